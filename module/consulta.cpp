@@ -1,0 +1,117 @@
+#include "module/consulta.h"
+
+#include "module/erro.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace korim {
+
+namespace {
+[[noreturn]] void falhar(const QSqlError& e)
+{
+    QString texto = e.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = e.text().trimmed();
+    throw ErroBanco(texto);
+}
+} // namespace
+
+Consulta::Consulta(const QSqlDatabase& db) : query_(db)
+{
+    query_.setForwardOnly(false);
+    query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+}
+
+void Consulta::preparar(const QString& sql)
+{
+    sql_ = sql;
+    if (!query_.prepare(sql))
+        falhar(query_.lastError());
+}
+
+void Consulta::vincular(const QString& nome, const QVariant& valor) { query_.bindValue(u':' + nome, valor); }
+
+void Consulta::executar()
+{
+    if (!query_.exec())
+        falhar(query_.lastError());
+}
+
+void Consulta::executar(const QString& sql)
+{
+    sql_ = sql;
+    if (!query_.exec(sql))
+        falhar(query_.lastError());
+}
+
+int Consulta::indiceColuna(const QString& coluna) const { return query_.record().indexOf(coluna); }
+
+QVariant Consulta::valor(int indice) const
+{
+    const QSqlField campo = query_.record().field(indice);
+    return mapearValor(query_.value(indice), campo.length(), campo.precision());
+}
+
+QVariant Consulta::valor(const QString& coluna) const
+{
+    const int i = indiceColuna(coluna);
+    if (i < 0)
+        throw ErroBanco(QStringLiteral("Campo '%1' não encontrado").arg(coluna));
+    return valor(i);
+}
+
+QVariant mapearValor(const QVariant& bruto, int precisao, int escala)
+{
+    const int tipo = bruto.metaType().id();
+    if (tipo == QMetaType::QDate && !bruto.isNull())
+        return QVariant(bruto.toDate().startOfDay());
+    if (tipo != QMetaType::Double || escala < 0 || precisao > 38)
+        return bruto;
+    if (bruto.isNull()) {
+        if (escala == 0 && precisao >= 0 && precisao <= 8)
+            return QVariant(QMetaType::fromType<qint32>());
+        return bruto;
+    }
+    const double d = bruto.toDouble();
+    if (escala >= 1)
+        return d;
+    if (precisao >= 0 && precisao <= 2)
+        return QVariant::fromValue(static_cast<qint8>(d));
+    if (precisao >= 3 && precisao <= 4)
+        return QVariant::fromValue(static_cast<qint16>(d));
+    if (precisao >= 5 && precisao <= 8)
+        return QVariant::fromValue(static_cast<qint32>(d));
+    return bruto;
+}
+
+Transacao::Transacao(const QSqlDatabase& db) : db_(db)
+{
+    if (!db_.transaction())
+        falhar(db_.lastError());
+    aberta_ = true;
+}
+
+Transacao::~Transacao()
+{
+    if (aberta_)
+        db_.rollback();
+}
+
+void Transacao::confirmar()
+{
+    if (!db_.commit())
+        falhar(db_.lastError());
+    aberta_ = false;
+}
+
+void Transacao::desfazer()
+{
+    if (aberta_)
+        db_.rollback();
+    aberta_ = false;
+}
+
+} // namespace korim

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace korim {
+
+// A query on the main connection that raises ErroBanco with the driver's text when a statement fails.
+// Prepare once, bind, run as often as needed; a window keeps one per documented Q_ member.
+class Consulta {
+public:
+    explicit Consulta(const QSqlDatabase& db);
+
+    void preparar(const QString& sql);
+    const QString& sql() const { return sql_; }
+    // Binds :nome (given without the colon). A null of a typed QVariant stays typed.
+    void vincular(const QString& nome, const QVariant& valor);
+    void executar();
+    // preparar + executar, for one-off statements without parameters.
+    void executar(const QString& sql);
+
+    bool proximo() { return query_.next(); }
+    bool primeiro() { return query_.first(); }
+    bool ativa() const { return query_.isActive(); }
+    void fechar() { query_.finish(); }
+    // Column by name (without regard to case), converted by the column type rules.
+    QVariant valor(const QString& coluna) const;
+    QVariant valor(int indice) const;
+    int indiceColuna(const QString& coluna) const;
+    QSqlQuery& query() { return query_; }
+
+private:
+    QSqlQuery query_;
+    QString sql_;
+};
+
+// Reads a column value by the connection's type rules: decimals with scale become doubles, narrow
+// decimals without scale become 8, 16 or 32-bit integers, dates become timestamps.
+QVariant mapearValor(const QVariant& bruto, int precisao, int escala);
+
+// Rolls back unless committed; a failed begin or commit raises with the driver's text.
+class Transacao {
+public:
+    explicit Transacao(const QSqlDatabase& db);
+    ~Transacao();
+    Transacao(const Transacao&) = delete;
+    Transacao& operator=(const Transacao&) = delete;
+    void confirmar();
+    void desfazer();
+
+private:
+    QSqlDatabase db_;
+    bool aberta_ = false;
+};
+
+} // namespace korim

@@ -1,0 +1,101 @@
+#include "module/consulta.h"
+#include "module/erro.h"
+#include "module/global_library.h"
+#include "module/utilitarios_banco.h"
+#include "tests/support/banco_teste.h"
+
+#include <gtest/gtest.h>
+
+using namespace korim;
+using korim::teste::BancoTeste;
+
+namespace {
+QVariant empresaDaSessao(TGlobal_Library& db) { return EmpresaAtual(db); }
+} // namespace
+
+TEST(Sessao, EmpresaDoTextoDeConfiguracao)
+{
+    BancoTeste banco;
+    struct Caso {
+        QString empresa;
+        int esperada;
+    };
+    for (const Caso& c : {Caso{QStringLiteral("12"), 12}, Caso{QString(), 0}, Caso{QStringLiteral("abc"), 0}}) {
+        auto db = banco.conectar(c.empresa);
+        EXPECT_EQ(empresaDaSessao(*db).toInt(), c.esperada) << c.empresa.toStdString();
+        db->SetEmpresa(7);
+        EXPECT_EQ(empresaDaSessao(*db).toInt(), 7);
+    }
+}
+
+TEST(Sessao, SenhaErradaDoPapelFalhaNaConexaoSemDefinirEmpresa)
+{
+    BancoTeste banco;
+    const QByteArray antes = qgetenv("KORIM_ROLE_PASSWORD");
+    qputenv("KORIM_ROLE_PASSWORD", "senha-errada");
+    TGlobal_Library db;
+    db.configurar(banco.configuracao(QStringLiteral("12")));
+    try {
+        db.abrir();
+        ADD_FAILURE() << "connect should have failed";
+    } catch (const ErroBanco& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("KORIM_USER"))) << e.what();
+        EXPECT_FALSE(e.mensagem().contains(QStringLiteral("senha-errada")));
+    }
+    EXPECT_FALSE(db.aberta());
+    qputenv("KORIM_ROLE_PASSWORD", antes);
+}
+
+TEST(Sessao, SemPapelNaoHaAcessoAsTabelas)
+{
+    // The login alone cannot read the station's tables: only the enabled role can.
+    BancoTeste banco;
+    QSqlDatabase crua = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("crua"));
+    {
+        const auto& c = teste::Cluster::atual();
+        crua.setHostName(c.socket);
+        crua.setPort(c.porta);
+        crua.setDatabaseName(banco.nome());
+        crua.setUserName(teste::usuarioTeste());
+        crua.setPassword(teste::senhaTeste());
+        ASSERT_TRUE(crua.open());
+        Consulta q(crua);
+        EXPECT_THROW(q.executar(QStringLiteral("SELECT * FROM KORIM.CONFIG_KORIM")), ErroBanco);
+        crua.close();
+    }
+    crua = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("crua"));
+}
+
+TEST(Sessao, LoginRecusadoEServidorInalcancavel)
+{
+    BancoTeste banco;
+    auto cfg = banco.configuracao();
+    cfg.password = QStringLiteral("errada");
+    TGlobal_Library db;
+    db.configurar(cfg);
+    EXPECT_THROW(db.abrir(), ErroBanco);
+
+    cfg = banco.configuracao();
+    cfg.serverName = QStringLiteral("127.0.0.1:1/") + banco.nome();
+    db.configurar(cfg);
+    EXPECT_THROW(db.abrir(), ErroBanco);
+}
+
+TEST(Sessao, ConectaSobDemandaETransacaoDesfeitaSemConfirmar)
+{
+    BancoTeste banco;
+    TGlobal_Library db;
+    db.configurar(banco.configuracao());
+    EXPECT_FALSE(db.aberta());
+    LimpaClausulaIn(db, 1); // first statement connects
+    EXPECT_TRUE(db.aberta());
+    {
+        Transacao t(db.DBXConnection());
+        InsereClausulaIn(db, 1, QVariant(5));
+    }
+    Consulta q(db.DBXConnection());
+    q.executar(QStringLiteral("SELECT COUNT(*) N FROM KORIM.CLAUSULA_IN WHERE CHAVE = 1"));
+    ASSERT_TRUE(q.proximo());
+    EXPECT_EQ(q.valor(0).toInt(), 0);
+}

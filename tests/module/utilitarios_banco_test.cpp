@@ -1,0 +1,87 @@
+#include "module/consulta.h"
+#include "module/erro.h"
+#include "module/global_library.h"
+#include "module/nulavel.h"
+#include "module/utilitarios_banco.h"
+#include "tests/support/banco_teste.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace korim;
+
+namespace {
+int contaClausula(TGlobal_Library& db, int chave)
+{
+    Consulta q(db.DBXConnection());
+    q.preparar(QStringLiteral("SELECT COUNT(*) N FROM KORIM.CLAUSULA_IN WHERE CHAVE = :c"));
+    q.vincular(QStringLiteral("c"), chave);
+    q.executar();
+    q.proximo();
+    return q.valor(0).toInt();
+}
+} // namespace
+
+class Utilitarios : public teste::TesteComBanco {};
+
+TEST_F(Utilitarios, ClausulaInPrivadaDeCadaSessao)
+{
+    auto outra = banco.conectar();
+    InsereClausulaIn(*db, 10, QVariant(5));
+    InsereClausulaIn(*db, 10, QVariant(QStringLiteral("abc")));
+    InsereClausulaIn(*db, 10, QVariant(QDate(2026, 12, 15)));
+    InsereClausulaIn(*outra, 10, QVariant(7.5));
+    EXPECT_EQ(contaClausula(*db, 10), 3);
+    EXPECT_EQ(contaClausula(*outra, 10), 1);
+    LimpaClausulaIn(*outra, 10);
+    EXPECT_EQ(contaClausula(*outra, 10), 0);
+    EXPECT_EQ(contaClausula(*db, 10), 3);
+
+    Consulta q(db->DBXConnection());
+    q.executar(QStringLiteral("SELECT NUMERO FROM KORIM.CLAUSULA_IN WHERE CHAVE = 10 AND NUMERO IS NOT NULL"));
+    ASSERT_TRUE(q.proximo());
+    EXPECT_TRUE(igual(q.valor(0), QVariant(5)));
+}
+
+TEST_F(Utilitarios, TipoInvalidoNaoInsere)
+{
+    try {
+        InsereClausulaIn(*db, 10, QVariant(true));
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Tipo de dado inválido!"));
+    }
+    EXPECT_EQ(contaClausula(*db, 10), 0);
+}
+
+TEST_F(Utilitarios, ProximoSequencial)
+{
+    banco.admin(QStringLiteral("CREATE SCHEMA IF NOT EXISTS teste_seq; CREATE SEQUENCE teste_seq.sq_x START 41;"
+                               "GRANT USAGE ON SCHEMA teste_seq TO korim_user; GRANT USAGE ON teste_seq.sq_x TO korim_user"));
+    EXPECT_EQ(ProximoSequencial(*db, QStringLiteral("  TESTE_SEQ.SQ_X ")), 41.0);
+    EXPECT_EQ(ProximoSequencial(*db, QStringLiteral("TESTE_SEQ.SQ_X")), 42.0);
+    try {
+        ProximoSequencial(*db, QStringLiteral("  KORIM_PEC.SQ_NAO_EXISTE  "));
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Sequence KORIM_PEC.SQ_NAO_EXISTE não existe!"));
+    }
+}
+
+TEST_F(Utilitarios, LeituraDeConfiguracaoBuscaValorEDataServidor)
+{
+    EXPECT_TRUE(ehNulo(LeConfiguracao(*db, QStringLiteral("TIPO_SEQUENCIA_ABATE"))));
+    banco.admin(QStringLiteral("INSERT INTO korim.config_korim (id, tipo_sequencia_abate, buscar_seq_rastreabilidade) VALUES (1, 'E', 1)"));
+    EXPECT_EQ(LeConfiguracao(*db, QStringLiteral("TIPO_SEQUENCIA_ABATE")).toString(), QStringLiteral("E"));
+    EXPECT_TRUE(igual(LeConfiguracao(*db, QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE")), QVariant(1)));
+    EXPECT_THROW(LeConfiguracao(*db, QStringLiteral("COLUNA_QUE_NAO_EXISTE")), ErroBanco);
+
+    const QVariant achado = BuscaValor(*db, QStringLiteral("KORIM.CONFIG_KORIM"), QStringLiteral("TIPO_SEQUENCIA_ABATE"),
+                                       QStringLiteral("ID"), QVariant(1), QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE = 1"));
+    EXPECT_EQ(achado.toString(), QStringLiteral("E"));
+    EXPECT_TRUE(ehNulo(BuscaValor(*db, QStringLiteral("KORIM.CONFIG_KORIM"), QStringLiteral("TIPO_SEQUENCIA_ABATE"),
+                                  QStringLiteral("ID"), QVariant(2), QString())));
+
+    const QDateTime servidor = DataServidor(*db);
+    EXPECT_LT(qAbs(servidor.secsTo(QDateTime::currentDateTime())), 120);
+}

@@ -1,0 +1,127 @@
+#include "tests/support/banco_teste.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+
+namespace korim::teste {
+
+namespace {
+QAtomicInt contador;
+
+QSqlDatabase abrirAdmin(const QString& nomeConexao, const QString& banco)
+{
+    const Cluster& c = Cluster::atual();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeConexao);
+    db.setHostName(c.socket);
+    db.setPort(c.porta);
+    db.setUserName(QStringLiteral("postgres"));
+    db.setDatabaseName(banco);
+    if (!db.open())
+        throw std::runtime_error("admin connection: " + db.lastError().text().toStdString());
+    return db;
+}
+
+void executar(QSqlDatabase db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw std::runtime_error("admin statement failed: " + q.lastError().text().toStdString() + "\n"
+                                 + sql.toStdString());
+}
+} // namespace
+
+const Cluster& Cluster::atual()
+{
+    static const Cluster c = [] {
+        Cluster r;
+        const QString dir = QString::fromLocal8Bit(qgetenv("KORIM_TEST_CLUSTER").isEmpty()
+                                                       ? QByteArray(KORIM_TEST_CLUSTER_DIR)
+                                                       : qgetenv("KORIM_TEST_CLUSTER"));
+        r.socket = dir + QStringLiteral("/sock");
+        QFile f(dir + QStringLiteral("/port"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("test cluster not started (run the tests through ctest): " + dir.toStdString());
+        r.porta = QString::fromLatin1(f.readAll()).trimmed().toInt();
+        return r;
+    }();
+    return c;
+}
+
+QString usuarioTeste()
+{
+    const QByteArray u = qgetenv("KORIM_DB_USER");
+    return u.isEmpty() ? QStringLiteral("korim_app") : QString::fromUtf8(u);
+}
+
+QString senhaTeste()
+{
+    const QByteArray s = qgetenv("KORIM_DB_PASSWORD");
+    return s.isEmpty() ? QStringLiteral("korim-demo") : QString::fromUtf8(s);
+}
+
+BancoTeste::BancoTeste()
+    : nome_(QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(contador.fetchAndAddOrdered(1)))
+{
+    conexaoAdmin_ = QStringLiteral("admin-") + nome_;
+    {
+        QSqlDatabase postgres = abrirAdmin(conexaoAdmin_ + QStringLiteral("-root"), QStringLiteral("postgres"));
+        executar(postgres, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome_));
+        executar(postgres, QStringLiteral("CREATE DATABASE %1 TEMPLATE korim_template").arg(nome_));
+        postgres.close();
+    }
+    QSqlDatabase::removeDatabase(conexaoAdmin_ + QStringLiteral("-root"));
+    abrirAdmin(conexaoAdmin_, nome_);
+}
+
+BancoTeste::~BancoTeste()
+{
+    QSqlDatabase::database(conexaoAdmin_, false).close();
+    QSqlDatabase::removeDatabase(conexaoAdmin_);
+    try {
+        {
+            QSqlDatabase postgres = abrirAdmin(conexaoAdmin_ + QStringLiteral("-root"), QStringLiteral("postgres"));
+            executar(postgres, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome_));
+            postgres.close();
+        }
+        QSqlDatabase::removeDatabase(conexaoAdmin_ + QStringLiteral("-root"));
+    } catch (const std::exception&) {
+        // A leftover copy only costs disk space in the private cluster; the next run drops the cluster's databases.
+    }
+}
+
+QString BancoTeste::textoConfiguracao(const QString& empresa) const
+{
+    const Cluster& c = Cluster::atual();
+    return QStringLiteral("SERVER NAME=%1:%2/%3\nUSER NAME=%4\nPASSWORD=%5\nDEFAULT COMPANY=%6\nDRIVER NAME=PostgreSQL\n")
+        .arg(c.socket).arg(c.porta).arg(nome_, usuarioTeste(), senhaTeste(), empresa);
+}
+
+ConfiguracaoConexao BancoTeste::configuracao(const QString& empresa) const
+{
+    return ConfiguracaoConexao::interpretar(textoConfiguracao(empresa));
+}
+
+std::unique_ptr<TGlobal_Library> BancoTeste::conectar(const QString& empresa) const
+{
+    auto db = std::make_unique<TGlobal_Library>();
+    db->configurar(configuracao(empresa));
+    db->abrir();
+    return db;
+}
+
+void BancoTeste::admin(const QString& sql) const { executar(QSqlDatabase::database(conexaoAdmin_, false), sql); }
+
+QVariant BancoTeste::adminValor(const QString& sql) const
+{
+    QSqlQuery q(QSqlDatabase::database(conexaoAdmin_, false));
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.exec(sql))
+        throw std::runtime_error("admin query failed: " + q.lastError().text().toStdString());
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace korim::teste
