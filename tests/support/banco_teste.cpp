@@ -41,11 +41,12 @@ const Cluster& Cluster::atual()
         const QString dir = QString::fromLocal8Bit(qgetenv("KORIM_TEST_CLUSTER").isEmpty()
                                                        ? QByteArray(KORIM_TEST_CLUSTER_DIR)
                                                        : qgetenv("KORIM_TEST_CLUSTER"));
-        r.socket = dir + QStringLiteral("/sock");
-        QFile f(dir + QStringLiteral("/port"));
-        if (!f.open(QIODevice::ReadOnly))
+        QFile porta(dir + QStringLiteral("/port"));
+        QFile socket(dir + QStringLiteral("/socket"));
+        if (!porta.open(QIODevice::ReadOnly) || !socket.open(QIODevice::ReadOnly))
             throw std::runtime_error("test cluster not started (run the tests through ctest): " + dir.toStdString());
-        r.porta = QString::fromLatin1(f.readAll()).trimmed().toInt();
+        r.porta = QString::fromLatin1(porta.readAll()).trimmed().toInt();
+        r.socket = QString::fromLocal8Bit(socket.readAll()).trimmed();
         return r;
     }();
     return c;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "module/exports/pontocontrole1.h"
+
+#include <QLibrary>
+#include <QString>
+
+namespace korim::host {
+
+// The station library loaded at run time; the host knows only its C interface.
+class BibliotecaEstacao {
+public:
+    // Raises korim::Erro when the library or one of its entry points cannot be found.
+    explicit BibliotecaEstacao(const QString& caminho);
+
+    // Each call raises korim::Erro with the library's own failure text, if any.
+    void DBSyncXE(const QString& configuracao);
+    void SetEmpresa(double empresa);
+    void Ex_F_PontoControleRastreabilidade1(bool modal);
+    void LibExit();
+
+    static QString caminhoPadrao();
+
+private:
+    void verificar();
+
+    QLibrary biblioteca_;
+    DBSyncXE_t dbSync_ = nullptr;
+    SetEmpresa_t setEmpresa_ = nullptr;
+    Ex_F_PontoControleRastreabilidade1_t abrir_ = nullptr;
+    LibExit_t libExit_ = nullptr;
+    UltimoErro_t ultimoErro_ = nullptr;
+};
+
+} // namespace korim::host

@@ -1,0 +1,89 @@
+// korim-host: stands in for the enterprise application. Loads the station library at run time,
+// hands it the settings and the company, and opens the station window.
+#include "host/biblioteca_estacao.h"
+#include "host/opcoes_host.h"
+#include "host/plataforma.h"
+#include "host/turno_roteirizado.h"
+#include "module/erro.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+using namespace korim;
+
+namespace {
+enum Saida { SaidaOk = 0, SaidaUso = 2, SaidaBiblioteca = 3, SaidaBanco = 4, SaidaJanela = 5, SaidaRoteiro = 6 };
+
+int falha(Saida codigo, const QString& mensagem)
+{
+    std::fprintf(stderr, "korim-host: %s\n", mensagem.simplified().toLocal8Bit().constData());
+    return codigo;
+}
+
+void fecharJanelasApos(int ms)
+{
+    if (ms < 0)
+        return;
+    QTimer::singleShot(ms, qApp, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->close();
+    });
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    host::prepararPlataforma();
+    QApplication app(argc, argv);
+
+    host::OpcoesHost opcoes;
+    QString configuracao;
+    try {
+        opcoes = host::interpretarArgumentos(app.arguments());
+        configuracao = host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
+    } catch (const Erro& e) {
+        std::fprintf(stderr, "%s", host::textoAjuda().toLocal8Bit().constData());
+        return falha(SaidaUso, e.mensagem());
+    }
+
+    std::unique_ptr<host::BibliotecaEstacao> biblioteca;
+    try {
+        biblioteca = std::make_unique<host::BibliotecaEstacao>(opcoes.biblioteca);
+    } catch (const Erro& e) {
+        return falha(SaidaBiblioteca, e.mensagem());
+    }
+
+    try {
+        biblioteca->DBSyncXE(configuracao);
+        if (opcoes.empresa)
+            biblioteca->SetEmpresa(*opcoes.empresa);
+    } catch (const Erro& e) {
+        return falha(SaidaBanco, QStringLiteral("falha ao conectar ao banco: ") + e.mensagem());
+    }
+
+    int resultado = SaidaOk;
+    try {
+        if (!opcoes.roteiro.isEmpty()) {
+            resultado = host::executarTurnoRoteirizado(*biblioteca, opcoes.roteiro) ? SaidaOk : SaidaRoteiro;
+        } else if (opcoes.modal) {
+            fecharJanelasApos(opcoes.fecharAposMs);
+            biblioteca->Ex_F_PontoControleRastreabilidade1(true);
+        } else {
+            biblioteca->Ex_F_PontoControleRastreabilidade1(false);
+            fecharJanelasApos(opcoes.fecharAposMs);
+            app.exec();
+        }
+    } catch (const Erro& e) {
+        resultado = falha(SaidaJanela, e.mensagem());
+    }
+
+    try {
+        biblioteca->LibExit();
+    } catch (const Erro& e) {
+        return falha(SaidaJanela, e.mensagem());
+    }
+    return resultado;
+}
