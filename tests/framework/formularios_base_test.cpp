@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "tests/framework/impressao_qt.h"
+
 #include <gtest/gtest.h>
 
 using namespace korim;
