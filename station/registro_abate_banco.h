@@ -1,0 +1,58 @@
+#pragma once
+
+#include "module/consulta.h"
+#include "station/historico_anomalias.h"
+#include "station/parametros.h"
+#include "station/registro_abate.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace korim {
+
+class Dialeto;
+
+// The statements of the confirm step: checks, the registration insert and its anomaly history.
+class RegistroAbateBanco {
+public:
+    RegistroAbateBanco(const QSqlDatabase& db, const Dialeto& dialeto);
+
+    Consulta Q_InsereRegistro;
+    Consulta Q_AuxiliarUpd;
+
+    // Binds the registration in the documented order and runs the insert. When the sequence is 0
+    // once the ear tag is bound, `calculaSequencia` runs (it fills registro.sequenciaAbate) before
+    // the badge and the sequence are bound.
+    void insereRegistro(TRegistroAbate& registro, const TParametros& parametros, const QDate& dataAbate,
+                        qint32 brincoManual, const std::function<void()>& calculaSequencia);
+    // One history row; an existing row of the same registration, reason and control point is kept.
+    void gravaHistorico(const QVariant& idRegistroAbate, const LinhaHistoricoAnomalia& linha);
+    void gravaHistorico(const QVariant& idRegistroAbate, const std::vector<LinhaHistoricoAnomalia>& linhas);
+
+    // One-off checks, each on a query of its own.
+    bool idadeCadastrada(const QString& codigoDigitado);
+    bool existeClassificacaoPesagem(const QVariant& empresa, const QVariant& idEspecieGado);
+    // SEXO of the genus; no value when the genus has no row.
+    std::optional<QVariant> sexoDoGenero(const QVariant& idEspecieGado);
+    // The three-digit sequence of the registration already holding this document on the date.
+    std::optional<QString> sequenciaDoDocumentoRegistrado(const QDate& dataAbate, const QVariant& idDia);
+
+    static QString sqlInsereRegistro(const Dialeto& d);
+    static QString sqlAuxiliarUpd(const Dialeto& d);
+    static QString sqlIdadeCadastrada(const Dialeto& d);
+    static QString sqlClassificacaoPesagem(const Dialeto& d);
+    static QString sqlSexoGenero(const Dialeto& d);
+    static QString sqlDocumentoRegistrado(const Dialeto& d);
+    static QString sqlTestaMetodo();
+
+private:
+    QSqlDatabase db_;
+    const Dialeto* dialeto_ = nullptr;
+};
+
+} // namespace korim
