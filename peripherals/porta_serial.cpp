@@ -95,6 +95,7 @@ void PortaSerial::abrir()
     if (configuracao_.fluxo != QSerialPort::HardwareControl)
         serial_.setRequestToSend(false);
     serial_.clearError();
+    ++aberturas_;
     emit estadoAlterado(true);
 }
 
@@ -123,10 +124,22 @@ void PortaSerial::lerDisponivel()
 
 void PortaSerial::tratarErro(QSerialPort::SerialPortError erro)
 {
-    // The device went away (adapter unplugged, other end closed): close after the notifier that
-    // saw it has returned, so the lamp goes dark and a later open starts clean.
-    if (erro == QSerialPort::ResourceError)
-        QMetaObject::invokeMethod(this, &PortaSerial::fechar, Qt::QueuedConnection);
+    // The device went away (adapter unplugged, other end closed): reads fail over and over. Close
+    // once, after the notifier that saw it has returned, so the lamp goes dark and a later open
+    // starts clean.
+    if (erro != QSerialPort::ResourceError && erro != QSerialPort::ReadError)
+        return;
+    if (fechamentoPendente_)
+        return;
+    fechamentoPendente_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, aberturaComErro = aberturas_] {
+            fechamentoPendente_ = false;
+            if (aberturas_ == aberturaComErro)
+                fechar();
+        },
+        Qt::QueuedConnection);
 }
 
 void PortaSerial::gravarConfiguracao(const QString& arquivo) const

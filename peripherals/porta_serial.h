@@ -58,6 +58,8 @@ private:
 
     ConfiguracaoPorta configuracao_;
     QSerialPort serial_;
+    bool fechamentoPendente_ = false;
+    quint64 aberturas_ = 0; // a close queued for an earlier open leaves a new one alone
 };
 
 } // namespace korim
