@@ -10,15 +10,13 @@
 namespace korim {
 
 namespace {
-QComboBox* novaLista(QWidget* pai, const char* nome)
-{
+QComboBox* novaLista(QWidget* pai, const char* nome) {
     auto* c = new QComboBox(pai);
     c->setObjectName(QString::fromLatin1(nome));
     return c;
 }
 
-void selecionar(QComboBox* c, const QVariant& valor)
-{
+void selecionar(QComboBox* c, const QVariant& valor) {
     const int i = c->findData(valor);
     if (i >= 0)
         c->setCurrentIndex(i);
@@ -26,8 +24,7 @@ void selecionar(QComboBox* c, const QVariant& valor)
 } // namespace
 
 DialogoPortaSerial::DialogoPortaSerial(const ConfiguracaoPorta& atual, QWidget* parent)
-    : QDialog(parent), inicial_(atual)
-{
+    : QDialog(parent), inicial_(atual) {
     setObjectName(QStringLiteral("DialogoPortaSerial"));
     setWindowTitle(QStringLiteral("Configuração da Porta Serial"));
 
@@ -92,8 +89,7 @@ DialogoPortaSerial::DialogoPortaSerial(const ConfiguracaoPorta& atual, QWidget* 
     layout->addWidget(botoes);
 }
 
-ConfiguracaoPorta DialogoPortaSerial::configuracao() const
-{
+ConfiguracaoPorta DialogoPortaSerial::configuracao() const {
     ConfiguracaoPorta c = inicial_;
     c.porta = cbPorta->currentText().trimmed();
     c.taxa = cbTaxa->currentData().toInt();

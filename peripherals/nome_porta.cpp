@@ -7,22 +7,22 @@ namespace korim {
 
 #ifdef Q_OS_WIN
 
-QString localizarPorta(const QString& nome) { return nome; }
+QString localizarPorta(const QString& nome) {
+    return nome;
+}
 
 #else
 
 namespace {
-bool existe(const QString& caminho)
-{
+bool existe(const QString& caminho) {
     const QFileInfo f(caminho);
     return f.exists() || f.isSymLink();
 }
 
 // The entry of the folder named like `parte` without regard to case; empty when none is.
-QString entradaSemCaixa(const QString& pasta, const QString& parte)
-{
-    const QStringList entradas =
-        QDir(pasta).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+QString entradaSemCaixa(const QString& pasta, const QString& parte) {
+    const QStringList entradas = QDir(pasta).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& e : entradas) {
         if (e.compare(parte, Qt::CaseInsensitive) == 0)
             return e;
@@ -31,8 +31,7 @@ QString entradaSemCaixa(const QString& pasta, const QString& parte)
 }
 } // namespace
 
-QString localizarPorta(const QString& nome)
-{
+QString localizarPorta(const QString& nome) {
     if (nome.trimmed().isEmpty())
         return nome;
     const QString caminho = nome.startsWith(u'/') ? nome : QStringLiteral("/dev/") + nome;

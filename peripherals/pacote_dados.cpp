@@ -4,10 +4,11 @@
 
 namespace korim {
 
-PacoteDados::PacoteDados(const QString& nome, QObject* parent) : QObject(parent) { setObjectName(nome); }
+PacoteDados::PacoteDados(const QString& nome, QObject* parent) : QObject(parent) {
+    setObjectName(nome);
+}
 
-void PacoteDados::vincular(PortaSerial* porta)
-{
+void PacoteDados::vincular(PortaSerial* porta) {
     if (porta_ == porta)
         return;
     if (porta_)
@@ -21,13 +22,20 @@ void PacoteDados::vincular(PortaSerial* porta)
     connect(porta, &PortaSerial::estadoAlterado, this, [this] { corte_.limpar(); });
 }
 
-void PacoteDados::setTextoInicio(const QString& texto) { corte_.definirInicio(texto.toLatin1()); }
-void PacoteDados::setTextoFim(const QString& texto) { corte_.definirFim(texto.toLatin1()); }
-QString PacoteDados::textoInicio() const { return QString::fromLatin1(corte_.inicio()); }
-QString PacoteDados::textoFim() const { return QString::fromLatin1(corte_.fim()); }
+void PacoteDados::setTextoInicio(const QString& texto) {
+    corte_.definirInicio(texto.toLatin1());
+}
+void PacoteDados::setTextoFim(const QString& texto) {
+    corte_.definirFim(texto.toLatin1());
+}
+QString PacoteDados::textoInicio() const {
+    return QString::fromLatin1(corte_.inicio());
+}
+QString PacoteDados::textoFim() const {
+    return QString::fromLatin1(corte_.fim());
+}
 
-void PacoteDados::receber(const QByteArray& dados)
-{
+void PacoteDados::receber(const QByteArray& dados) {
     for (const QByteArray& leitura : corte_.alimentar(dados))
         fila_.enqueue(QString::fromLatin1(leitura));
     // A handler that lets window events run may bring the next bytes in before it returns: those

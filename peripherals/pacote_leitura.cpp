@@ -2,26 +2,22 @@
 
 namespace korim {
 
-void PacoteLeitura::definirInicio(const QByteArray& inicio)
-{
+void PacoteLeitura::definirInicio(const QByteArray& inicio) {
     inicio_ = inicio;
     limpar();
 }
 
-void PacoteLeitura::definirFim(const QByteArray& fim)
-{
+void PacoteLeitura::definirFim(const QByteArray& fim) {
     fim_ = fim;
     limpar();
 }
 
-void PacoteLeitura::limpar()
-{
+void PacoteLeitura::limpar() {
     buffer_.clear();
     dentro_ = false;
 }
 
-QList<QByteArray> PacoteLeitura::alimentar(QByteArrayView dados)
-{
+QList<QByteArray> PacoteLeitura::alimentar(QByteArrayView dados) {
     QList<QByteArray> leituras;
     buffer_.append(dados);
     for (;;) {

@@ -6,8 +6,7 @@
 
 namespace korim {
 
-TParidadePeriferico paridadeDoTexto(const QString& palavra)
-{
+TParidadePeriferico paridadeDoTexto(const QString& palavra) {
     const QString p = palavra.toUpper();
     if (p == QStringLiteral("NENHUM"))
         return TParidadePeriferico::ppNenhum;
@@ -20,8 +19,7 @@ TParidadePeriferico paridadeDoTexto(const QString& palavra)
     return TParidadePeriferico::ppEspaco;
 }
 
-TControleFluxo controleFluxoDoTexto(const QString& palavra)
-{
+TControleFluxo controleFluxoDoTexto(const QString& palavra) {
     const QString f = palavra.toUpper();
     if (f == QStringLiteral("HARDWARE"))
         return TControleFluxo::cfHardware;
@@ -31,8 +29,7 @@ TControleFluxo controleFluxoDoTexto(const QString& palavra)
 }
 
 namespace sql {
-QString parametrosPeriferico()
-{
+QString parametrosPeriferico() {
     return QStringLiteral("select /*RotinasBalanca*/ p.*\n"
                           "  from korim_pcp.parametro_balanca p\n"
                           " where p.estacao = :nomeEstacao\n"
@@ -63,8 +60,7 @@ private:
 } // namespace
 
 TParametrizacaoPeriferico CarregarParametrosPeriferico(TGlobal_Library& db, qint32 codigoEmpresa,
-                                                       const QString& nomeEstacao)
-{
+                                                       const QString& nomeEstacao) {
     TParametrizacaoPeriferico r;
     Consulta q(db.DBXConnection());
     q.preparar(sql::parametrosPeriferico());

@@ -8,13 +8,11 @@ namespace {
 // The longest temporary folder name the workstation is expected to report.
 constexpr qsizetype kMaximoTemporaria = 260;
 
-QString comBarra(const QString& pasta)
-{
+QString comBarra(const QString& pasta) {
     return pasta.endsWith(u'/') || pasta.endsWith(u'\\') ? pasta : pasta + u'/';
 }
 
-QString pastaReserva()
-{
+QString pastaReserva() {
 #ifdef Q_OS_WIN
     return QStringLiteral("C:/TEMP/KORIM/");
 #else
@@ -23,8 +21,7 @@ QString pastaReserva()
 }
 } // namespace
 
-QString PastaTrabalho()
-{
+QString PastaTrabalho() {
     QString pasta = pastaReserva();
     const QString escolhida = qEnvironmentVariable("KORIM_WORK_DIR").trimmed();
     if (!escolhida.isEmpty()) {

@@ -7,8 +7,7 @@
 
 namespace korim {
 
-const QList<qint32>& taxasPadrao()
-{
+const QList<qint32>& taxasPadrao() {
     static const QList<qint32> taxas{110,   300,   600,   1200,  2400,   4800,   9600,  14400,
                                      19200, 38400, 56000, 57600, 115200, 128000, 256000};
     return taxas;
@@ -21,9 +20,8 @@ struct Palavra {
     const char* texto;
 };
 
-constexpr Palavra kBitsParada[] = {{QSerialPort::OneStop, "1"},
-                                   {QSerialPort::OneAndHalfStop, "1.5"},
-                                   {QSerialPort::TwoStop, "2"}};
+constexpr Palavra kBitsParada[] = {
+    {QSerialPort::OneStop, "1"}, {QSerialPort::OneAndHalfStop, "1.5"}, {QSerialPort::TwoStop, "2"}};
 constexpr Palavra kParidade[] = {{QSerialPort::NoParity, "None"},
                                  {QSerialPort::OddParity, "Odd"},
                                  {QSerialPort::EvenParity, "Even"},
@@ -33,9 +31,7 @@ constexpr Palavra kFluxo[] = {{QSerialPort::HardwareControl, "Hardware"},
                               {QSerialPort::SoftwareControl, "Software"},
                               {QSerialPort::NoFlowControl, "None"}};
 
-template <std::size_t N>
-QString paraTexto(const Palavra (&tabela)[N], int valor, const char* outro)
-{
+template <std::size_t N> QString paraTexto(const Palavra (&tabela)[N], int valor, const char* outro) {
     for (const Palavra& p : tabela) {
         if (p.valor == valor)
             return QString::fromLatin1(p.texto);
@@ -43,9 +39,7 @@ QString paraTexto(const Palavra (&tabela)[N], int valor, const char* outro)
     return QString::fromLatin1(outro);
 }
 
-template <std::size_t N>
-bool deTexto(const Palavra (&tabela)[N], const QString& texto, int& valor)
-{
+template <std::size_t N> bool deTexto(const Palavra (&tabela)[N], const QString& texto, int& valor) {
     for (const Palavra& p : tabela) {
         if (texto == QLatin1StringView(p.texto)) {
             valor = p.valor;
@@ -66,17 +60,17 @@ const QString kCustom = QStringLiteral("Custom");
 
 } // namespace
 
-PortaSerial::PortaSerial(const QString& nome, QObject* parent) : QObject(parent)
-{
+PortaSerial::PortaSerial(const QString& nome, QObject* parent) : QObject(parent) {
     setObjectName(nome);
     connect(&serial_, &QSerialPort::readyRead, this, &PortaSerial::lerDisponivel);
     connect(&serial_, &QSerialPort::errorOccurred, this, &PortaSerial::tratarErro);
 }
 
-PortaSerial::~PortaSerial() { serial_.close(); }
+PortaSerial::~PortaSerial() {
+    serial_.close();
+}
 
-void PortaSerial::abrir()
-{
+void PortaSerial::abrir() {
     fechar();
     serial_.setPortName(localizarPorta(configuracao_.porta));
     serial_.setBaudRate(configuracao_.taxa);
@@ -99,8 +93,7 @@ void PortaSerial::abrir()
     emit estadoAlterado(true);
 }
 
-void PortaSerial::fechar()
-{
+void PortaSerial::fechar() {
     if (!serial_.isOpen())
         return;
     serial_.close();
@@ -108,22 +101,19 @@ void PortaSerial::fechar()
     emit estadoAlterado(false);
 }
 
-void PortaSerial::limparBuffers()
-{
+void PortaSerial::limparBuffers() {
     if (serial_.isOpen())
         serial_.clear(QSerialPort::AllDirections);
 }
 
-void PortaSerial::lerDisponivel()
-{
+void PortaSerial::lerDisponivel() {
     // Bytes that arrive while a read is handled (the handlers let window events run) raise no new
     // readyRead: pick them up here.
     while (serial_.isOpen() && serial_.bytesAvailable() > 0)
         emit dadosRecebidos(serial_.readAll());
 }
 
-void PortaSerial::tratarErro(QSerialPort::SerialPortError erro)
-{
+void PortaSerial::tratarErro(QSerialPort::SerialPortError erro) {
     // The device went away (adapter unplugged, other end closed): reads fail over and over. Close
     // once, after the notifier that saw it has returned, so the lamp goes dark and a later open
     // starts clean.
@@ -142,8 +132,7 @@ void PortaSerial::tratarErro(QSerialPort::SerialPortError erro)
         Qt::QueuedConnection);
 }
 
-void PortaSerial::gravarConfiguracao(const QString& arquivo) const
-{
+void PortaSerial::gravarConfiguracao(const QString& arquivo) const {
     QSettings ini(arquivo, QSettings::IniFormat);
     ini.beginGroup(objectName());
     ini.setValue(kPort, configuracao_.porta);
@@ -164,8 +153,7 @@ void PortaSerial::gravarConfiguracao(const QString& arquivo) const
         throw Erro(QStringLiteral("Não foi possível gravar %1").arg(arquivo));
 }
 
-void PortaSerial::carregarConfiguracao(const QString& arquivo)
-{
+void PortaSerial::carregarConfiguracao(const QString& arquivo) {
     QSettings ini(arquivo, QSettings::IniFormat);
     ini.beginGroup(objectName());
     ConfiguracaoPorta c = configuracao_;

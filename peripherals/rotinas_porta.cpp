@@ -15,13 +15,11 @@ namespace korim {
 namespace {
 const QString kArquivoPortas = QStringLiteral("PORT.INI");
 
-void advertir(Dialogos& dialogos, QWidget* pai, const QString& porta)
-{
+void advertir(Dialogos& dialogos, QWidget* pai, const QString& porta) {
     dialogos.mensagem(pai, TipoMensagem::aviso, tituloAdvertencia(), textoPortaInexistente(porta));
 }
 
-bool abrirConfigurada(PortaSerial& porta, PacoteDados& pacote, const ParametrosLeitor& p, bool textosVazios)
-{
+bool abrirConfigurada(PortaSerial& porta, PacoteDados& pacote, const ParametrosLeitor& p, bool textosVazios) {
     ConfiguracaoPorta c = porta.configuracao();
     aplicarParametrosLeitor(c, p);
     porta.setConfiguracao(c);
@@ -40,28 +38,26 @@ bool abrirConfigurada(PortaSerial& porta, PacoteDados& pacote, const ParametrosL
 }
 } // namespace
 
-QString tituloAdvertencia() { return QStringLiteral(".:: Advertência ::."); }
-
-QString textoPortaInexistente(const QString& porta)
-{
-    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta
-           + QStringLiteral("\" não existe ou está indisponível.");
+QString tituloAdvertencia() {
+    return QStringLiteral(".:: Advertência ::.");
 }
 
-ParametrosLeitor ParametrosLeitor::leitor1(const TParametrizacaoPeriferico& p)
-{
+QString textoPortaInexistente(const QString& porta) {
+    return QStringLiteral("Porta de Comunicação parametrizada \"") + porta +
+           QStringLiteral("\" não existe ou está indisponível.");
+}
+
+ParametrosLeitor ParametrosLeitor::leitor1(const TParametrizacaoPeriferico& p) {
     return {p.PortaComunicacaoLeitor, p.StringInicioLeitor, p.StringFimLeitor, p.BitsSegundosLeitor,
             p.BitsDadosLeitor,        p.BitsParadaLeitor,   p.ParidadeLeitor,  p.ControleFluxoLeitor};
 }
 
-ParametrosLeitor ParametrosLeitor::leitor2(const TParametrizacaoPeriferico& p)
-{
+ParametrosLeitor ParametrosLeitor::leitor2(const TParametrizacaoPeriferico& p) {
     return {p.PortaComunicacaoLeitor2, p.StringInicioLeitor2, p.StringFimLeitor2, p.BitsSegundosLeitor2,
             p.BitsDadosLeitor2,        p.BitsParadaLeitor2,   p.ParidadeLeitor2,  p.ControleFluxoLeitor2};
 }
 
-void aplicarParametrosLeitor(ConfiguracaoPorta& c, const ParametrosLeitor& p)
-{
+void aplicarParametrosLeitor(ConfiguracaoPorta& c, const ParametrosLeitor& p) {
     c.porta = p.porta;
     static const QList<qint32> taxasLeitor{2400, 4800, 9600, 14400, 19200, 38400};
     if (taxasLeitor.contains(p.taxa))
@@ -72,22 +68,37 @@ void aplicarParametrosLeitor(ConfiguracaoPorta& c, const ParametrosLeitor& p)
                    : p.bitsParada == 1.5 ? QSerialPort::OneAndHalfStop
                                          : QSerialPort::TwoStop;
     switch (p.paridade) {
-    case TParidadePeriferico::ppNenhum: c.paridade = QSerialPort::NoParity; break;
-    case TParidadePeriferico::ppPar: c.paridade = QSerialPort::EvenParity; break;
-    case TParidadePeriferico::ppImpar: c.paridade = QSerialPort::OddParity; break;
-    case TParidadePeriferico::ppMarca: c.paridade = QSerialPort::MarkParity; break;
-    case TParidadePeriferico::ppEspaco: c.paridade = QSerialPort::SpaceParity; break;
+    case TParidadePeriferico::ppNenhum:
+        c.paridade = QSerialPort::NoParity;
+        break;
+    case TParidadePeriferico::ppPar:
+        c.paridade = QSerialPort::EvenParity;
+        break;
+    case TParidadePeriferico::ppImpar:
+        c.paridade = QSerialPort::OddParity;
+        break;
+    case TParidadePeriferico::ppMarca:
+        c.paridade = QSerialPort::MarkParity;
+        break;
+    case TParidadePeriferico::ppEspaco:
+        c.paridade = QSerialPort::SpaceParity;
+        break;
     }
     switch (p.fluxo) {
-    case TControleFluxo::cfNenhum: c.fluxo = QSerialPort::NoFlowControl; break;
-    case TControleFluxo::cfHardware: c.fluxo = QSerialPort::HardwareControl; break;
-    case TControleFluxo::cfSoftware: c.fluxo = QSerialPort::SoftwareControl; break;
+    case TControleFluxo::cfNenhum:
+        c.fluxo = QSerialPort::NoFlowControl;
+        break;
+    case TControleFluxo::cfHardware:
+        c.fluxo = QSerialPort::HardwareControl;
+        break;
+    case TControleFluxo::cfSoftware:
+        c.fluxo = QSerialPort::SoftwareControl;
+        break;
     }
 }
 
 bool AbrirPortaLeitor(PortaSerial& ComPort, PacoteDados& ComDataPacket, const TParametrizacaoPeriferico& p,
-                      Dialogos& dialogos, QWidget* pai)
-{
+                      Dialogos& dialogos, QWidget* pai) {
     FecharPortaLeitor(ComPort);
     const ParametrosLeitor leitor = ParametrosLeitor::leitor1(p);
     if (!PortaSerialExiste(leitor.porta)) {
@@ -97,9 +108,8 @@ bool AbrirPortaLeitor(PortaSerial& ComPort, PacoteDados& ComDataPacket, const TP
     return abrirConfigurada(ComPort, ComDataPacket, leitor, true);
 }
 
-bool AbrirPortaLeitor2(PortaSerial& ComPortRFID, PacoteDados& ComDataPacketRFID, const TParametrizacaoPeriferico& p,
-                       Dialogos& dialogos, QWidget* pai)
-{
+bool AbrirPortaLeitor2(PortaSerial& ComPortRFID, PacoteDados& ComDataPacketRFID,
+                       const TParametrizacaoPeriferico& p, Dialogos& dialogos, QWidget* pai) {
     FecharPortaLeitor(ComPortRFID);
     const ParametrosLeitor leitor = ParametrosLeitor::leitor2(p);
     if (abrirConfigurada(ComPortRFID, ComDataPacketRFID, leitor, false))
@@ -108,8 +118,7 @@ bool AbrirPortaLeitor2(PortaSerial& ComPortRFID, PacoteDados& ComDataPacketRFID,
     return false;
 }
 
-void FecharPortaLeitor(PortaSerial& ComPort)
-{
+void FecharPortaLeitor(PortaSerial& ComPort) {
     if (!ComPort.aberta())
         return;
     GravarConfiguracaoPorta(ComPort, QString(), kArquivoPortas);
@@ -117,8 +126,7 @@ void FecharPortaLeitor(PortaSerial& ComPort)
     ComPort.fechar();
 }
 
-void GravarConfiguracaoPorta(const PortaSerial& ComPort, const QString& pasta, const QString& arquivo)
-{
+void GravarConfiguracaoPorta(const PortaSerial& ComPort, const QString& pasta, const QString& arquivo) {
     try {
         const QString destino = pasta.trimmed().isEmpty() ? PastaTrabalho() : pasta;
         ComPort.gravarConfiguracao(QDir(destino).filePath(arquivo));
@@ -127,8 +135,7 @@ void GravarConfiguracaoPorta(const PortaSerial& ComPort, const QString& pasta, c
     }
 }
 
-bool PortaSerialExiste(const QString& porta)
-{
+bool PortaSerialExiste(const QString& porta) {
     if (porta.trimmed().isEmpty())
         return false;
     QSerialPort teste;
@@ -147,8 +154,7 @@ bool PortaSerialExiste(const QString& porta)
     return false;
 }
 
-void ConfigurarPortaManual(PortaSerial& porta, Dialogos& dialogos, QWidget* pai)
-{
+void ConfigurarPortaManual(PortaSerial& porta, Dialogos& dialogos, QWidget* pai) {
     try {
         porta.fechar();
         DialogoPortaSerial dialogo(porta.configuracao(), pai);

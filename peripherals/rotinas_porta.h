@@ -22,8 +22,8 @@ bool AbrirPortaLeitor(PortaSerial& ComPort, PacoteDados& ComDataPacket, const TP
                       Dialogos& dialogos, QWidget* pai = nullptr);
 // Reader 2: the same with the reader 2 fields; no existence test, start and end texts only when
 // given, and the warning when the open fails.
-bool AbrirPortaLeitor2(PortaSerial& ComPortRFID, PacoteDados& ComDataPacketRFID, const TParametrizacaoPeriferico& p,
-                       Dialogos& dialogos, QWidget* pai = nullptr);
+bool AbrirPortaLeitor2(PortaSerial& ComPortRFID, PacoteDados& ComDataPacketRFID,
+                       const TParametrizacaoPeriferico& p, Dialogos& dialogos, QWidget* pai = nullptr);
 // Stores the settings of an open port into PORT.INI in the work folder, then empties its buffers
 // and closes it.
 void FecharPortaLeitor(PortaSerial& ComPort);

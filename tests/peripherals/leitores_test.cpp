@@ -25,19 +25,18 @@ const QString kEstacao = QStringLiteral("ESTACAO1");
 // What the station window holds: the readers, their lamps, its read handlers.
 class PerifLeitores : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TesteComBanco::SetUp();
         ASSERT_TRUE(codBar.pronto() && rfid.pronto()) << "socat could not link pseudo-terminals";
         anterior = qgetenv("KORIM_WORK_DIR");
         qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
         ComLed1.acompanhar(leitores.ComPort());
         ComLedRFID.acompanhar(leitores.ComPortRFID());
-        QObject::connect(&leitores, &LeitoresEstacao::leituraCodigoBarras, [this](const QString& l) { barras << l; });
+        QObject::connect(&leitores, &LeitoresEstacao::leituraCodigoBarras,
+                         [this](const QString& l) { barras << l; });
         QObject::connect(&leitores, &LeitoresEstacao::leituraRFID, [this](const QString& l) { tags << l; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         if (anterior.isNull())
             qunsetenv("KORIM_WORK_DIR");
         else
@@ -46,24 +45,26 @@ protected:
     }
 
     // The workstation's row; the port paths are stored in lower case, as an installer types them.
-    void gravarLinha(const QString& tipo1, const QString& tipo2, int ativa2, int semPorta, const QString& porta1,
-                     const QString& porta2)
-    {
+    void gravarLinha(const QString& tipo1, const QString& tipo2, int ativa2, int semPorta,
+                     const QString& porta1, const QString& porta2) {
         banco.admin(QStringLiteral("DELETE FROM korim_pcp.parametro_balanca"));
-        banco.admin(QStringLiteral(
-                        "INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor,"
-                        " string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor,"
-                        " bits_parada_leitor, paridade_leitor, controle_fluxo_leitor, ativa_leitor_2, tipo_leitor_2,"
-                        " porta_leitor_2, string_fim_leitor_2, bits_segundos_leitor_2, bits_parada_leitor_2,"
-                        " paridade_leitor_2, terminal_sem_porta_serial)"
-                        " VALUES ('%1', 1, '%2', '%3', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM', %4, '%5',"
-                        " '%6', chr(13) || chr(10), 19200, 1, 'Nenhum', %7)")
-                        .arg(kEstacao, tipo1, porta1.toLower())
-                        .arg(ativa2)
-                        .arg(tipo2, porta2.toLower())
-                        .arg(semPorta));
+        banco.admin(
+            QStringLiteral(
+                "INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor,"
+                " string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor,"
+                " bits_parada_leitor, paridade_leitor, controle_fluxo_leitor, ativa_leitor_2, tipo_leitor_2,"
+                " porta_leitor_2, string_fim_leitor_2, bits_segundos_leitor_2, bits_parada_leitor_2,"
+                " paridade_leitor_2, terminal_sem_porta_serial)"
+                " VALUES ('%1', 1, '%2', '%3', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM', %4, '%5',"
+                " '%6', chr(13) || chr(10), 19200, 1, 'Nenhum', %7)")
+                .arg(kEstacao, tipo1, porta1.toLower())
+                .arg(ativa2)
+                .arg(tipo2, porta2.toLower())
+                .arg(semPorta));
     }
-    void gravarLinhaPadrao() { gravarLinha(QStringLiteral("S"), QStringLiteral("S"), 1, 0, codBar.leitor(), rfid.leitor()); }
+    void gravarLinhaPadrao() {
+        gravarLinha(QStringLiteral("S"), QStringLiteral("S"), 1, 0, codBar.leitor(), rfid.leitor());
+    }
     QString portIni() const { return trabalho.filePath(QStringLiteral("PORT.INI")); }
 
     ParPseudoTerminal codBar;
@@ -81,8 +82,7 @@ protected:
 
 } // namespace
 
-TEST_F(PerifLeitores, MostrarAbreOsDoisLeitoresEFecharGuardaAsPortas)
-{
+TEST_F(PerifLeitores, MostrarAbreOsDoisLeitoresEFecharGuardaAsPortas) {
     gravarLinhaPadrao();
     leitores.aoMostrar(*db, 1, kEstacao);
     EXPECT_TRUE(dialogos.pedidos().isEmpty());
@@ -90,7 +90,9 @@ TEST_F(PerifLeitores, MostrarAbreOsDoisLeitoresEFecharGuardaAsPortas)
     ASSERT_TRUE(ComLed1.acesa());
     ASSERT_TRUE(ComLedRFID.acesa());
 
-    codBar.escrever("\x02" "07600000001234567\r\x02" "S1\r");
+    codBar.escrever("\x02"
+                    "07600000001234567\r\x02"
+                    "S1\r");
     rfid.escrever("E2000011223344556677\r\n");
     ASSERT_TRUE(esperarAte([&] { return barras.size() == 2 && tags.size() == 1; }));
     EXPECT_EQ(barras, (QStringList{QStringLiteral("07600000001234567"), QStringLiteral("S1")}));
@@ -116,8 +118,7 @@ TEST_F(PerifLeitores, MostrarAbreOsDoisLeitoresEFecharGuardaAsPortas)
     leitores.aoFechar();
 }
 
-TEST_F(PerifLeitores, QuaisLeitoresAbrem)
-{
+TEST_F(PerifLeitores, QuaisLeitoresAbrem) {
     struct Caso {
         const char* nome;
         QString tipo1;
@@ -160,16 +161,15 @@ TEST_F(PerifLeitores, QuaisLeitoresAbrem)
     EXPECT_FALSE(QFile::exists(portIni()));
 }
 
-TEST_F(PerifLeitores, PortaConfiguradaQueNaoExisteAvisaEAEstacaoSegue)
-{
+TEST_F(PerifLeitores, PortaConfiguradaQueNaoExisteAvisaEAEstacaoSegue) {
     const QString sumida = trabalho.filePath(QStringLiteral("ttyUSB9"));
     gravarLinha(QStringLiteral("S"), QStringLiteral("S"), 1, 0, sumida, rfid.leitor());
     leitores.aoMostrar(*db, 1, kEstacao);
     ASSERT_EQ(dialogos.pedidos().size(), 1);
     EXPECT_EQ(dialogos.pedidos().first().titulo, QStringLiteral(".:: Advertência ::."));
-    EXPECT_EQ(dialogos.pedidos().first().texto, QStringLiteral("Porta de Comunicação parametrizada \"")
-                                                    + sumida.toLower().toUpper()
-                                                    + QStringLiteral("\" não existe ou está indisponível."));
+    EXPECT_EQ(dialogos.pedidos().first().texto, QStringLiteral("Porta de Comunicação parametrizada \"") +
+                                                    sumida.toLower().toUpper() +
+                                                    QStringLiteral("\" não existe ou está indisponível."));
     EXPECT_FALSE(ComLed1.acesa());
     EXPECT_TRUE(ComLedRFID.acesa());
     rfid.escrever("TAG1\r\n");
@@ -181,8 +181,7 @@ TEST_F(PerifLeitores, PortaConfiguradaQueNaoExisteAvisaEAEstacaoSegue)
     EXPECT_TRUE(ini.childGroups().contains(QStringLiteral("ComPortRFID")));
 }
 
-TEST_F(PerifLeitores, BotoesDeConfiguracaoDasPortas)
-{
+TEST_F(PerifLeitores, BotoesDeConfiguracaoDasPortas) {
     // "Leitor CodBar": the operator picks the port and a rate in the settings dialog.
     QString taxaMostrada;
     dialogos.responderExecutar([&](QDialog& d) {

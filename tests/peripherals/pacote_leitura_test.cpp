@@ -15,8 +15,7 @@ struct Caso {
 };
 } // namespace
 
-TEST(PerifPacoteLeitura, CortaLeiturasEntreInicioEFim)
-{
+TEST(PerifPacoteLeitura, CortaLeiturasEntreInicioEFim) {
     const QByteArray stx("\x02");
     const QByteArray cr("\r");
     const QByteArray crlf("\r\n");
@@ -35,7 +34,11 @@ TEST(PerifPacoteLeitura, CortaLeiturasEntreInicioEFim)
         {"fim vazio: cada chegada e uma leitura", stx, "", {stx + "AB", "CD", stx + "EF"}, {"AB", "EF"}},
         {"sem textos", "", "", {"ABC", "DE"}, {"ABC", "DE"}},
         {"leitura vazia descartada", stx, cr, {stx + "\r" + stx + "A\r"}, {"A"}},
-        {"bytes de controle na leitura", stx, cr, {stx + QByteArray("A\0B", 3) + "\r"}, {QByteArray("A\0B", 3)}},
+        {"bytes de controle na leitura",
+         stx,
+         cr,
+         {stx + QByteArray("A\0B", 3) + "\r"},
+         {QByteArray("A\0B", 3)}},
     };
     for (const Caso& c : casos) {
         PacoteLeitura corte;
@@ -48,8 +51,7 @@ TEST(PerifPacoteLeitura, CortaLeiturasEntreInicioEFim)
     }
 }
 
-TEST(PerifPacoteLeitura, LeituraSemFimQueExcedeOLimiteEDescartada)
-{
+TEST(PerifPacoteLeitura, LeituraSemFimQueExcedeOLimiteEDescartada) {
     PacoteLeitura corte;
     corte.definirFim("\r");
     EXPECT_TRUE(corte.alimentar(QByteArray(PacoteLeitura::kLimite + 1, 'x')).isEmpty());
@@ -57,12 +59,16 @@ TEST(PerifPacoteLeitura, LeituraSemFimQueExcedeOLimiteEDescartada)
     EXPECT_EQ(corte.alimentar("B\r"), QByteArrayList{"B"});
 }
 
-TEST(PerifPacoteLeitura, TrocarOsTextosEsqueceLeituraPelaMetade)
-{
+TEST(PerifPacoteLeitura, TrocarOsTextosEsqueceLeituraPelaMetade) {
     PacoteLeitura corte;
     corte.definirInicio("\x02");
     corte.definirFim("\r");
-    EXPECT_TRUE(corte.alimentar("\x02" "ABC").isEmpty());
+    EXPECT_TRUE(corte
+                    .alimentar("\x02"
+                               "ABC")
+                    .isEmpty());
     corte.definirFim("\n");
-    EXPECT_EQ(corte.alimentar("\n\x02" "D\n"), QByteArrayList{"D"});
+    EXPECT_EQ(corte.alimentar("\n\x02"
+                              "D\n"),
+              QByteArrayList{"D"});
 }

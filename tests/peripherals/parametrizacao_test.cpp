@@ -9,33 +9,46 @@ using namespace korim;
 using P = TParidadePeriferico;
 using F = TControleFluxo;
 
-TEST(PerifParametros, PalavrasDeParidadeEFluxo)
-{
+TEST(PerifParametros, PalavrasDeParidadeEFluxo) {
     const QList<QPair<QString, P>> paridades{
-        {QStringLiteral("NENHUM"), P::ppNenhum}, {QStringLiteral("nenhum"), P::ppNenhum},
-        {QStringLiteral("par"), P::ppPar},       {QStringLiteral("Ímpar"), P::ppImpar},
-        {QStringLiteral("ímpar"), P::ppImpar},   {QStringLiteral("Impar"), P::ppEspaco},
-        {QStringLiteral("Marca"), P::ppMarca},   {QStringLiteral("ESPACO"), P::ppEspaco},
-        {QString(), P::ppEspaco},                {QStringLiteral(" PAR"), P::ppEspaco},
+        {QStringLiteral("NENHUM"), P::ppNenhum},
+        {QStringLiteral("nenhum"), P::ppNenhum},
+        {QStringLiteral("par"), P::ppPar},
+        {QStringLiteral("Ímpar"), P::ppImpar},
+        {QStringLiteral("ímpar"), P::ppImpar},
+        {QStringLiteral("Impar"), P::ppEspaco},
+        {QStringLiteral("Marca"), P::ppMarca},
+        {QStringLiteral("ESPACO"), P::ppEspaco},
+        {QString(), P::ppEspaco},
+        {QStringLiteral(" PAR"), P::ppEspaco},
     };
     for (const auto& [palavra, esperada] : paridades)
         EXPECT_EQ(paridadeDoTexto(palavra), esperada) << palavra.toStdString();
 
     const QList<QPair<QString, F>> fluxos{
-        {QStringLiteral("NENHUM"), F::cfNenhum},     {QStringLiteral("hardware"), F::cfHardware},
-        {QStringLiteral("Software"), F::cfSoftware}, {QStringLiteral("XON/XOFF"), F::cfNenhum},
+        {QStringLiteral("NENHUM"), F::cfNenhum},
+        {QStringLiteral("hardware"), F::cfHardware},
+        {QStringLiteral("Software"), F::cfSoftware},
+        {QStringLiteral("XON/XOFF"), F::cfNenhum},
         {QString(), F::cfNenhum},
     };
     for (const auto& [palavra, esperado] : fluxos)
         EXPECT_EQ(controleFluxoDoTexto(palavra), esperado) << palavra.toStdString();
 }
 
+TEST(PerifParametros, TextoDaConsulta) {
+    EXPECT_EQ(sql::parametrosPeriferico(), QStringLiteral("select /*RotinasBalanca*/ p.*\n"
+                                                          "  from korim_pcp.parametro_balanca p\n"
+                                                          " where p.estacao = :nomeEstacao\n"
+                                                          "   and p.codigo_empresa = :codigoEmpresa"));
+}
+
 class PerifParametrosBanco : public teste::TesteComBanco {};
 
-TEST_F(PerifParametrosBanco, SemLinhaFicamOsPadroes)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor)"
-                               " VALUES ('OUTRA', 1, 'S'), ('ESTACAO1', 2, 'S')"));
+TEST_F(PerifParametrosBanco, SemLinhaFicamOsPadroes) {
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor)"
+                       " VALUES ('OUTRA', 1, 'S'), ('ESTACAO1', 2, 'S')"));
     const TParametrizacaoPeriferico p = CarregarParametrosPeriferico(*db, 1, QStringLiteral("ESTACAO1"));
     EXPECT_FALSE(p.Parametrizado);
     EXPECT_EQ(p.UtilizaEstabilizacaoBalanca, 1);
@@ -50,9 +63,9 @@ TEST_F(PerifParametrosBanco, SemLinhaFicamOsPadroes)
     EXPECT_FALSE(p.usaLeitor2Serial());
 }
 
-TEST_F(PerifParametrosBanco, LinhaSoComAChaveDaZerosENaoOsPadroes)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa) VALUES ('ESTACAO1', 1)"));
+TEST_F(PerifParametrosBanco, LinhaSoComAChaveDaZerosENaoOsPadroes) {
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa) VALUES ('ESTACAO1', 1)"));
     const TParametrizacaoPeriferico p = CarregarParametrosPeriferico(*db, 1, QStringLiteral("ESTACAO1"));
     EXPECT_TRUE(p.Parametrizado);
     EXPECT_EQ(p.UtilizaEstabilizacaoBalanca, 0);
@@ -62,17 +75,18 @@ TEST_F(PerifParametrosBanco, LinhaSoComAChaveDaZerosENaoOsPadroes)
     EXPECT_EQ(p.ControleFluxoLeitor, F::cfNenhum);
 }
 
-TEST_F(PerifParametrosBanco, CadaColunaNoSeuCampo)
-{
+TEST_F(PerifParametrosBanco, CadaColunaNoSeuCampo) {
     banco.admin(QStringLiteral(
         "INSERT INTO korim_pcp.parametro_balanca ("
         " estacao, codigo_empresa, armazena_buffer, balanca, porta, sleep, caracter_estab, caracter_zerada,"
         " mascara_string_peso, utiliza_estabilizacao_balanca, utiliza_estabilizacao_balancao, tamanho_string,"
-        " numero_decimais, inicio_string, fim_string, posicoes_peso, posicoes_estab, quantidade_verificacao_peso,"
+        " numero_decimais, inicio_string, fim_string, posicoes_peso, posicoes_estab, "
+        "quantidade_verificacao_peso,"
         " variacao_verificacao_peso, bits_segundos, bits_dados, bits_parada, paridade, controle_fluxo,"
         " porta_leitor, tipo_leitor, string_inicio_leitor, string_fim_leitor, bits_segundos_leitor,"
         " bits_dados_leitor, bits_parada_leitor, paridade_leitor, controle_fluxo_leitor,"
-        " enviar_feedback_leitor_serial, ativa_leitor_2, porta_leitor_2, tipo_leitor_2, string_inicio_leitor_2,"
+        " enviar_feedback_leitor_serial, ativa_leitor_2, porta_leitor_2, tipo_leitor_2, "
+        "string_inicio_leitor_2,"
         " string_fim_leitor_2, bits_segundos_leitor_2, bits_dados_leitor_2, bits_parada_leitor_2,"
         " paridade_leitor_2, controle_fluxo_leitor_2, env_feedback_leitor_serial_2, porta_leitor_ph,"
         " tipo_leitor_ph, bits_segundos_leitor_ph, bits_dados_leitor_ph, bits_parada_leitor_ph,"
@@ -161,25 +175,26 @@ TEST_F(PerifParametrosBanco, CadaColunaNoSeuCampo)
     EXPECT_TRUE(p.usaLeitor2Serial());
 }
 
-TEST_F(PerifParametrosBanco, UmaLinhaPorEstacaoEEmpresa)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra)"
-                               " VALUES ('ESTACAO1', 1, '2')"));
-    EXPECT_THROW(banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa)"
-                                            " VALUES ('ESTACAO1', 1)")),
-                 std::runtime_error);
+TEST_F(PerifParametrosBanco, UmaLinhaPorEstacaoEEmpresa) {
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra)"
+        " VALUES ('ESTACAO1', 1, '2')"));
+    EXPECT_THROW(
+        banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa)"
+                                   " VALUES ('ESTACAO1', 1)")),
+        std::runtime_error);
     // The label layouts read the resolution for the session's company through the application login.
     Consulta q(db->DBXConnection());
-    q.preparar(QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n   from korim_pcp.parametro_balanca b \n"
-                              "  where b.codigo_empresa = pkg_korim.get_empresa() \n    and b.estacao = :estacao "));
+    q.preparar(
+        QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n   from korim_pcp.parametro_balanca b \n"
+                       "  where b.codigo_empresa = pkg_korim.get_empresa() \n    and b.estacao = :estacao "));
     q.vincular(QStringLiteral("estacao"), QStringLiteral("ESTACAO1"));
     q.executar();
     ASSERT_TRUE(q.proximo());
     EXPECT_EQ(q.valor(0).toString(), QStringLiteral("2"));
 }
 
-TEST_F(PerifParametrosBanco, FalhaDoBancoChegaAoChamador)
-{
+TEST_F(PerifParametrosBanco, FalhaDoBancoChegaAoChamador) {
     banco.admin(QStringLiteral("REVOKE SELECT ON korim_pcp.parametro_balanca FROM korim_user"));
     EXPECT_THROW(CarregarParametrosPeriferico(*db, 1, QStringLiteral("ESTACAO1")), ErroBanco);
 }

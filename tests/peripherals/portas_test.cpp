@@ -24,20 +24,17 @@ namespace {
 // The settings file of the work folder, in a private folder per test.
 class PastaDeTrabalhoPrivada {
 public:
-    PastaDeTrabalhoPrivada() : anterior_(qgetenv("KORIM_WORK_DIR"))
-    {
+    PastaDeTrabalhoPrivada() : anterior_(qgetenv("KORIM_WORK_DIR")) {
         qputenv("KORIM_WORK_DIR", pasta_.filePath(QStringLiteral("trabalho")).toLocal8Bit());
     }
-    ~PastaDeTrabalhoPrivada()
-    {
+    ~PastaDeTrabalhoPrivada() {
         if (anterior_.isNull())
             qunsetenv("KORIM_WORK_DIR");
         else
             qputenv("KORIM_WORK_DIR", anterior_);
     }
     QString portIni() const { return pasta_.filePath(QStringLiteral("trabalho/PORT.INI")); }
-    QString textoPortIni() const
-    {
+    QString textoPortIni() const {
         QFile f(portIni());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
@@ -47,8 +44,7 @@ private:
     QByteArray anterior_;
 };
 
-TParametrizacaoPeriferico leitor1Em(const QString& porta, const QString& inicio, const QString& fim)
-{
+TParametrizacaoPeriferico leitor1Em(const QString& porta, const QString& inicio, const QString& fim) {
     TParametrizacaoPeriferico p;
     p.Parametrizado = true;
     p.TipoLeitor = QStringLiteral("S");
@@ -64,13 +60,11 @@ TParametrizacaoPeriferico leitor1Em(const QString& porta, const QString& inicio,
 
 class PerifPortas : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(pty.pronto()) << "socat could not link two pseudo-terminals";
         connect();
     }
-    void connect()
-    {
+    void connect() {
         QObject::connect(&pacote, &PacoteDados::pacote, [this](const QString& l) { leituras << l; });
     }
 
@@ -84,8 +78,7 @@ protected:
 
 } // namespace
 
-TEST(PerifPortasRegras, ParametrosDoLeitorNaPorta)
-{
+TEST(PerifPortasRegras, ParametrosDoLeitorNaPorta) {
     struct Caso {
         qint32 taxa;
         qint32 dados;
@@ -103,9 +96,12 @@ TEST(PerifPortasRegras, ParametrosDoLeitorNaPorta)
     using F = TControleFluxo;
     const QList<Caso> casos{
         {2400, 7, 1, P::ppNenhum, F::cfNenhum, 2400, S::Data7, S::OneStop, S::NoParity, S::NoFlowControl},
-        {38400, 5, 2, P::ppPar, F::cfHardware, 38400, S::Data5, S::TwoStop, S::EvenParity, S::HardwareControl},
-        {14400, 6, 0, P::ppImpar, F::cfSoftware, 14400, S::Data6, S::TwoStop, S::OddParity, S::SoftwareControl},
-        {115200, 9, 1.5, P::ppMarca, F::cfNenhum, 1200, S::Data8, S::OneAndHalfStop, S::MarkParity, S::NoFlowControl},
+        {38400, 5, 2, P::ppPar, F::cfHardware, 38400, S::Data5, S::TwoStop, S::EvenParity,
+         S::HardwareControl},
+        {14400, 6, 0, P::ppImpar, F::cfSoftware, 14400, S::Data6, S::TwoStop, S::OddParity,
+         S::SoftwareControl},
+        {115200, 9, 1.5, P::ppMarca, F::cfNenhum, 1200, S::Data8, S::OneAndHalfStop, S::MarkParity,
+         S::NoFlowControl},
         {0, 0, 3, P::ppEspaco, F::cfNenhum, 1200, S::Data8, S::TwoStop, S::SpaceParity, S::NoFlowControl},
     };
     for (const Caso& c : casos) {
@@ -128,8 +124,7 @@ TEST(PerifPortasRegras, ParametrosDoLeitorNaPorta)
     }
 }
 
-TEST(PerifPortasRegras, ArquivoDeConfiguracaoDaPorta)
-{
+TEST(PerifPortasRegras, ArquivoDeConfiguracaoDaPorta) {
     QTemporaryDir pasta;
     const QString ini = pasta.filePath(QStringLiteral("PORT.INI"));
     PortaSerial rfid(QStringLiteral("ComPortRFID"));
@@ -172,11 +167,11 @@ TEST(PerifPortasRegras, ArquivoDeConfiguracaoDaPorta)
     EXPECT_EQ(s.value(QStringLiteral("ComPort/FlowControl")).toString(), QStringLiteral("None"));
 
     // A folder that cannot take the file: nothing reaches the caller.
-    EXPECT_NO_THROW(GravarConfiguracaoPorta(rfid, pasta.filePath(QStringLiteral("nao/existe")), QStringLiteral("PORT.INI")));
+    EXPECT_NO_THROW(GravarConfiguracaoPorta(rfid, pasta.filePath(QStringLiteral("nao/existe")),
+                                            QStringLiteral("PORT.INI")));
 }
 
-TEST(PerifPortasRegras, PastaDeTrabalho)
-{
+TEST(PerifPortasRegras, PastaDeTrabalho) {
     QTemporaryDir raiz;
     const QByteArray trabalhoAntes = qgetenv("KORIM_WORK_DIR");
     const QByteArray tmpAntes = qgetenv("TMPDIR");
@@ -199,8 +194,7 @@ TEST(PerifPortasRegras, PastaDeTrabalho)
         qunsetenv("KORIM_WORK_DIR");
 }
 
-TEST_F(PerifPortas, PortaExisteQuandoPodeSerAberta)
-{
+TEST_F(PerifPortas, PortaExisteQuandoPodeSerAberta) {
     EXPECT_TRUE(PortaSerialExiste(pty.leitor()));
     // Names are kept in upper case; the device is found whatever the case.
     EXPECT_TRUE(PortaSerialExiste(pty.leitor().toUpper()));
@@ -217,21 +211,22 @@ TEST_F(PerifPortas, PortaExisteQuandoPodeSerAberta)
     EXPECT_TRUE(PortaSerialExiste(pty.leitor()));
 }
 
-TEST_F(PerifPortas, LeiturasEnquadradasChegamInteiras)
-{
-    pty.escrever("\x02" "VELHA\r"); // waiting before the port opens: discarded at open
+TEST_F(PerifPortas, LeiturasEnquadradasChegamInteiras) {
+    pty.escrever("\x02"
+                 "VELHA\r"); // waiting before the port opens: discarded at open
     deixarCorrer(100);
     LampadaPorta lampada(QStringLiteral("ComLed1"));
     lampada.acompanhar(porta);
-    ASSERT_TRUE(AbrirPortaLeitor(porta, pacote, leitor1Em(pty.leitor(), QStringLiteral("\x02"), QStringLiteral("\r\n")),
-                                 dialogos));
+    ASSERT_TRUE(AbrirPortaLeitor(
+        porta, pacote, leitor1Em(pty.leitor(), QStringLiteral("\x02"), QStringLiteral("\r\n")), dialogos));
     EXPECT_TRUE(porta.aberta());
     EXPECT_TRUE(lampada.acesa());
     EXPECT_EQ(lampada.toolTip(), QStringLiteral("Leitor Ativado"));
     EXPECT_TRUE(dialogos.pedidos().isEmpty());
 
     // One read in three pieces.
-    pty.escrever("\x02" "0760");
+    pty.escrever("\x02"
+                 "0760");
     deixarCorrer(80);
     pty.escrever("0000001");
     deixarCorrer(80);
@@ -241,13 +236,16 @@ TEST_F(PerifPortas, LeiturasEnquadradasChegamInteiras)
     EXPECT_EQ(leituras.takeFirst(), QStringLiteral("07600000001234567"));
 
     // Two reads in one write.
-    pty.escrever("\x02" "S1\r\n\x02" "I3\r\n");
+    pty.escrever("\x02"
+                 "S1\r\n\x02"
+                 "I3\r\n");
     ASSERT_TRUE(esperarAte([&] { return leituras.size() == 2; }));
     EXPECT_EQ(leituras, (QStringList{QStringLiteral("S1"), QStringLiteral("I3")}));
     leituras.clear();
 
     // Without its end text a read is not handled...
-    pty.escrever("\x02" "900000");
+    pty.escrever("\x02"
+                 "900000");
     deixarCorrer(300);
     EXPECT_TRUE(leituras.isEmpty());
     // ...until the end text arrives.
@@ -256,8 +254,7 @@ TEST_F(PerifPortas, LeiturasEnquadradasChegamInteiras)
     EXPECT_EQ(leituras.first(), QStringLiteral("900000"));
 }
 
-TEST_F(PerifPortas, FecharGravaAsConfiguracoesEmPortIni)
-{
+TEST_F(PerifPortas, FecharGravaAsConfiguracoesEmPortIni) {
     TParametrizacaoPeriferico p = leitor1Em(pty.leitor(), QStringLiteral("\x02"), QStringLiteral("\r"));
     p.BitsSegundosLeitor = 19200;
     p.BitsDadosLeitor = 7;
@@ -285,12 +282,12 @@ TEST_F(PerifPortas, FecharGravaAsConfiguracoesEmPortIni)
     EXPECT_FALSE(QFile::exists(trabalho.portIni()));
 }
 
-TEST_F(PerifPortas, PortaInexistenteAvisaENaoAbre)
-{
+TEST_F(PerifPortas, PortaInexistenteAvisaENaoAbre) {
     const QString inexistente = pty.leitor() + QStringLiteral("-sumiu");
     LampadaPorta lampada(QStringLiteral("ComLed1"));
     lampada.acompanhar(porta);
-    EXPECT_FALSE(AbrirPortaLeitor(porta, pacote, leitor1Em(inexistente, QString(), QStringLiteral("\r")), dialogos));
+    EXPECT_FALSE(
+        AbrirPortaLeitor(porta, pacote, leitor1Em(inexistente, QString(), QStringLiteral("\r")), dialogos));
     EXPECT_FALSE(porta.aberta());
     EXPECT_FALSE(lampada.acesa());
     ASSERT_EQ(dialogos.pedidos().size(), 1);
@@ -298,8 +295,8 @@ TEST_F(PerifPortas, PortaInexistenteAvisaENaoAbre)
     EXPECT_EQ(pedido.tipo, DialogosRoteirizados::Tipo::mensagem);
     EXPECT_EQ(pedido.tipoMensagem, TipoMensagem::aviso);
     EXPECT_EQ(pedido.titulo, QStringLiteral(".:: Advertência ::."));
-    EXPECT_EQ(pedido.texto, QStringLiteral("Porta de Comunicação parametrizada \"") + inexistente.toUpper()
-                                + QStringLiteral("\" não existe ou está indisponível."));
+    EXPECT_EQ(pedido.texto, QStringLiteral("Porta de Comunicação parametrizada \"") + inexistente.toUpper() +
+                                QStringLiteral("\" não existe ou está indisponível."));
 
     // Reader 2 finds out when the open fails, with the same warning.
     TParametrizacaoPeriferico p;
@@ -312,8 +309,7 @@ TEST_F(PerifPortas, PortaInexistenteAvisaENaoAbre)
               QStringLiteral("Porta de Comunicação parametrizada \"COM9\" não existe ou está indisponível."));
 }
 
-TEST_F(PerifPortas, Leitor2SoTrocaOsTextosDados)
-{
+TEST_F(PerifPortas, Leitor2SoTrocaOsTextosDados) {
     pacote.setTextoInicio(QStringLiteral("["));
     pacote.setTextoFim(QStringLiteral("]"));
     TParametrizacaoPeriferico p;
@@ -330,9 +326,9 @@ TEST_F(PerifPortas, Leitor2SoTrocaOsTextosDados)
     EXPECT_TRUE(dialogos.pedidos().isEmpty());
 }
 
-TEST_F(PerifPortas, LeiturasNaOrdemMesmoQuandoOTratamentoDeixaEventosCorrerem)
-{
-    ASSERT_TRUE(AbrirPortaLeitor(porta, pacote, leitor1Em(pty.leitor(), QString(), QStringLiteral("\r")), dialogos));
+TEST_F(PerifPortas, LeiturasNaOrdemMesmoQuandoOTratamentoDeixaEventosCorrerem) {
+    ASSERT_TRUE(
+        AbrirPortaLeitor(porta, pacote, leitor1Em(pty.leitor(), QString(), QStringLiteral("\r")), dialogos));
     QStringList ordem;
     int profundidade = 0;
     int maiorProfundidade = 0;
@@ -353,11 +349,11 @@ TEST_F(PerifPortas, LeiturasNaOrdemMesmoQuandoOTratamentoDeixaEventosCorrerem)
     EXPECT_EQ(maiorProfundidade, 1);
 }
 
-TEST_F(PerifPortas, DispositivoQueSomeApagaALampada)
-{
+TEST_F(PerifPortas, DispositivoQueSomeApagaALampada) {
     LampadaPorta lampada(QStringLiteral("ComLed1"));
     lampada.acompanhar(porta);
-    ASSERT_TRUE(AbrirPortaLeitor(porta, pacote, leitor1Em(pty.leitor(), QString(), QStringLiteral("\r")), dialogos));
+    ASSERT_TRUE(
+        AbrirPortaLeitor(porta, pacote, leitor1Em(pty.leitor(), QString(), QStringLiteral("\r")), dialogos));
     ASSERT_TRUE(lampada.acesa());
     pty.encerrar();
     EXPECT_TRUE(esperarAte([&] { return !lampada.acesa(); }));

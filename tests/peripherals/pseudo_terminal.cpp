@@ -8,8 +8,7 @@
 
 namespace korim::teste {
 
-bool esperarAte(const std::function<bool()>& condicao, int ms)
-{
+bool esperarAte(const std::function<bool()>& condicao, int ms) {
     QElapsedTimer relogio;
     relogio.start();
     while (!condicao()) {
@@ -21,8 +20,7 @@ bool esperarAte(const std::function<bool()>& condicao, int ms)
     return true;
 }
 
-void deixarCorrer(int ms)
-{
+void deixarCorrer(int ms) {
     QElapsedTimer relogio;
     relogio.start();
     while (relogio.elapsed() < ms) {
@@ -31,8 +29,7 @@ void deixarCorrer(int ms)
     }
 }
 
-ParPseudoTerminal::ParPseudoTerminal()
-{
+ParPseudoTerminal::ParPseudoTerminal() {
     socat_.setProgram(QStringLiteral("socat"));
     socat_.setArguments({QStringLiteral("-d"), QStringLiteral("-d"),
                          QStringLiteral("pty,raw,echo=0,link=") + leitor(),
@@ -42,23 +39,23 @@ ParPseudoTerminal::ParPseudoTerminal()
     socat_.start();
     if (!socat_.waitForStarted(5000))
         return;
-    const bool criados = esperarAte(
-        [this] { return QFileInfo::exists(leitor()) && QFileInfo::exists(dispositivo()); }, 5000);
+    const bool criados =
+        esperarAte([this] { return QFileInfo::exists(leitor()) && QFileInfo::exists(dispositivo()); }, 5000);
     if (!criados)
         return;
     escrita_.setFileName(dispositivo());
     pronto_ = escrita_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
-ParPseudoTerminal::~ParPseudoTerminal() { encerrar(); }
+ParPseudoTerminal::~ParPseudoTerminal() {
+    encerrar();
+}
 
-void ParPseudoTerminal::escrever(const QByteArray& bytes)
-{
+void ParPseudoTerminal::escrever(const QByteArray& bytes) {
     escrita_.write(bytes);
 }
 
-void ParPseudoTerminal::encerrar()
-{
+void ParPseudoTerminal::encerrar() {
     escrita_.close();
     if (socat_.state() != QProcess::NotRunning) {
         ::kill(static_cast<pid_t>(socat_.processId()), SIGTERM);
