@@ -59,6 +59,7 @@ PesquisaGlobalBase::PesquisaGlobalBase(TGlobal_Library& db, Dialogos& dialogos, 
     B_Localiza = botao(ToolBar1, QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
+    acaoLocaliza_ = ToolBar1->actions().last();
     B_Tabela = botao(ToolBar1, QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"));
     ToolBar1->actions().last()->setVisible(false);
     layout_->addWidget(ToolBar1);
@@ -184,6 +185,8 @@ void PesquisaGlobalBase::irParaPrimeiraLinha()
         ++coluna;
     g->setCurrentIndex(g->model()->index(0, coluna));
 }
+
+void PesquisaGlobalBase::mostrarLocaliza(bool mostrar) { acaoLocaliza_->setVisible(mostrar); }
 
 int PesquisaGlobalBase::mostrarModal() { return dialogos_.executar(*this); }
 

@@ -87,8 +87,11 @@ protected:
     // Finishes the Open: shows the dialog modally through the gateway.
     int mostrarModal();
     void setTag(int t) { tag_ = t; }
+    // B_Localiza sits on the tool bar, where only its action shows or hides it.
+    void mostrarLocaliza(bool mostrar);
     QVBoxLayout* layoutPrincipal() const { return layout_; }
     Dialogos& dialogos() const { return dialogos_; }
+    TGlobal_Library& db() const { return db_; }
     bool protegido(const std::function<void()>& trabalho);
 
     void keyPressEvent(QKeyEvent* evento) override;
@@ -103,6 +106,7 @@ private:
     TGlobal_Library& db_;
     Dialogos& dialogos_;
     QVBoxLayout* layout_ = nullptr;
+    QAction* acaoLocaliza_ = nullptr;
     int tag_ = 0;
 };
 

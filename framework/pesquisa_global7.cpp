@@ -2,6 +2,7 @@
 
 #include "framework/dialogos.h"
 #include "module/erro.h"
+#include "module/global_library.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -56,10 +57,10 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
     valor_.reset();
     QVariant resultado;
     try {
-        abrir(pesquisa::linhasPesquisa(SQL, OrderField), std::nullopt);
+        abrir(pesquisa::linhasPesquisa(SQL, OrderField, !db().dialeto().ehOracle()), std::nullopt);
         if (Style == pgWordSearch) {
             Panel1->show();
-            B_Localiza->show();
+            mostrarLocaliza(true);
             B_Localiza->setEnabled(!Word_Search->text().isEmpty());
             Pesquisar1->setEnabled(true);
             preencherColunas();
@@ -71,7 +72,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
             setTag(1);
         } else {
             Panel1->hide();
-            B_Localiza->hide();
+            mostrarLocaliza(false);
             Pesquisar1->setEnabled(false);
             setTag(0);
         }

@@ -123,7 +123,7 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         valor_.reset();
         abrir(pesquisa::linhasPesquisaReport(p.Sql), std::nullopt);
         Panel1->show();
-        B_Localiza->show();
+        mostrarLocaliza(true);
         B_Localiza->setEnabled(true);
         Pesquisar1->setEnabled(true);
 

@@ -65,9 +65,10 @@ Predicado montarPredicado(const QString& coluna, const QString& operador, const 
     return p;
 }
 
-QStringList linhasPesquisa(const QString& sql, const QString& campoOrdem)
+QStringList linhasPesquisa(const QString& sql, const QString& campoOrdem, bool nomeiaSubconsulta)
 {
-    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), marcadorWhere, marcadorOrderBy};
+    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql, nomeiaSubconsulta ? QStringLiteral(") P") : QStringLiteral(")"),
+                       marcadorWhere, marcadorOrderBy};
     if (!campoOrdem.trimmed().isEmpty())
         linhas << QStringLiteral("ORDER BY ") + identificadorSql(campoOrdem.trimmed());
     return linhas;

@@ -31,8 +31,9 @@ const QStringList& operadores();
 Predicado montarPredicado(const QString& coluna, const QString& operador, const QString& valor, Caixa caixa,
                           bool textoNoServidor);
 
-// "SELECT * FROM (", sql, ")", markers, and "ORDER BY "<campo>"" when a field is given.
-QStringList linhasPesquisa(const QString& sql, const QString& campoOrdem);
+// "SELECT * FROM (", sql, ")", markers, and "ORDER BY "<campo>"" when a field is given. Servers that
+// want a name for every subquery (PostgreSQL) get ") P" instead of ")".
+QStringList linhasPesquisa(const QString& sql, const QString& campoOrdem, bool nomeiaSubconsulta = false);
 // "SELECT T.*  FROM (", sql, ") T ", markers.
 QStringList linhasPesquisaReport(const QString& sql);
 
