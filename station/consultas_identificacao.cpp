@@ -152,6 +152,7 @@ QString ConsultasIdentificacao::sqlDesclassificacao(const Dialeto&)
         "           AND G.DESCLASSIFICADO = 1\n"
         "           AND DM.DESCLASSIFICA = 1\n"
         "           AND DA.SIGLA = :SIGLA_DESTINO\n"
+        "           AND DA.TIPO_DESTINO = 'P'\n"
         "           AND G.ID_RECEBIMENTO_GADO IN (SELECT IR.ID_RECEBIMENTO_GADO\n"
         "                                           FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
         "                                          INNER JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO\n"
@@ -168,7 +169,8 @@ QString ConsultasIdentificacao::sqlDesclassificacao(const Dialeto&)
         "         WHERE D.ID_DIA = :DIA\n"
         "           AND D.DESCLASSIFICADO = 1\n"
         "           AND DM.DESCLASSIFICA = 1\n"
-        "           AND DA.SIGLA = :SIGLA_DESTINO) A");
+        "           AND DA.SIGLA = :SIGLA_DESTINO\n"
+        "           AND DA.TIPO_DESTINO = 'P') A");
 }
 
 QString ConsultasIdentificacao::sqlVerificaDiaCurral(const Dialeto&)

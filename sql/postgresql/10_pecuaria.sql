@@ -377,7 +377,7 @@ CREATE TABLE korim_pec.historico_anomalia (
   resultado_classificacao varchar(2),
   motivo_desclassificacao varchar(20) NOT NULL REFERENCES korim_pec.motivo_desclassificacao (sigla),
   ponto_controle          varchar(3)  NOT NULL DEFAULT 'CAL' CHECK (ponto_controle IN ('CAL', 'CUR')),
-  UNIQUE (id_registro_abate, motivo_desclassificacao, ponto_controle)
+  CONSTRAINT historico_anomalia_unica UNIQUE (id_registro_abate, motivo_desclassificacao, ponto_controle)
 );
 
 -- --- server routines (Oracle packages as schemas) -------------------------------------------------

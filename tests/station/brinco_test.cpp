@@ -1,5 +1,7 @@
 #include "station/brinco.h"
 
+#include "tests/station/impressao_qt.h"
+
 #include <gtest/gtest.h>
 
 using namespace korim;

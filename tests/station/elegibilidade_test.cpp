@@ -2,6 +2,8 @@
 #include "station/elegibilidade.h"
 #include "station/historico_anomalias.h"
 
+#include "tests/station/impressao_qt.h"
+
 #include <gtest/gtest.h>
 
 using namespace korim;

@@ -4,6 +4,8 @@
 #include "station/registro_abate_banco.h"
 #include "station/sql_estacao.h"
 
+#include "tests/station/impressao_qt.h"
+
 #include <gtest/gtest.h>
 
 using namespace korim;
