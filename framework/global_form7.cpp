@@ -1,5 +1,7 @@
 #include "framework/global_form7.h"
 
+#include "framework/tratamento_erros.h"
+
 #include <QAction>
 #include <algorithm>
 #include <QApplication>
@@ -74,6 +76,11 @@ TCF_Global_Form7::~TCF_Global_Form7()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+}
+
+bool TCF_Global_Form7::protegido(const std::function<void()>& trabalho)
+{
+    return ExecutaProtegido(dialogos_, this, trabalho);
 }
 
 void TCF_Global_Form7::showEvent(QShowEvent* evento)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 
 class QAction;
 class QFrame;
@@ -25,6 +26,9 @@ public:
     ~TCF_Global_Form7() override;
 
     Dialogos& dialogos() const { return dialogos_; }
+    // Runs an event handler's work: an error shows in an error box through the gateway, a silent
+    // abort shows nothing. False when the work did not end normally.
+    bool protegido(const std::function<void()>& trabalho);
 
     bool keyPreview() const { return keyPreview_; }
     void setKeyPreview(bool ligado) { keyPreview_ = ligado; }
