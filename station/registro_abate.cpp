@@ -11,4 +11,13 @@ void semeiaMotivosFixos(TAnomalia& anomalias)
     anomalias.sexoRecebimento.siglaMotivo = motivo::sexoRecebimento();
 }
 
+void limpaAnomaliasDoAnimal(TAnomalia& a)
+{
+    for (TAnomaliaItem* item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
+        item->desclassificado = false;
+    a.desclassificadoPreAbate = false;
+    a.desclassificadoCanaleta = false;
+    a.preAbate.clear();
+}
+
 } // namespace korim

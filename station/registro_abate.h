@@ -81,4 +81,8 @@ struct TRegistroAbate {
 // Seeds the reason codes of the fixed anomaly items (done with the parameter load).
 void semeiaMotivosFixos(TAnomalia& anomalias);
 
+// Clears what belongs to the animal (between animals): every anomaly flag and the pre-slaughter
+// list. What belongs to the lot (validations, classification form, reason codes) stays.
+void limpaAnomaliasDoAnimal(TAnomalia& anomalias);
+
 } // namespace korim

@@ -308,6 +308,24 @@ TEST(Validacoes, ConsultaODestinoPorMotivoEDecideAForma)
     EXPECT_TRUE(perguntados.isEmpty());
 }
 
+TEST(LimpaAnomalias, SoOQueEDoAnimal)
+{
+    TRegistroAbate r = registroValidandoTudo();
+    TAnomalia& a = r.anomalias;
+    a.formaClassificacao = QStringLiteral("DIA");
+    for (TAnomaliaItem* i : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
+        i->desclassificado = true;
+    a.desclassificadoPreAbate = a.desclassificadoCanaleta = true;
+    a.preAbate.push_back({QStringLiteral("VACINA"), false, false, QStringLiteral("NE")});
+    limpaAnomaliasDoAnimal(a);
+    EXPECT_EQ(ClassificaRegistro(r, {}), QStringLiteral("EX"));
+    EXPECT_EQ(camposAnomalos(a), CamposAnomalos{});
+    EXPECT_TRUE(a.preAbate.empty());
+    EXPECT_TRUE(a.DIA.validar && a.validarPreAbate);
+    EXPECT_EQ(a.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
+    EXPECT_EQ(a.formaClassificacao, QStringLiteral("DIA"));
+}
+
 TEST(PintaAnomalias, VermelhoSoParaAsQueContam)
 {
     TAnomalia a;
