@@ -13,8 +13,7 @@
 
 namespace korim {
 
-TF_Aviso::TF_Aviso(const QString& arquivoSomErro, QWidget* parent) : QDialog(parent)
-{
+TF_Aviso::TF_Aviso(const QString& arquivoSomErro, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_Aviso"));
     setWindowTitle(QString());
     setFixedSize(605, 222);
@@ -65,14 +64,12 @@ TF_Aviso::TF_Aviso(const QString& arquivoSomErro, QWidget* parent) : QDialog(par
 
 TF_Aviso::~TF_Aviso() = default;
 
-void TF_Aviso::responder(quint32 codigo)
-{
+void TF_Aviso::responder(quint32 codigo) {
     resposta = codigo;
     done(int(codigo));
 }
 
-void TF_Aviso::showEvent(QShowEvent* evento)
-{
+void TF_Aviso::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (QScreen* tela = screen())
         move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -81,14 +78,12 @@ void TF_Aviso::showEvent(QShowEvent* evento)
     QCoreApplication::processEvents();
 }
 
-void MostraAviso(Dialogos& dialogos, QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro)
-{
+void MostraAviso(Dialogos& dialogos, QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro) {
     dialogos.aviso(pai, texto.trimmed(), tamanhoFonte, somErro);
 }
 
 void mostrarAvisoReal(QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro,
-                      const QString& arquivoSomErro)
-{
+                      const QString& arquivoSomErro) {
     TF_Aviso aviso(arquivoSomErro, pai);
     QFont fonte = aviso.lblAviso->font();
     fonte.setPointSize(tamanhoFonte);

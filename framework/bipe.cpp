@@ -5,23 +5,20 @@
 namespace korim {
 
 namespace {
-std::function<void()>& bipeAtual()
-{
+std::function<void()>& bipeAtual() {
     static std::function<void()> f;
     return f;
 }
 } // namespace
 
-void Bipe()
-{
+void Bipe() {
     if (bipeAtual())
         bipeAtual()();
     else
         QApplication::beep();
 }
 
-std::function<void()> TrocaBipe(std::function<void()> novo)
-{
+std::function<void()> TrocaBipe(std::function<void()> novo) {
     std::function<void()> anterior = std::move(bipeAtual());
     bipeAtual() = std::move(novo);
     return anterior;
@@ -29,6 +26,8 @@ std::function<void()> TrocaBipe(std::function<void()> novo)
 
 ContadorBipes::ContadorBipes() : anterior_(TrocaBipe([this] { ++total_; })) {}
 
-ContadorBipes::~ContadorBipes() { TrocaBipe(std::move(anterior_)); }
+ContadorBipes::~ContadorBipes() {
+    TrocaBipe(std::move(anterior_));
+}
 
 } // namespace korim

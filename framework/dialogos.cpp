@@ -11,15 +11,15 @@ namespace korim {
 
 DialogosReais::DialogosReais(QString arquivoSomErro) : arquivoSomErro_(std::move(arquivoSomErro)) {}
 
-QString DialogosReais::arquivoSomErroConfigurado() { return qEnvironmentVariable("KORIM_SOM_ERRO"); }
+QString DialogosReais::arquivoSomErroConfigurado() {
+    return qEnvironmentVariable("KORIM_SOM_ERRO");
+}
 
-void DialogosReais::aviso(QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro)
-{
+void DialogosReais::aviso(QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro) {
     mostrarAvisoReal(pai, texto, tamanhoFonte, somErro, arquivoSomErro_);
 }
 
-void DialogosReais::mensagem(QWidget* pai, TipoMensagem tipo, const QString& titulo, const QString& texto)
-{
+void DialogosReais::mensagem(QWidget* pai, TipoMensagem tipo, const QString& titulo, const QString& texto) {
     const QMessageBox::Icon icone = tipo == TipoMensagem::erro    ? QMessageBox::Critical
                                     : tipo == TipoMensagem::aviso ? QMessageBox::Warning
                                                                   : QMessageBox::Information;
@@ -27,8 +27,7 @@ void DialogosReais::mensagem(QWidget* pai, TipoMensagem tipo, const QString& tit
     caixa.exec();
 }
 
-bool DialogosReais::pergunta(QWidget* pai, const QString& titulo, const QString& texto)
-{
+bool DialogosReais::pergunta(QWidget* pai, const QString& titulo, const QString& texto) {
     QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::NoButton, pai);
     QPushButton* sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton* nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
@@ -39,8 +38,7 @@ bool DialogosReais::pergunta(QWidget* pai, const QString& titulo, const QString&
 }
 
 std::optional<QString> DialogosReais::entrada(QWidget* pai, const QString& titulo, const QString& rotulo,
-                                              const QString& padrao)
-{
+                                              const QString& padrao) {
     QInputDialog caixa(pai);
     caixa.setWindowTitle(titulo);
     caixa.setLabelText(rotulo);
@@ -52,6 +50,8 @@ std::optional<QString> DialogosReais::entrada(QWidget* pai, const QString& titul
     return caixa.textValue();
 }
 
-int DialogosReais::executar(QDialog& dialogo) { return dialogo.exec(); }
+int DialogosReais::executar(QDialog& dialogo) {
+    return dialogo.exec();
+}
 
 } // namespace korim

@@ -7,14 +7,13 @@ namespace korim {
 
 DialogosPesquisa::DialogosPesquisa(TGlobal_Library& db, Dialogos& dialogos)
     : pesquisa_(std::make_unique<TF_PesquisaGlobal7>(db, dialogos)),
-      report_(std::make_unique<TF_PesquisaGlobal7Report>(db, dialogos))
-{
+      report_(std::make_unique<TF_PesquisaGlobal7Report>(db, dialogos)) {}
+
+DialogosPesquisa::~DialogosPesquisa() {
+    liberar();
 }
 
-DialogosPesquisa::~DialogosPesquisa() { liberar(); }
-
-void DialogosPesquisa::liberar()
-{
+void DialogosPesquisa::liberar() {
     pesquisa_.reset();
     report_.reset();
 }

@@ -7,8 +7,8 @@
 namespace korim {
 
 namespace {
-DialogosRoteirizados::Pedido novoPedido(DialogosRoteirizados::Tipo tipo, const QString& titulo, const QString& texto)
-{
+DialogosRoteirizados::Pedido novoPedido(DialogosRoteirizados::Tipo tipo, const QString& titulo,
+                                        const QString& texto) {
     DialogosRoteirizados::Pedido p;
     p.tipo = tipo;
     p.titulo = titulo;
@@ -17,23 +17,21 @@ DialogosRoteirizados::Pedido novoPedido(DialogosRoteirizados::Tipo tipo, const Q
 }
 } // namespace
 
-void DialogosRoteirizados::aviso(QWidget*, const QString& texto, int tamanhoFonte, bool somErro)
-{
+void DialogosRoteirizados::aviso(QWidget*, const QString& texto, int tamanhoFonte, bool somErro) {
     Pedido p = novoPedido(Tipo::aviso, QString(), texto);
     p.tamanhoFonte = tamanhoFonte;
     p.somErro = somErro;
     pedidos_.append(p);
 }
 
-void DialogosRoteirizados::mensagem(QWidget*, TipoMensagem tipo, const QString& titulo, const QString& texto)
-{
+void DialogosRoteirizados::mensagem(QWidget*, TipoMensagem tipo, const QString& titulo,
+                                    const QString& texto) {
     Pedido p = novoPedido(Tipo::mensagem, titulo, texto);
     p.tipoMensagem = tipo;
     pedidos_.append(p);
 }
 
-bool DialogosRoteirizados::pergunta(QWidget*, const QString& titulo, const QString& texto)
-{
+bool DialogosRoteirizados::pergunta(QWidget*, const QString& titulo, const QString& texto) {
     pedidos_.append(novoPedido(Tipo::pergunta, titulo, texto));
     if (perguntas_.empty()) {
         ++semRoteiro_;
@@ -45,8 +43,7 @@ bool DialogosRoteirizados::pergunta(QWidget*, const QString& titulo, const QStri
 }
 
 std::optional<QString> DialogosRoteirizados::entrada(QWidget*, const QString& titulo, const QString& rotulo,
-                                                     const QString& padrao)
-{
+                                                     const QString& padrao) {
     Pedido p = novoPedido(Tipo::entrada, titulo, rotulo);
     p.padrao = padrao;
     pedidos_.append(p);
@@ -62,8 +59,7 @@ std::optional<QString> DialogosRoteirizados::entrada(QWidget*, const QString& ti
     return valor;
 }
 
-int DialogosRoteirizados::executar(QDialog& dialogo)
-{
+int DialogosRoteirizados::executar(QDialog& dialogo) {
     Pedido p = novoPedido(Tipo::executar, dialogo.windowTitle(), dialogo.objectName());
     p.classe = QString::fromLatin1(dialogo.metaObject()->className());
     pedidos_.append(p);
@@ -92,8 +88,7 @@ int DialogosRoteirizados::executar(QDialog& dialogo)
     return codigo;
 }
 
-QList<DialogosRoteirizados::Pedido> DialogosRoteirizados::pedidos(Tipo tipo) const
-{
+QList<DialogosRoteirizados::Pedido> DialogosRoteirizados::pedidos(Tipo tipo) const {
     QList<Pedido> r;
     for (const Pedido& p : pedidos_)
         if (p.tipo == tipo)
@@ -101,8 +96,7 @@ QList<DialogosRoteirizados::Pedido> DialogosRoteirizados::pedidos(Tipo tipo) con
     return r;
 }
 
-QStringList DialogosRoteirizados::textosMostrados() const
-{
+QStringList DialogosRoteirizados::textosMostrados() const {
     QStringList r;
     for (const Pedido& p : pedidos_)
         if (p.tipo == Tipo::aviso || p.tipo == Tipo::mensagem)
@@ -110,8 +104,7 @@ QStringList DialogosRoteirizados::textosMostrados() const
     return r;
 }
 
-void DialogosRoteirizados::limpar()
-{
+void DialogosRoteirizados::limpar() {
     pedidos_.clear();
     perguntas_.clear();
     entradas_.clear();

@@ -19,13 +19,13 @@ public:
 
     struct Pedido {
         Tipo tipo = Tipo::aviso;
-        QString titulo;   // box or prompt title; for executar the dialog's window title
-        QString texto;    // text, question or prompt label; for executar the dialog's objectName
+        QString titulo; // box or prompt title; for executar the dialog's window title
+        QString texto;  // text, question or prompt label; for executar the dialog's objectName
         TipoMensagem tipoMensagem = TipoMensagem::informacao;
         int tamanhoFonte = 0;
         bool somErro = false;
-        QString padrao;   // default text of a prompt
-        QString classe;   // for executar: the dialog's class name
+        QString padrao; // default text of a prompt
+        QString classe; // for executar: the dialog's class name
     };
 
     void aviso(QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro) override;
@@ -42,7 +42,9 @@ public:
 
     void responderPergunta(bool sim) { perguntas_.push_back(sim); }
     void responderEntrada(std::optional<QString> valor) { entradas_.push_back(std::move(valor)); }
-    void responderExecutar(std::function<int(QDialog&)> resposta) { execucoes_.push_back(std::move(resposta)); }
+    void responderExecutar(std::function<int(QDialog&)> resposta) {
+        execucoes_.push_back(std::move(resposta));
+    }
 
     const QList<Pedido>& pedidos() const { return pedidos_; }
     QList<Pedido> pedidos(Tipo tipo) const;
@@ -50,10 +52,7 @@ public:
     QStringList textosMostrados() const;
     int semRoteiro() const { return semRoteiro_; }
     // Answers still queued.
-    int respostasPendentes() const
-    {
-        return int(perguntas_.size() + entradas_.size() + execucoes_.size());
-    }
+    int respostasPendentes() const { return int(perguntas_.size() + entradas_.size() + execucoes_.size()); }
     void limpar();
 
 private:

@@ -3,18 +3,17 @@
 #include "framework/tratamento_erros.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QApplication>
 #include <QFrame>
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korim {
 
 namespace {
-QFrame* painelBranco(QWidget* pai, const QString& nome)
-{
+QFrame* painelBranco(QWidget* pai, const QString& nome) {
     auto* p = new QFrame(pai);
     p->setObjectName(nome);
     p->setAutoFillBackground(true);
@@ -26,8 +25,7 @@ QFrame* painelBranco(QWidget* pai, const QString& nome)
 } // namespace
 
 TCF_Global_Form7::TCF_Global_Form7(Dialogos& dialogos, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogos_(dialogos)
-{
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogos_(dialogos) {
     setObjectName(QStringLiteral("CF_Global_Form7"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
     setSizeGripEnabled(false);
@@ -72,19 +70,16 @@ TCF_Global_Form7::TCF_Global_Form7(Dialogos& dialogos, QWidget* parent)
     qApp->installEventFilter(this);
 }
 
-TCF_Global_Form7::~TCF_Global_Form7()
-{
+TCF_Global_Form7::~TCF_Global_Form7() {
     if (qApp)
         qApp->removeEventFilter(this);
 }
 
-bool TCF_Global_Form7::protegido(const std::function<void()>& trabalho)
-{
+bool TCF_Global_Form7::protegido(const std::function<void()>& trabalho) {
     return ExecutaProtegido(dialogos_, this, trabalho);
 }
 
-void TCF_Global_Form7::showEvent(QShowEvent* evento)
-{
+void TCF_Global_Form7::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     if (!centralizada_) {
         centralizada_ = true;
@@ -93,8 +88,7 @@ void TCF_Global_Form7::showEvent(QShowEvent* evento)
     }
 }
 
-void TCF_Global_Form7::SetFlagField(CamposProvedor& dataSet, const QStringList& field, FlagsProvedor flags)
-{
+void TCF_Global_Form7::SetFlagField(CamposProvedor& dataSet, const QStringList& field, FlagsProvedor flags) {
     for (const QString& nome : field) {
         CampoProvedor& c = dataSet.campo(nome);
         c.flags = flags;
@@ -102,8 +96,7 @@ void TCF_Global_Form7::SetFlagField(CamposProvedor& dataSet, const QStringList& 
     }
 }
 
-void TCF_Global_Form7::SetFlagKey(CamposProvedor& dataSet, const QStringList& keys)
-{
+void TCF_Global_Form7::SetFlagKey(CamposProvedor& dataSet, const QStringList& keys) {
     // A field named by any of the keys is a key; going key by key would leave only the last key in
     // the where-clause, and an update could then reach more than one row.
     for (CampoProvedor& c : dataSet.campos()) {
@@ -111,7 +104,8 @@ void TCF_Global_Form7::SetFlagKey(CamposProvedor& dataSet, const QStringList& ke
             return c.nome.compare(chave, Qt::CaseInsensitive) == 0;
         });
         if (ehChave)
-            c.flags = FlagsProvedor(FlagProvedor::pfInUpdate) | FlagProvedor::pfInWhere | FlagProvedor::pfInKey;
+            c.flags =
+                FlagsProvedor(FlagProvedor::pfInUpdate) | FlagProvedor::pfInWhere | FlagProvedor::pfInKey;
         else
             c.flags &= ~FlagsProvedor(FlagProvedor::pfInWhere);
     }

@@ -8,8 +8,7 @@
 
 namespace korim {
 
-QChar caractereDaTecla(const QKeyEvent& evento)
-{
+QChar caractereDaTecla(const QKeyEvent& evento) {
     switch (evento.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -27,8 +26,7 @@ QChar caractereDaTecla(const QKeyEvent& evento)
     return texto.isEmpty() ? QChar() : texto.at(0);
 }
 
-bool TCF_Global_Form7::eventFilter(QObject* objeto, QEvent* evento)
-{
+bool TCF_Global_Form7::eventFilter(QObject* objeto, QEvent* evento) {
     if (evento->type() != QEvent::KeyPress || !keyPreview_ || reenviando_ || !objeto->isWidgetType())
         return false;
     auto* alvo = static_cast<QWidget*>(objeto);
@@ -41,8 +39,7 @@ bool TCF_Global_Form7::eventFilter(QObject* objeto, QEvent* evento)
     return previsualizar(alvo, static_cast<QKeyEvent*>(evento));
 }
 
-bool TCF_Global_Form7::previsualizar(QWidget* alvo, QKeyEvent* evento)
-{
+bool TCF_Global_Form7::previsualizar(QWidget* alvo, QKeyEvent* evento) {
     int tecla = evento->key();
     FormKeyDown(alvo, tecla, evento->modifiers());
     if (tecla == 0) {
@@ -60,7 +57,9 @@ bool TCF_Global_Form7::previsualizar(QWidget* alvo, QKeyEvent* evento)
     }
     if (caractere != original) {
         // The window changed the character: the control gets the new one instead.
-        QKeyEvent trocado(QEvent::KeyPress, caractere.unicode() == 13 ? int(Qt::Key_Return) : int(caractere.toUpper().unicode()),
+        QKeyEvent trocado(QEvent::KeyPress,
+                          caractere.unicode() == 13 ? int(Qt::Key_Return)
+                                                    : int(caractere.toUpper().unicode()),
                           evento->modifiers(), QString(caractere));
         reenviando_ = true;
         QCoreApplication::sendEvent(alvo, &trocado);
@@ -73,8 +72,7 @@ bool TCF_Global_Form7::previsualizar(QWidget* alvo, QKeyEvent* evento)
 
 void TCF_Global_Form7::FormKeyDown(QObject*, int&, Qt::KeyboardModifiers) {}
 
-void TCF_Global_Form7::FormKeyPress(QObject*, QChar& key)
-{
+void TCF_Global_Form7::FormKeyPress(QObject*, QChar& key) {
     if (key.unicode() != 13)
         return;
     QWidget* foco = focusWidget();
@@ -98,8 +96,7 @@ void TCF_Global_Form7::FormKeyPress(QObject*, QChar& key)
     focusNextChild();
 }
 
-void TCF_Global_Form7::keyPressEvent(QKeyEvent* evento)
-{
+void TCF_Global_Form7::keyPressEvent(QKeyEvent* evento) {
     // Enter and Esc mean nothing to the base window (no default button, no close on Esc).
     QWidget::keyPressEvent(evento);
 }

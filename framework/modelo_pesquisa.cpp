@@ -8,8 +8,7 @@
 
 namespace korim {
 
-void ModeloPesquisa::carregar(Consulta& consulta)
-{
+void ModeloPesquisa::carregar(Consulta& consulta) {
     beginResetModel();
     colunas_.clear();
     linhas_.clear();
@@ -28,8 +27,7 @@ void ModeloPesquisa::carregar(Consulta& consulta)
     endResetModel();
 }
 
-void ModeloPesquisa::fechar()
-{
+void ModeloPesquisa::fechar() {
     beginResetModel();
     colunas_.clear();
     linhas_.clear();
@@ -37,35 +35,35 @@ void ModeloPesquisa::fechar()
     endResetModel();
 }
 
-int ModeloPesquisa::indiceColuna(const QString& nome) const
-{
+int ModeloPesquisa::indiceColuna(const QString& nome) const {
     for (int i = 0; i < colunas_.size(); ++i)
         if (colunas_.at(i).compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-QVariant ModeloPesquisa::valor(int linha, int coluna) const
-{
+QVariant ModeloPesquisa::valor(int linha, int coluna) const {
     if (linha < 0 || linha >= linhas_.size() || coluna < 0 || coluna >= colunas_.size())
         return {};
     return linhas_.at(linha).at(coluna);
 }
 
-void ModeloPesquisa::setValor(int linha, int coluna, const QVariant& valor)
-{
+void ModeloPesquisa::setValor(int linha, int coluna, const QVariant& valor) {
     if (linha < 0 || linha >= linhas_.size() || coluna < 0 || coluna >= colunas_.size())
         return;
     linhas_[linha][coluna] = valor;
     emit dataChanged(index(linha, coluna), index(linha, coluna));
 }
 
-int ModeloPesquisa::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(linhas_.size()); }
+int ModeloPesquisa::rowCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : int(linhas_.size());
+}
 
-int ModeloPesquisa::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(colunas_.size()); }
+int ModeloPesquisa::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : int(colunas_.size());
+}
 
-QVariant ModeloPesquisa::data(const QModelIndex& indice, int papel) const
-{
+QVariant ModeloPesquisa::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid())
         return {};
     if (papel == Qt::DisplayRole)
@@ -75,15 +73,13 @@ QVariant ModeloPesquisa::data(const QModelIndex& indice, int papel) const
     return {};
 }
 
-QVariant ModeloPesquisa::headerData(int secao, Qt::Orientation orientacao, int papel) const
-{
+QVariant ModeloPesquisa::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < colunas_.size())
         return colunas_.at(secao);
     return QAbstractTableModel::headerData(secao, orientacao, papel);
 }
 
-QString textoDoValor(const QVariant& valor)
-{
+QString textoDoValor(const QVariant& valor) {
     if (valor.isNull())
         return {};
     switch (valor.metaType().id()) {

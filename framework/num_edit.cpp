@@ -4,20 +4,19 @@
 #include "framework/num_edit_regras.h"
 
 #include <QFocusEvent>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace korim {
 
 namespace {
 // The character a key press types into the edit; null for keys that type nothing (arrows, Delete,
 // function keys, Alt combinations), which the edit handles as usual.
-QChar caractereDigitado(const QKeyEvent& e)
-{
+QChar caractereDigitado(const QKeyEvent& e) {
     if (e.key() == Qt::Key_Backspace)
         return QChar(8);
     if (e.key() == Qt::Key_Return || e.key() == Qt::Key_Enter)
@@ -41,47 +40,45 @@ QChar caractereDigitado(const QKeyEvent& e)
 }
 } // namespace
 
-TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) { QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter); }
+TNumEdit::TNumEdit(QWidget* parent) : QLineEdit(parent) {
+    QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
 
-QChar TNumEdit::separadorDecimal()
-{
+QChar TNumEdit::separadorDecimal() {
     const QString s = QLocale().decimalPoint();
     return s.isEmpty() ? QChar(u'.') : s.at(0);
 }
 
-double TNumEdit::Value() const
-{
+double TNumEdit::Value() const {
     if (!objectName().isEmpty() && text() == objectName())
         return 0;
     return numedit::valorDoTexto(text(), separadorDecimal());
 }
 
-void TNumEdit::setValue(double valor)
-{
+void TNumEdit::setValue(double valor) {
     setText(numedit::textoFixo(valor, FDecimals, QLocale()));
     if (hasFocus())
         selectAll();
     update();
 }
 
-void TNumEdit::setDecimals(int decimais)
-{
+void TNumEdit::setDecimals(int decimais) {
     FDecimals = std::clamp(decimais, 0, 255);
     reescreverTexto();
 }
 
-void TNumEdit::reescreverTexto() { setValue(Value()); }
+void TNumEdit::reescreverTexto() {
+    setValue(Value());
+}
 
-void TNumEdit::setShowSeparator(bool mostrar)
-{
+void TNumEdit::setShowSeparator(bool mostrar) {
     if (mostrar == FShowSeparator)
         return;
     FShowSeparator = mostrar;
     update();
 }
 
-void TNumEdit::setAlignment(Qt::Alignment alinhamento)
-{
+void TNumEdit::setAlignment(Qt::Alignment alinhamento) {
     if ((alinhamento & Qt::AlignHorizontal_Mask) == (alignment() & Qt::AlignHorizontal_Mask))
         return;
     QLineEdit::setAlignment((alinhamento & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
@@ -89,8 +86,7 @@ void TNumEdit::setAlignment(Qt::Alignment alinhamento)
         selectAll();
 }
 
-void TNumEdit::keyPressEvent(QKeyEvent* evento)
-{
+void TNumEdit::keyPressEvent(QKeyEvent* evento) {
     QChar key = caractereDigitado(*evento);
     if (key.isNull()) {
         QLineEdit::keyPressEvent(evento);
@@ -109,7 +105,8 @@ void TNumEdit::keyPressEvent(QKeyEvent* evento)
     const numedit::EstadoTexto antes = estado;
     if (numedit::filtrarTecla(estado, key, FDecimals, separadorDecimal()))
         Bipe();
-    if (estado.texto != antes.texto || estado.selInicio != antes.selInicio || estado.selTamanho != antes.selTamanho) {
+    if (estado.texto != antes.texto || estado.selInicio != antes.selInicio ||
+        estado.selTamanho != antes.selTamanho) {
         if (estado.texto != antes.texto)
             setText(estado.texto);
         if (estado.selTamanho > 0)
@@ -137,32 +134,28 @@ void TNumEdit::keyPressEvent(QKeyEvent* evento)
     }
 }
 
-void TNumEdit::focusInEvent(QFocusEvent* evento)
-{
+void TNumEdit::focusInEvent(QFocusEvent* evento) {
     setText(numedit::textoFixo(Value(), FDecimals, QLocale()));
     QLineEdit::focusInEvent(evento);
     selectAll();
     selecionarNoClique_ = evento->reason() == Qt::MouseFocusReason;
 }
 
-void TNumEdit::mousePressEvent(QMouseEvent* evento)
-{
+void TNumEdit::mousePressEvent(QMouseEvent* evento) {
     QLineEdit::mousePressEvent(evento);
     if (selecionarNoClique_ && evento->button() == Qt::LeftButton)
         selectAll();
     selecionarNoClique_ = false;
 }
 
-bool TNumEdit::foraDaFaixa() const
-{
+bool TNumEdit::foraDaFaixa() const {
     if (FMinValue == 0 && FMaxValue == 0)
         return false;
     const double v = Value();
     return v < FMinValue || v > FMaxValue;
 }
 
-void TNumEdit::focusOutEvent(QFocusEvent* evento)
-{
+void TNumEdit::focusOutEvent(QFocusEvent* evento) {
     // Only a move to another control of the window is checked; a window or pop-up taking the focus
     // is not the operator leaving the field.
     const Qt::FocusReason motivo = evento->reason();
@@ -180,8 +173,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* evento)
     QLineEdit::focusOutEvent(evento);
 }
 
-QString TNumEdit::textoExibido() const
-{
+QString TNumEdit::textoExibido() const {
     if (hasFocus())
         return text();
     const double v = Value();
@@ -189,8 +181,7 @@ QString TNumEdit::textoExibido() const
                           : numedit::textoFixo(v, FDecimals, QLocale());
 }
 
-void TNumEdit::paintEvent(QPaintEvent* evento)
-{
+void TNumEdit::paintEvent(QPaintEvent* evento) {
     if (hasFocus()) {
         QLineEdit::paintEvent(evento);
         return;

@@ -5,7 +5,9 @@
 namespace korim::numedit {
 
 namespace {
-bool ehDigito(QChar c) { return c >= u'0' && c <= u'9'; }
+bool ehDigito(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
 
 constexpr char16_t backspace = 8;
 constexpr char16_t copiar = 3;
@@ -13,8 +15,7 @@ constexpr char16_t colar = 22;
 constexpr char16_t recortar = 24;
 } // namespace
 
-double valorDoTexto(const QString& texto, QChar separador)
-{
+double valorDoTexto(const QString& texto, QChar separador) {
     QString numero = QStringLiteral("0");
     bool temSeparador = false;
     for (QChar c : texto) {
@@ -31,22 +32,19 @@ double valorDoTexto(const QString& texto, QChar separador)
     return valor;
 }
 
-QString textoFixo(double valor, int decimais, const QLocale& local)
-{
+QString textoFixo(double valor, int decimais, const QLocale& local) {
     QLocale semGrupos = local;
     semGrupos.setNumberOptions(local.numberOptions() | QLocale::OmitGroupSeparator);
     return semGrupos.toString(valor, 'f', decimais);
 }
 
-QString textoComSeparadores(double valor, int decimais, const QLocale& local)
-{
+QString textoComSeparadores(double valor, int decimais, const QLocale& local) {
     QLocale comGrupos = local;
     comGrupos.setNumberOptions(local.numberOptions() & ~QLocale::NumberOptions(QLocale::OmitGroupSeparator));
     return comGrupos.toString(valor, 'f', decimais);
 }
 
-bool filtrarTecla(EstadoTexto& e, QChar& key, int decimais, QChar separador)
-{
+bool filtrarTecla(EstadoTexto& e, QChar& key, int decimais, QChar separador) {
     if (key == u',' || key == u'.')
         key = separador;
     const char16_t k = key.unicode();
@@ -101,8 +99,8 @@ bool filtrarTecla(EstadoTexto& e, QChar& key, int decimais, QChar separador)
     if (k == backspace || edicao)
         return false;
     const int separadorEm = e.texto.indexOf(separador);
-    if (separadorEm >= 0 && e.selInicio > separadorEm && e.selTamanho == 0
-        && e.texto.size() - separadorEm - 1 >= decimais) {
+    if (separadorEm >= 0 && e.selInicio > separadorEm && e.selTamanho == 0 &&
+        e.texto.size() - separadorEm - 1 >= decimais) {
         if (e.selInicio < e.texto.size()) {
             e.texto.chop(1);
         } else {

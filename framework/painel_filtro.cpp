@@ -5,8 +5,7 @@
 
 namespace korim {
 
-PainelFiltro::PainelFiltro(QWidget* parent) : QWidget(parent)
-{
+PainelFiltro::PainelFiltro(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PainelFiltro"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

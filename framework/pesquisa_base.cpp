@@ -22,12 +22,15 @@
 
 namespace korim {
 
-CursorEspera::CursorEspera() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-CursorEspera::~CursorEspera() { QApplication::restoreOverrideCursor(); }
+CursorEspera::CursorEspera() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+CursorEspera::~CursorEspera() {
+    QApplication::restoreOverrideCursor();
+}
 
 namespace {
-QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
-{
+QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto) {
     auto* b = new QToolButton(barra);
     b->setObjectName(nome);
     b->setText(texto);
@@ -37,8 +40,7 @@ QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto)
     return b;
 }
 
-QAction* acao(QObject* dono, const QString& nome, const QString& texto, const QKeySequence& atalho)
-{
+QAction* acao(QObject* dono, const QString& nome, const QString& texto, const QKeySequence& atalho) {
     auto* a = new QAction(texto, dono);
     a->setObjectName(nome);
     a->setShortcut(atalho);
@@ -47,8 +49,7 @@ QAction* acao(QObject* dono, const QString& nome, const QString& texto, const QK
 } // namespace
 
 PesquisaGlobalBase::PesquisaGlobalBase(TGlobal_Library& db, Dialogos& dialogos, QWidget* parent)
-    : QDialog(parent), db_(db), dialogos_(dialogos)
-{
+    : QDialog(parent), db_(db), dialogos_(dialogos) {
     setWindowTitle(QStringLiteral("Pesquisa "));
     layout_ = new QVBoxLayout(this);
 
@@ -123,26 +124,23 @@ PesquisaGlobalBase::PesquisaGlobalBase(TGlobal_Library& db, Dialogos& dialogos, 
 
 PesquisaGlobalBase::~PesquisaGlobalBase() = default;
 
-pesquisa::Predicado PesquisaGlobalBase::Predicado(const QString& operador, const QString& valor) const
-{
+pesquisa::Predicado PesquisaGlobalBase::Predicado(const QString& operador, const QString& valor) const {
     const pesquisa::Caixa caixa = RadioMaiuscula->isChecked()   ? pesquisa::Caixa::maiuscula
                                   : RadioMinuscula->isChecked() ? pesquisa::Caixa::minuscula
                                                                 : pesquisa::Caixa::identico;
-    return pesquisa::montarPredicado(ComboBox1->currentText(), operador, valor, caixa, !db_.dialeto().ehOracle());
+    return pesquisa::montarPredicado(ComboBox1->currentText(), operador, valor, caixa,
+                                     !db_.dialeto().ehOracle());
 }
 
-void PesquisaGlobalBase::B_LocalizaClick()
-{
+void PesquisaGlobalBase::B_LocalizaClick() {
     protegido([this] { pesquisar(); });
 }
 
-bool PesquisaGlobalBase::protegido(const std::function<void()>& trabalho)
-{
+bool PesquisaGlobalBase::protegido(const std::function<void()>& trabalho) {
     return ExecutaProtegido(dialogos_, this, trabalho);
 }
 
-void PesquisaGlobalBase::abrir(const QStringList& linhas, const std::optional<QString>& valor)
-{
+void PesquisaGlobalBase::abrir(const QStringList& linhas, const std::optional<QString>& valor) {
     CursorEspera espera;
     linhas_ = linhas;
     valor_ = valor;
@@ -155,28 +153,26 @@ void PesquisaGlobalBase::abrir(const QStringList& linhas, const std::optional<QS
     irParaPrimeiraLinha();
 }
 
-void PesquisaGlobalBase::fecharDados() { cdsMain.fechar(); }
+void PesquisaGlobalBase::fecharDados() {
+    cdsMain.fechar();
+}
 
-void PesquisaGlobalBase::preencherColunas()
-{
+void PesquisaGlobalBase::preencherColunas() {
     ComboBox1->clear();
     ComboBox1->addItems(cdsMain.colunas());
 }
 
-void PesquisaGlobalBase::escolherItem(QComboBox* combo, int posicao1)
-{
+void PesquisaGlobalBase::escolherItem(QComboBox* combo, int posicao1) {
     if (posicao1 >= 1 && posicao1 <= combo->count())
         combo->setCurrentIndex(posicao1 - 1);
 }
 
-int PesquisaGlobalBase::linhaAtual() const
-{
+int PesquisaGlobalBase::linhaAtual() const {
     const QModelIndex i = grade() ? grade()->currentIndex() : QModelIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-void PesquisaGlobalBase::irParaPrimeiraLinha()
-{
+void PesquisaGlobalBase::irParaPrimeiraLinha() {
     QTableView* g = grade();
     if (!g || !g->model() || g->model()->rowCount() == 0)
         return;
@@ -186,12 +182,15 @@ void PesquisaGlobalBase::irParaPrimeiraLinha()
     g->setCurrentIndex(g->model()->index(0, coluna));
 }
 
-void PesquisaGlobalBase::mostrarLocaliza(bool mostrar) { acaoLocaliza_->setVisible(mostrar); }
+void PesquisaGlobalBase::mostrarLocaliza(bool mostrar) {
+    acaoLocaliza_->setVisible(mostrar);
+}
 
-int PesquisaGlobalBase::mostrarModal() { return dialogos_.executar(*this); }
+int PesquisaGlobalBase::mostrarModal() {
+    return dialogos_.executar(*this);
+}
 
-void PesquisaGlobalBase::keyPressEvent(QKeyEvent* evento)
-{
+void PesquisaGlobalBase::keyPressEvent(QKeyEvent* evento) {
     switch (evento->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -205,8 +204,7 @@ void PesquisaGlobalBase::keyPressEvent(QKeyEvent* evento)
     }
 }
 
-bool PesquisaGlobalBase::eventFilter(QObject* objeto, QEvent* evento)
-{
+bool PesquisaGlobalBase::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == Word_Search && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(evento)->key();
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
@@ -217,8 +215,7 @@ bool PesquisaGlobalBase::eventFilter(QObject* objeto, QEvent* evento)
     return QDialog::eventFilter(objeto, evento);
 }
 
-void PesquisaGlobalBase::showEvent(QShowEvent* evento)
-{
+void PesquisaGlobalBase::showEvent(QShowEvent* evento) {
     QDialog::showEvent(evento);
     // After the modal loop has started, so an immediate OK ends it properly.
     QTimer::singleShot(0, this, [this] {

@@ -18,12 +18,13 @@
 namespace korim {
 
 namespace {
-bool ehRowid(const QString& nome) { return nome.compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0; }
+bool ehRowid(const QString& nome) {
+    return nome.compare(QStringLiteral("ROWID"), Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(TGlobal_Library& db, Dialogos& dialogos, QWidget* parent)
-    : PesquisaGlobalBase(db, dialogos, parent)
-{
+    : PesquisaGlobalBase(db, dialogos, parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7"));
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -44,15 +45,13 @@ TF_PesquisaGlobal7::TF_PesquisaGlobal7(TGlobal_Library& db, Dialogos& dialogos, 
     connect(&cdsMain, &QAbstractItemModel::modelReset, this, &TF_PesquisaGlobal7::ocultarRowid);
 }
 
-void TF_PesquisaGlobal7::ocultarRowid()
-{
+void TF_PesquisaGlobal7::ocultarRowid() {
     for (int i = 0; i < cdsMain.columnCount(); ++i)
         DBGrid1->setColumnHidden(i, ehRowid(cdsMain.colunas().at(i)));
 }
 
 QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString& OrderField)
-{
+                                  pgStyle Style, const QString& OrderField) {
     fecharDados();
     valor_.reset();
     QVariant resultado;
@@ -80,7 +79,8 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
             const int linha = linhaAtual();
             if (linha >= 0) {
                 if (ResultField < 1 || ResultField > cdsMain.columnCount())
-                    throw Erro(QStringLiteral("Campo de resultado %1 inexistente na pesquisa").arg(ResultField));
+                    throw Erro(
+                        QStringLiteral("Campo de resultado %1 inexistente na pesquisa").arg(ResultField));
                 resultado = cdsMain.valor(linha, ResultField - 1);
             }
         }
@@ -92,8 +92,7 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
     return resultado;
 }
 
-void TF_PesquisaGlobal7::aoMostrar()
-{
+void TF_PesquisaGlobal7::aoMostrar() {
     if (Tag() == 1) {
         Word_Search->setFocus();
         Word_Search->selectAll();
@@ -102,8 +101,7 @@ void TF_PesquisaGlobal7::aoMostrar()
     }
 }
 
-void TF_PesquisaGlobal7::pesquisar()
-{
+void TF_PesquisaGlobal7::pesquisar() {
     const pesquisa::Predicado p = Predicado(ComboBox2->currentText(), Word_Search->text());
     QStringList linhas = linhas_;
     pesquisa::substituirWhere(linhas, p.condicao);
@@ -113,8 +111,7 @@ void TF_PesquisaGlobal7::pesquisar()
     // Two or more: the grid is on the first row and the search ends here.
 }
 
-void TF_PesquisaGlobal7::ordenarPor(int coluna)
-{
+void TF_PesquisaGlobal7::ordenarPor(int coluna) {
     if (coluna < 0 || coluna >= cdsMain.columnCount())
         return;
     QStringList linhas = linhas_;

@@ -21,8 +21,7 @@
 namespace korim {
 
 namespace {
-QToolButton* botaoSelecao(QWidget* pai, const QString& nome, const QString& texto, const QString& dica)
-{
+QToolButton* botaoSelecao(QWidget* pai, const QString& nome, const QString& texto, const QString& dica) {
     auto* b = new QToolButton(pai);
     b->setObjectName(nome);
     b->setText(texto);
@@ -33,8 +32,7 @@ QToolButton* botaoSelecao(QWidget* pai, const QString& nome, const QString& text
 } // namespace
 
 TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(TGlobal_Library& db, Dialogos& dialogos, QWidget* parent)
-    : PesquisaGlobalBase(db, dialogos, parent)
-{
+    : PesquisaGlobalBase(db, dialogos, parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal7Report"));
 
     pnlAtivo = new QFrame(this);
@@ -100,16 +98,16 @@ TF_PesquisaGlobal7Report::TF_PesquisaGlobal7Report(TGlobal_Library& db, Dialogos
 
 TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report() = default;
 
-int TF_PesquisaGlobal7Report::colunaSel() const { return cdsMain.indiceColuna(QStringLiteral("SEL")); }
+int TF_PesquisaGlobal7Report::colunaSel() const {
+    return cdsMain.indiceColuna(QStringLiteral("SEL"));
+}
 
-QString TF_PesquisaGlobal7Report::colunaAtivoNoSql() const
-{
+QString TF_PesquisaGlobal7Report::colunaAtivoNoSql() const {
     const int i = cdsMain.indiceColuna(parametrosPesquisa.nomeCampoAtivo);
     return identificadorSql(i >= 0 ? cdsMain.colunas().at(i) : parametrosPesquisa.nomeCampoAtivo);
 }
 
-std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
-{
+std::optional<QStringList> TF_PesquisaGlobal7Report::Open() {
     std::optional<QStringList> resultado;
     try {
         TParametrosPesquisa& p = parametrosPesquisa;
@@ -176,14 +174,12 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
     return resultado;
 }
 
-void TF_PesquisaGlobal7Report::ajustarColunas()
-{
+void TF_PesquisaGlobal7Report::ajustarColunas() {
     cxGrid1->horizontalHeader()->setSectionResizeMode(ComboBox1->count() > 3 ? QHeaderView::ResizeToContents
                                                                              : QHeaderView::Stretch);
 }
 
-void TF_PesquisaGlobal7Report::aoMostrar()
-{
+void TF_PesquisaGlobal7Report::aoMostrar() {
     vAtualizandoCheck = false;
     chkAtivos->setChecked(true);
     chkInativos->setChecked(false);
@@ -194,8 +190,7 @@ void TF_PesquisaGlobal7Report::aoMostrar()
     B_LocalizaClick();
 }
 
-void TF_PesquisaGlobal7Report::pesquisar()
-{
+void TF_PesquisaGlobal7Report::pesquisar() {
     const bool comAtivo = !pnlAtivo->isHidden();
     if (comAtivo && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         dialogos().mensagem(this, TipoMensagem::informacao, QStringLiteral("Informação"),
@@ -220,15 +215,13 @@ void TF_PesquisaGlobal7Report::pesquisar()
         B_OK->click();
 }
 
-void TF_PesquisaGlobal7Report::cliqueSituacao()
-{
+void TF_PesquisaGlobal7Report::cliqueSituacao() {
     vAtualizandoCheck = true;
     B_LocalizaClick();
     vAtualizandoCheck = false;
 }
 
-void TF_PesquisaGlobal7Report::duploClique()
-{
+void TF_PesquisaGlobal7Report::duploClique() {
     if (cdsMain.linhas() == 0)
         return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
@@ -240,22 +233,19 @@ void TF_PesquisaGlobal7Report::duploClique()
     B_OK->click();
 }
 
-int TF_PesquisaGlobal7Report::linhaAtual() const
-{
+int TF_PesquisaGlobal7Report::linhaAtual() const {
     const QModelIndex i = cxGrid1->currentIndex();
     return i.isValid() ? ordem_->mapToSource(i).row() : -1;
 }
 
-QList<int> TF_PesquisaGlobal7Report::linhasNaOrdemDaGrade() const
-{
+QList<int> TF_PesquisaGlobal7Report::linhasNaOrdemDaGrade() const {
     QList<int> r;
     for (int i = 0; i < ordem_->rowCount(); ++i)
         r << ordem_->mapToSource(ordem_->index(i, 0)).row();
     return r;
 }
 
-void TF_PesquisaGlobal7Report::marcarLinhas(Marca marca)
-{
+void TF_PesquisaGlobal7Report::marcarLinhas(Marca marca) {
     const int sel = colunaSel();
     if (cdsMain.linhas() == 0 || sel < 0)
         return;

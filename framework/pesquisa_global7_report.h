@@ -14,10 +14,10 @@ class GradeReport;
 // What the caller sets before TF_PesquisaGlobal7Report::Open.
 struct TParametrosPesquisa {
     QString Sql;
-    QVariant ResultField = 1;     // 1-based positions
+    QVariant ResultField = 1; // 1-based positions
     QVariant DefaultField = 2;
     QVariant DefaultOperator = 3;
-    QString nomeCampoAtivo;       // active/inactive column; empty for none
+    QString nomeCampoAtivo; // active/inactive column; empty for none
     pgStyle Style = pgWordSearch;
     bool utilizaMultiplasSelecao = false; // rows are chosen by the column SEL
 

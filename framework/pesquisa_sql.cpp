@@ -5,17 +5,16 @@
 
 namespace korim::pesquisa {
 
-const QStringList& operadores()
-{
-    static const QStringList lista{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                                   QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-                                   QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
+const QStringList& operadores() {
+    static const QStringList lista{
+        QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+        QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
+        QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
     return lista;
 }
 
 namespace {
-QString escaparLike(const QString& valor)
-{
+QString escaparLike(const QString& valor) {
     QString r;
     r.reserve(valor.size());
     for (QChar c : valor) {
@@ -28,10 +27,9 @@ QString escaparLike(const QString& valor)
 } // namespace
 
 Predicado montarPredicado(const QString& coluna, const QString& operador, const QString& valor, Caixa caixa,
-                          bool textoNoServidor)
-{
-    const bool like = operador == QStringLiteral("Contendo") || operador == QStringLiteral("Iniciado")
-                      || operador == QStringLiteral("Finalizado");
+                          bool textoNoServidor) {
+    const bool like = operador == QStringLiteral("Contendo") || operador == QStringLiteral("Iniciado") ||
+                      operador == QStringLiteral("Finalizado");
     if (!like && !operadores().contains(operador))
         throw Erro(QStringLiteral("Operador de pesquisa inválido: %1").arg(operador));
 
@@ -65,30 +63,28 @@ Predicado montarPredicado(const QString& coluna, const QString& operador, const 
     return p;
 }
 
-QStringList linhasPesquisa(const QString& sql, const QString& campoOrdem, bool nomeiaSubconsulta)
-{
-    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql, nomeiaSubconsulta ? QStringLiteral(") P") : QStringLiteral(")"),
-                       marcadorWhere, marcadorOrderBy};
+QStringList linhasPesquisa(const QString& sql, const QString& campoOrdem, bool nomeiaSubconsulta) {
+    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql,
+                       nomeiaSubconsulta ? QStringLiteral(") P") : QStringLiteral(")"), marcadorWhere,
+                       marcadorOrderBy};
     if (!campoOrdem.trimmed().isEmpty())
         linhas << QStringLiteral("ORDER BY ") + identificadorSql(campoOrdem.trimmed());
     return linhas;
 }
 
-QStringList linhasPesquisaReport(const QString& sql)
-{
-    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), marcadorWhere, marcadorOrderBy};
+QStringList linhasPesquisaReport(const QString& sql) {
+    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), marcadorWhere,
+            marcadorOrderBy};
 }
 
-int ultimaLinhaCom(const QStringList& linhas, const QString& marcador)
-{
+int ultimaLinhaCom(const QStringList& linhas, const QString& marcador) {
     for (int i = int(linhas.size()) - 1; i >= 0; --i)
         if (linhas.at(i).contains(marcador))
             return i;
     return -1;
 }
 
-void substituirWhere(QStringList& linhas, const QString& condicao)
-{
+void substituirWhere(QStringList& linhas, const QString& condicao) {
     const int onde = ultimaLinhaCom(linhas, marcadorWhere);
     const int ordem = ultimaLinhaCom(linhas, marcadorOrderBy);
     if (onde < 0 || ordem < onde)
@@ -98,8 +94,7 @@ void substituirWhere(QStringList& linhas, const QString& condicao)
     linhas.insert(onde, marcadorWhere);
 }
 
-void substituirOrderBy(QStringList& linhas, const QString& coluna)
-{
+void substituirOrderBy(QStringList& linhas, const QString& coluna) {
     const int ordem = ultimaLinhaCom(linhas, marcadorOrderBy);
     if (ordem < 0)
         throw Erro(QStringLiteral("Consulta de pesquisa sem as marcas de cláusula"));

@@ -10,8 +10,7 @@
 
 namespace korim {
 
-TCF_Single_Form7::TCF_Single_Form7(Dialogos& dialogos, QWidget* parent) : TCF_Global_Form7(dialogos, parent)
-{
+TCF_Single_Form7::TCF_Single_Form7(Dialogos& dialogos, QWidget* parent) : TCF_Global_Form7(dialogos, parent) {
     setObjectName(QStringLiteral("CF_Single_Form7"));
     setWindowTitle(QStringLiteral("<coloque um título aqui>"));
 
@@ -52,28 +51,31 @@ TCF_Single_Form7::TCF_Single_Form7(Dialogos& dialogos, QWidget* parent) : TCF_Gl
     TCF_Single_Form7::FormCreate();
 }
 
-void TCF_Single_Form7::FormCreate()
-{
+void TCF_Single_Form7::FormCreate() {
     // A hidden action is also disabled, so F9/F10 stay free for the window when there is no filter.
     Localizar->setVisible(LocalizaFiltro());
     LimparFiltro->setVisible(Localizar->isVisible());
 }
 
-bool TCF_Single_Form7::LocalizaFiltro()
-{
+bool TCF_Single_Form7::LocalizaFiltro() {
     disconnect(ligacaoLocalizar_);
     disconnect(ligacaoLimparFiltro_);
     const QList<PainelFiltro*> paineis = findChildren<PainelFiltro*>();
     if (paineis.isEmpty())
         return false;
     PainelFiltro* painel = paineis.first();
-    ligacaoLimparFiltro_ = connect(LimparFiltro, &QAction::triggered, painel->B_LimparFiltro, &QToolButton::click);
+    ligacaoLimparFiltro_ =
+        connect(LimparFiltro, &QAction::triggered, painel->B_LimparFiltro, &QToolButton::click);
     ligacaoLocalizar_ = connect(Localizar, &QAction::triggered, painel->B_Localizar, &QToolButton::click);
     return true;
 }
 
-void TCF_Single_Form7::B_SairClick() { close(); }
+void TCF_Single_Form7::B_SairClick() {
+    close();
+}
 
-void TCF_Single_Form7::Sair1Click() { B_Sair->click(); }
+void TCF_Single_Form7::Sair1Click() {
+    B_Sair->click();
+}
 
 } // namespace korim

@@ -7,14 +7,13 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 #endif
 
 namespace korim {
 
-void TocadorSom::tocar()
-{
+void TocadorSom::tocar() {
     if (!Enabled)
         throw Erro(QStringLiteral("Tocador desabilitado"));
 #ifdef Q_OS_WIN
@@ -26,8 +25,7 @@ void TocadorSom::tocar()
 #endif
 }
 
-void DisparaSom(TocadorSom& player)
-{
+void DisparaSom(TocadorSom& player) {
     try {
         if (!player.FileName.isEmpty() && QFileInfo(player.FileName).isFile()) {
             player.Enabled = true;

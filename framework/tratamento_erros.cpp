@@ -7,8 +7,7 @@
 
 namespace korim {
 
-bool ExecutaProtegido(Dialogos& dialogos, QWidget* pai, const std::function<void()>& trabalho)
-{
+bool ExecutaProtegido(Dialogos& dialogos, QWidget* pai, const std::function<void()>& trabalho) {
     try {
         trabalho();
         return true;

@@ -22,9 +22,7 @@ using namespace korim;
 namespace {
 
 // Acts on the modal dialog once the real gateway has shown it.
-template <typename T>
-void quandoAbrir(std::function<void(T*)> acao)
-{
+template <typename T> void quandoAbrir(std::function<void(T*)> acao) {
     auto* tentativa = new QTimer(qApp);
     tentativa->setInterval(10);
     QObject::connect(tentativa, &QTimer::timeout, tentativa, [tentativa, acao] {
@@ -37,8 +35,7 @@ void quandoAbrir(std::function<void(T*)> acao)
     tentativa->start();
 }
 
-TEST(Aviso, MostraAvisoPedeAoGatewayComTextoAparado)
-{
+TEST(Aviso, MostraAvisoPedeAoGatewayComTextoAparado) {
     DialogosRoteirizados d;
     MostraAviso(d, nullptr, QStringLiteral("  O Crachá será lido no 2º Ponto de Controle!\r\n "), 15, false);
     ASSERT_EQ(d.pedidos().size(), 1);
@@ -49,8 +46,7 @@ TEST(Aviso, MostraAvisoPedeAoGatewayComTextoAparado)
     EXPECT_FALSE(p.somErro);
 }
 
-TEST(Aviso, DialogoRealSoComOkEBipePadraoSemArquivo)
-{
+TEST(Aviso, DialogoRealSoComOkEBipePadraoSemArquivo) {
     QString texto;
     int tamanho = 0;
     bool simVisivel = true;
@@ -84,8 +80,7 @@ TEST(Aviso, DialogoRealSoComOkEBipePadraoSemArquivo)
     EXPECT_EQ(bipes.total(), 1);
 }
 
-TEST(Aviso, FalhaDoSomNaoImpedeOAviso)
-{
+TEST(Aviso, FalhaDoSomNaoImpedeOAviso) {
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("Erro.wav"));
     QFile f(arquivo);
@@ -104,8 +99,7 @@ TEST(Aviso, FalhaDoSomNaoImpedeOAviso)
     EXPECT_THROW(desligado.tocar(), Erro);
 }
 
-TEST(Aviso, BotoesDeRespostaDoAviso)
-{
+TEST(Aviso, BotoesDeRespostaDoAviso) {
     const struct {
         QPushButton* TF_Aviso::*botao;
         quint32 codigo;
@@ -124,8 +118,7 @@ TEST(Aviso, BotoesDeRespostaDoAviso)
     EXPECT_EQ(fechado.resposta, 0u);
 }
 
-TEST(DialogosReais, PerguntaEntradaEMensagem)
-{
+TEST(DialogosReais, PerguntaEntradaEMensagem) {
     DialogosReais reais(QString{});
     QStringList botoes;
     quandoAbrir<QMessageBox>([&](QMessageBox* m) {
@@ -140,42 +133,44 @@ TEST(DialogosReais, PerguntaEntradaEMensagem)
     EXPECT_EQ(botoes, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim")}));
 
     quandoAbrir<QMessageBox>([&](QMessageBox* m) { m->button(QMessageBox::Ok)->click(); });
-    reais.mensagem(nullptr, TipoMensagem::aviso, QStringLiteral("Atenção"), QStringLiteral("Etiqueta não encontrada"));
+    reais.mensagem(nullptr, TipoMensagem::aviso, QStringLiteral("Atenção"),
+                   QStringLiteral("Etiqueta não encontrada"));
 
     quandoAbrir<QInputDialog>([](QInputDialog* d) {
         EXPECT_EQ(d->labelText(), QStringLiteral("Código de Barras:"));
         d->setTextValue(QStringLiteral("x123"));
         d->accept();
     });
-    EXPECT_EQ(reais.entrada(nullptr, QStringLiteral("Código de Barras - MANUAL"), QStringLiteral("Código de Barras:"),
-                            QString())
+    EXPECT_EQ(reais
+                  .entrada(nullptr, QStringLiteral("Código de Barras - MANUAL"),
+                           QStringLiteral("Código de Barras:"), QString())
                   .value_or(QStringLiteral("<cancelado>")),
               QStringLiteral("x123"));
 
     quandoAbrir<QInputDialog>([](QInputDialog* d) { d->reject(); });
-    EXPECT_FALSE(reais.entrada(nullptr, QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("p")).has_value());
+    EXPECT_FALSE(
+        reais.entrada(nullptr, QStringLiteral("t"), QStringLiteral("r"), QStringLiteral("p")).has_value());
 }
 
 // A dialog that closes itself once shown, as a search with one row does.
 class DialogoQueFechaSozinho : public QDialog {
 protected:
-    void showEvent(QShowEvent* e) override
-    {
+    void showEvent(QShowEvent* e) override {
         QDialog::showEvent(e);
         QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
     }
 };
 
-TEST(DialogosRoteirizados, RespostasEmFilaERegistro)
-{
+TEST(DialogosRoteirizados, RespostasEmFilaERegistro) {
     DialogosRoteirizados d;
     d.responderPergunta(true);
     d.responderEntrada(QStringLiteral("15/01/2026"));
     d.responderEntrada(std::nullopt);
     EXPECT_TRUE(d.pergunta(nullptr, QStringLiteral("T"), QStringLiteral("Q?")));
     EXPECT_FALSE(d.pergunta(nullptr, QStringLiteral("T"), QStringLiteral("De novo?"))); // unscripted
-    EXPECT_EQ(d.entrada(nullptr, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), {}).value(),
-              QStringLiteral("15/01/2026"));
+    EXPECT_EQ(
+        d.entrada(nullptr, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), {}).value(),
+        QStringLiteral("15/01/2026"));
     EXPECT_FALSE(d.entrada(nullptr, QStringLiteral("t"), QStringLiteral("r"), {}).has_value());
     EXPECT_EQ(d.semRoteiro(), 1);
 
@@ -204,11 +199,11 @@ TEST(DialogosRoteirizados, RespostasEmFilaERegistro)
     EXPECT_EQ(execucoes.first().texto, QStringLiteral("F_Qualquer"));
 }
 
-TEST(ExecutaProtegido, ErroVaiParaCaixaEAbortoSilencioso)
-{
+TEST(ExecutaProtegido, ErroVaiParaCaixaEAbortoSilencioso) {
     DialogosRoteirizados d;
     TCF_Single_Form7 janela(d);
-    EXPECT_FALSE(janela.protegido([] { throw ErroBanco(QStringLiteral("ORA-00942: table or view does not exist")); }));
+    EXPECT_FALSE(
+        janela.protegido([] { throw ErroBanco(QStringLiteral("ORA-00942: table or view does not exist")); }));
     EXPECT_FALSE(janela.protegido([] { throw AbortoSilencioso(); }));
     EXPECT_TRUE(janela.protegido([] {}));
     ASSERT_EQ(d.pedidos().size(), 1);

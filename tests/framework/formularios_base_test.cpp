@@ -4,6 +4,7 @@
 #include "framework/single_form7.h"
 #include "module/erro.h"
 
+#include "tests/framework/impressao_qt.h"
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include "tests/framework/impressao_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ namespace {
 // A window of the module as a descendant builds it: three edits and a grid in the client area.
 class JanelaTeste : public TCF_Single_Form7 {
 public:
-    explicit JanelaTeste(Dialogos& d) : TCF_Single_Form7(d)
-    {
+    explicit JanelaTeste(Dialogos& d) : TCF_Single_Form7(d) {
         auto* layout = new QVBoxLayout(AreaCliente);
         for (QLineEdit** e : {&edt1, &edt2, &edt3}) {
             *e = new QLineEdit(AreaCliente);
@@ -40,8 +39,7 @@ public:
         layout->addWidget(grade);
     }
 
-    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) override
-    {
+    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) override {
         teclasVistas.append(key);
         if (consumirF5 && key == Qt::Key_F5)
             key = 0;
@@ -59,16 +57,14 @@ public:
 
 class FormulariosBase : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         janela = std::make_unique<JanelaTeste>(dialogos);
         janela->show();
         QApplication::setActiveWindow(janela.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
     }
 
-    void focar(QWidget* w)
-    {
+    void focar(QWidget* w) {
         w->setFocus();
         ASSERT_EQ(QApplication::focusWidget(), w);
     }
@@ -77,8 +73,7 @@ protected:
     std::unique_ptr<JanelaTeste> janela;
 };
 
-TEST_F(FormulariosBase, EnterNumCampoVaiAoProximoEmOrdemDeTabulacaoSemBipe)
-{
+TEST_F(FormulariosBase, EnterNumCampoVaiAoProximoEmOrdemDeTabulacaoSemBipe) {
     ContadorBipes bipes;
     QString recebido;
     QObject::connect(janela->edt1, &QLineEdit::returnPressed, [&] { recebido = QStringLiteral("edt1"); });
@@ -97,8 +92,7 @@ TEST_F(FormulariosBase, EnterNumCampoVaiAoProximoEmOrdemDeTabulacaoSemBipe)
     EXPECT_EQ(janela->edt3->text(), QStringLiteral("ab1"));
 }
 
-TEST_F(FormulariosBase, EnterNaGradeAvancaColunaDandoAVolta)
-{
+TEST_F(FormulariosBase, EnterNaGradeAvancaColunaDandoAVolta) {
     focar(janela->grade);
     janela->grade->setCurrentIndex(janela->modelo.index(1, 0));
     QTest::keyClick(janela->grade, Qt::Key_Return);
@@ -116,8 +110,7 @@ TEST_F(FormulariosBase, EnterNaGradeAvancaColunaDandoAVolta)
     EXPECT_TRUE(janela->isVisible());
 }
 
-TEST_F(FormulariosBase, PreVisualizacaoDesligadaDeixaATeclaComOCampo)
-{
+TEST_F(FormulariosBase, PreVisualizacaoDesligadaDeixaATeclaComOCampo) {
     focar(janela->edt1);
     bool retorno = false;
     QObject::connect(janela->edt1, &QLineEdit::returnPressed, [&] { retorno = true; });
@@ -134,8 +127,7 @@ TEST_F(FormulariosBase, PreVisualizacaoDesligadaDeixaATeclaComOCampo)
     EXPECT_EQ(janela->teclasVistas, QList<int>{Qt::Key_F7});
 }
 
-TEST_F(FormulariosBase, TeclaConsumidaPelaJanelaNaoChegaAoCampoEEscNaoFecha)
-{
+TEST_F(FormulariosBase, TeclaConsumidaPelaJanelaNaoChegaAoCampoEEscNaoFecha) {
     focar(janela->edt1);
     janela->consumirF5 = true;
     QTest::keyClick(janela->edt1, Qt::Key_F5);
@@ -145,8 +137,7 @@ TEST_F(FormulariosBase, TeclaConsumidaPelaJanelaNaoChegaAoCampoEEscNaoFecha)
     EXPECT_EQ(janela->teclasVistas, (QList<int>{Qt::Key_F5, Qt::Key_Escape}));
 }
 
-TEST_F(FormulariosBase, SemPainelDeFiltroF9EF10FicamComAJanela)
-{
+TEST_F(FormulariosBase, SemPainelDeFiltroF9EF10FicamComAJanela) {
     EXPECT_EQ(janela->windowTitle(), QStringLiteral("<coloque um título aqui>"));
     EXPECT_FALSE(janela->LocalizaFiltro());
     EXPECT_FALSE(janela->Localizar->isVisible());
@@ -162,8 +153,7 @@ TEST_F(FormulariosBase, SemPainelDeFiltroF9EF10FicamComAJanela)
     EXPECT_EQ(janela->teclasVistas, (QList<int>{Qt::Key_F9, Qt::Key_F10}));
 }
 
-TEST_F(FormulariosBase, PainelDeFiltroAssumeOsComandosDoMenu)
-{
+TEST_F(FormulariosBase, PainelDeFiltroAssumeOsComandosDoMenu) {
     auto* painel = new PainelFiltro(janela->AreaCliente);
     janela->AreaCliente->layout()->addWidget(painel);
     janela->FormCreate();
@@ -181,8 +171,7 @@ TEST_F(FormulariosBase, PainelDeFiltroAssumeOsComandosDoMenu)
     EXPECT_EQ(limpar, 1);
 }
 
-TEST_F(FormulariosBase, CtrlF4EBotaoSairFecham)
-{
+TEST_F(FormulariosBase, CtrlF4EBotaoSairFecham) {
     focar(janela->edt2);
     QTest::keyClick(janela->edt2, Qt::Key_F4, Qt::ControlModifier);
     EXPECT_FALSE(janela->isVisible());
@@ -193,8 +182,7 @@ TEST_F(FormulariosBase, CtrlF4EBotaoSairFecham)
     EXPECT_FALSE(janela->isVisible());
 }
 
-TEST(CamposProvedor, FlagsDeCampoEChave)
-{
+TEST(CamposProvedor, FlagsDeCampoEChave) {
     CamposProvedor campos(QStringList{QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("COD"),
                                       QStringLiteral("OBS")});
     campos.campo(QStringLiteral("NOME")).obrigatorio = true;
@@ -203,9 +191,10 @@ TEST(CamposProvedor, FlagsDeCampoEChave)
     EXPECT_THROW(TCF_Global_Form7::SetFlagField(campos, {QStringLiteral("NAO_EXISTE")}, {}), Erro);
 
     TCF_Global_Form7::SetFlagKey(campos, {QStringLiteral("ID")});
-    EXPECT_EQ(campos.comandoUpdate(QStringLiteral("KORIM.T")),
-              QStringLiteral("UPDATE KORIM.T SET \"ID\" = :ID, \"NOME\" = :NOME, \"COD\" = :COD, \"OBS\" = :OBS"
-                             " WHERE \"ID\" = :OLD_ID"));
+    EXPECT_EQ(
+        campos.comandoUpdate(QStringLiteral("KORIM.T")),
+        QStringLiteral("UPDATE KORIM.T SET \"ID\" = :ID, \"NOME\" = :NOME, \"COD\" = :COD, \"OBS\" = :OBS"
+                       " WHERE \"ID\" = :OLD_ID"));
     // With two keys both stay in the where-clause, so an update reaches one row only.
     TCF_Global_Form7::SetFlagKey(campos, {QStringLiteral("ID"), QStringLiteral("COD")});
     EXPECT_TRUE(campos.campo(QStringLiteral("ID")).flags.testFlag(FlagProvedor::pfInWhere));

@@ -4,11 +4,11 @@
 #include "framework/num_edit.h"
 #include "framework/num_edit_regras.h"
 
+#include "tests/framework/impressao_qt.h"
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include "tests/framework/impressao_qt.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@ namespace {
 // The Brazilian number format: "." groups thousands, "," separates decimals.
 class LocalBrasileiro {
 public:
-    LocalBrasileiro() : anterior_(QLocale()) { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+    LocalBrasileiro() : anterior_(QLocale()) {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
     ~LocalBrasileiro() { QLocale::setDefault(anterior_); }
 
 private:
@@ -28,8 +30,7 @@ private:
 
 class NumEdit : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         auto* layout = new QVBoxLayout(&janela);
         edit = new TNumEdit(&janela);
         edit->setObjectName(QStringLiteral("edtNumero"));
@@ -53,14 +54,13 @@ struct CasoTeclas {
     const char* nome;
     int decimais;
     const char* inicial;
-    int cursor; // -1: whole text selected
+    int cursor;         // -1: whole text selected
     const char* teclas; // '\b' is Backspace
     const char* esperado;
     int bipes;
 };
 
-TEST_F(NumEdit, SequenciasDeTeclas)
-{
+TEST_F(NumEdit, SequenciasDeTeclas) {
     const CasoTeclas casos[] = {
         {"digito no fim com decimais cheios", 2, "12,34", 5, "5", "12,34", 1},
         {"digito entre os decimais toma o lugar do ultimo", 2, "12,34", 4, "5", "12,35", 0},
@@ -103,8 +103,7 @@ TEST_F(NumEdit, SequenciasDeTeclas)
     }
 }
 
-TEST_F(NumEdit, SinalMantemOCursorJuntoAosDigitos)
-{
+TEST_F(NumEdit, SinalMantemOCursorJuntoAosDigitos) {
     edit->setFocus();
     edit->setText(QStringLiteral("15,00"));
     edit->setCursorPosition(1);
@@ -115,8 +114,7 @@ TEST_F(NumEdit, SinalMantemOCursorJuntoAosDigitos)
     EXPECT_EQ(edit->cursorPosition(), 1);
 }
 
-TEST_F(NumEdit, CopiarNaoMexeNosDecimais)
-{
+TEST_F(NumEdit, CopiarNaoMexeNosDecimais) {
     edit->setFocus();
     edit->setText(QStringLiteral("12,34"));
     edit->setCursorPosition(4);
@@ -129,14 +127,13 @@ TEST_F(NumEdit, CopiarNaoMexeNosDecimais)
     EXPECT_EQ(bipes.total(), 1);
 }
 
-TEST(NumEditRegras, ValorDoTexto)
-{
+TEST(NumEditRegras, ValorDoTexto) {
     const struct {
         const char* texto;
         double valor;
     } casos[] = {
-        {"-1.234,5", -1234.5}, {"-", 0}, {"", 0}, {"1,2,3", 1.23}, {"abc7", 7}, {"-0,00", 0}, {"12,34", 12.34},
-        {" -5", 5}, // the sign counts only as the first character
+        {"-1.234,5", -1234.5}, {"-", 0},         {"", 0},    {"1,2,3", 1.23}, {"abc7", 7},
+        {"-0,00", 0},          {"12,34", 12.34}, {" -5", 5}, // the sign counts only as the first character
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -145,8 +142,7 @@ TEST(NumEditRegras, ValorDoTexto)
     EXPECT_DOUBLE_EQ(numedit::valorDoTexto(QStringLiteral("-1,234.5"), u'.'), -1234.5);
 }
 
-TEST_F(NumEdit, PintaComSeparadoresSemFocoESemElesComFoco)
-{
+TEST_F(NumEdit, PintaComSeparadoresSemFocoESemElesComFoco) {
     edit->setValue(1234567.5);
     EXPECT_EQ(edit->text(), QStringLiteral("1234567,50"));
     EXPECT_FALSE(edit->hasFocus());
@@ -165,16 +161,14 @@ TEST_F(NumEdit, PintaComSeparadoresSemFocoESemElesComFoco)
     EXPECT_EQ(edit->text(), QStringLiteral("1234568"));
 }
 
-TEST_F(NumEdit, EntrarReescreveOTextoComOsDecimais)
-{
+TEST_F(NumEdit, EntrarReescreveOTextoComOsDecimais) {
     edit->setText(QStringLiteral("-1.234,5"));
     edit->setFocus();
     EXPECT_EQ(edit->text(), QStringLiteral("-1234,50"));
     EXPECT_EQ(edit->selectedText(), edit->text());
 }
 
-TEST_F(NumEdit, ForaDaFaixaSegueComOFoco)
-{
+TEST_F(NumEdit, ForaDaFaixaSegueComOFoco) {
     edit->setMinValue(0);
     edit->setMaxValue(100);
     edit->setFocus();
@@ -208,8 +202,7 @@ TEST_F(NumEdit, ForaDaFaixaSegueComOFoco)
     EXPECT_EQ(QApplication::focusWidget(), outro);
 }
 
-TEST(NumEditNaJanela, EnterPassaAoProximoCampoSemBipe)
-{
+TEST(NumEditNaJanela, EnterPassaAoProximoCampoSemBipe) {
     LocalBrasileiro local;
     DialogosRoteirizados dialogos;
     TCF_Global_Form7 janela(dialogos);

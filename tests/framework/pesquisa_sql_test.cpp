@@ -9,8 +9,7 @@ using namespace korim::pesquisa;
 
 namespace {
 
-TEST(PesquisaSql, PredicadoPorOperadorECaixa)
-{
+TEST(PesquisaSql, PredicadoPorOperadorECaixa) {
     const struct {
         const char* operador;
         Caixa caixa;
@@ -24,7 +23,8 @@ TEST(PesquisaSql, PredicadoPorOperadorECaixa)
         {"=", Caixa::identico, false, "\"NOME\" = :valorPesquisa", "aB"},
         {"<>", Caixa::maiuscula, false, "Upper(\"NOME\") <> :valorPesquisa", "AB"},
         {">=", Caixa::identico, true, "\"NOME\" >= :valorPesquisa", "aB"},
-        {"Contendo", Caixa::identico, true, "CAST(\"NOME\" AS VARCHAR) LIKE :valorPesquisa ESCAPE '\\'", "%aB%"},
+        {"Contendo", Caixa::identico, true, "CAST(\"NOME\" AS VARCHAR) LIKE :valorPesquisa ESCAPE '\\'",
+         "%aB%"},
         {"<", Caixa::minuscula, true, "Lower(CAST(\"NOME\" AS VARCHAR)) < :valorPesquisa", "ab"},
     };
     for (const auto& c : casos) {
@@ -39,16 +39,14 @@ TEST(PesquisaSql, PredicadoPorOperadorECaixa)
                  Erro);
 }
 
-TEST(PesquisaSql, ValorEColunaNuncaMudamOComando)
-{
+TEST(PesquisaSql, ValorEColunaNuncaMudamOComando) {
     const Predicado p = montarPredicado(QStringLiteral("a\"b"), QStringLiteral("Contendo"),
                                         QStringLiteral("50%_' OR 1=1 --\\"), Caixa::identico, false);
     EXPECT_EQ(p.condicao, QStringLiteral("\"a\"\"b\" LIKE :valorPesquisa ESCAPE '\\'"));
     EXPECT_EQ(p.valor, QStringLiteral("%50\\%\\_' OR 1=1 --\\\\%"));
 }
 
-TEST(PesquisaSql, MarcadoresReescrevemSoSuasLinhas)
-{
+TEST(PesquisaSql, MarcadoresReescrevemSoSuasLinhas) {
     QStringList linhas = linhasPesquisa(QStringLiteral("SELECT * FROM X"), QStringLiteral(" COD "));
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("SELECT * FROM ("), QStringLiteral("SELECT * FROM X"),
                                    QStringLiteral(")"), marcadorWhere, marcadorOrderBy,

@@ -26,12 +26,12 @@ using Tipo = DialogosRoteirizados::Tipo;
 // A small table to search in, readable by the application login.
 class Pesquisa : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TesteComBanco::SetUp();
         banco.admin(QStringLiteral(
             "CREATE SCHEMA teste_pesquisa;"
-            "CREATE TABLE teste_pesquisa.itens (id integer PRIMARY KEY, nome varchar(40), ativo integer NOT NULL);"
+            "CREATE TABLE teste_pesquisa.itens (id integer PRIMARY KEY, nome varchar(40), ativo integer NOT "
+            "NULL);"
             "INSERT INTO teste_pesquisa.itens VALUES (1, 'Cabo', 1), (2, 'ABC', 1), (3, 'xyz', 0),"
             " (4, 'D''Ávila', 1), (5, '100%', 1), (6, '1000', 0), (7, 'x'' OR ''1''=''1', 1), (8, 'a_b', 1),"
             " (9, 'axb', 1);"
@@ -39,8 +39,7 @@ protected:
             "GRANT SELECT ON teste_pesquisa.itens TO korim_user"));
         pesquisa = std::make_unique<TF_PesquisaGlobal7>(*db, dialogos);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         pesquisa.reset();
         TesteComBanco::TearDown();
     }
@@ -48,15 +47,13 @@ protected:
     static QString sqlItens() { return QStringLiteral("SELECT id, nome, ativo FROM teste_pesquisa.itens"); }
 
     // Types a value in the search bar and searches with Enter, as the operator does.
-    static void buscar(PesquisaGlobalBase& d, const QString& valor, const QString& operador)
-    {
+    static void buscar(PesquisaGlobalBase& d, const QString& valor, const QString& operador) {
         d.ComboBox2->setCurrentText(operador);
         d.Word_Search->setText(valor);
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
     }
 
-    static QStringList nomes(PesquisaGlobalBase& d)
-    {
+    static QStringList nomes(PesquisaGlobalBase& d) {
         QStringList r;
         const int c = d.dados().indiceColuna(QStringLiteral("nome"));
         for (int i = 0; i < d.dados().linhas(); ++i)
@@ -68,8 +65,7 @@ protected:
     std::unique_ptr<TF_PesquisaGlobal7> pesquisa;
 };
 
-TEST_F(Pesquisa, ContendoEmMaiusculasAchaCaboEABC)
-{
+TEST_F(Pesquisa, ContendoEmMaiusculasAchaCaboEABC) {
     QStringList achados;
     QString texto;
     dialogos.responderExecutar([&](QDialog&) {
@@ -82,7 +78,8 @@ TEST_F(Pesquisa, ContendoEmMaiusculasAchaCaboEABC)
         texto = pesquisa->textoConsulta();
         return int(QDialog::Accepted);
     });
-    const QVariant r = pesquisa->Open(sqlItens() + QStringLiteral(" ORDER BY id"), 1, 2, 3, pgWordSearch, QString());
+    const QVariant r =
+        pesquisa->Open(sqlItens() + QStringLiteral(" ORDER BY id"), 1, 2, 3, pgWordSearch, QString());
     achados.sort();
     EXPECT_EQ(achados, (QStringList{QStringLiteral("ABC"), QStringLiteral("Cabo")}));
     EXPECT_TRUE(texto.contains(QStringLiteral("WHERE Upper(CAST(\"nome\" AS VARCHAR)) LIKE :valorPesquisa")));
@@ -92,8 +89,7 @@ TEST_F(Pesquisa, ContendoEmMaiusculasAchaCaboEABC)
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }
 
-TEST_F(Pesquisa, ValorDigitadoEhSempreLiteral)
-{
+TEST_F(Pesquisa, ValorDigitadoEhSempreLiteral) {
     const struct {
         const char* valor;
         const char* operador;
@@ -136,8 +132,7 @@ TEST_F(Pesquisa, ValorDigitadoEhSempreLiteral)
     EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT count(*) FROM teste_pesquisa.itens")).toInt(), 9);
 }
 
-TEST_F(Pesquisa, UmaLinhaAchadaVoltaNaHora)
-{
+TEST_F(Pesquisa, UmaLinhaAchadaVoltaNaHora) {
     int vistas = 0;
     dialogos.responderExecutar([&](QDialog& d) {
         buscar(*pesquisa, QStringLiteral("cab"), QStringLiteral("Iniciado"));
@@ -151,8 +146,7 @@ TEST_F(Pesquisa, UmaLinhaAchadaVoltaNaHora)
     EXPECT_FALSE(pesquisa->dados().aberto());
 }
 
-TEST_F(Pesquisa, CaixaMinusculaEIdentica)
-{
+TEST_F(Pesquisa, CaixaMinusculaEIdentica) {
     dialogos.responderExecutar([&](QDialog&) {
         pesquisa->RadioIdentico->setChecked(true);
         buscar(*pesquisa, QStringLiteral("abc"), QStringLiteral("="));
@@ -163,18 +157,20 @@ TEST_F(Pesquisa, CaixaMinusculaEIdentica)
         return int(QDialog::Rejected);
     });
     EXPECT_EQ(pesquisa->Open(sqlItens(), 2, 2, 3, pgWordSearch, QString()).toString(), QStringLiteral("ABC"));
-    EXPECT_TRUE(pesquisa->textoConsulta().contains(QStringLiteral("Lower(CAST(\"nome\" AS VARCHAR)) = :valorPesquisa")));
+    EXPECT_TRUE(pesquisa->textoConsulta().contains(
+        QStringLiteral("Lower(CAST(\"nome\" AS VARCHAR)) = :valorPesquisa")));
     pesquisa->RadioMaiuscula->setChecked(true);
 }
 
-TEST_F(Pesquisa, CliqueNoTituloOrdenaComNomeDeColunaCitado)
-{
-    const QString sql = QStringLiteral("SELECT id, nome AS \"o\"\"nome\" FROM teste_pesquisa.itens WHERE id < 4");
+TEST_F(Pesquisa, CliqueNoTituloOrdenaComNomeDeColunaCitado) {
+    const QString sql =
+        QStringLiteral("SELECT id, nome AS \"o\"\"nome\" FROM teste_pesquisa.itens WHERE id < 4");
     QStringList ordem;
     QString texto;
     dialogos.responderExecutar([&](QDialog&) {
         QHeaderView* titulo = pesquisa->DBGrid1->horizontalHeader();
-        const QPoint ponto(titulo->sectionViewportPosition(1) + titulo->sectionSize(1) / 2, titulo->height() / 2);
+        const QPoint ponto(titulo->sectionViewportPosition(1) + titulo->sectionSize(1) / 2,
+                           titulo->height() / 2);
         QTest::mouseClick(titulo->viewport(), Qt::LeftButton, {}, ponto);
         texto = pesquisa->textoConsulta();
         for (int i = 0; i < pesquisa->dados().linhas(); ++i)
@@ -188,9 +184,9 @@ TEST_F(Pesquisa, CliqueNoTituloOrdenaComNomeDeColunaCitado)
     EXPECT_EQ(texto.count(QStringLiteral("ORDER BY \"")), 1);
 }
 
-TEST_F(Pesquisa, OrdenacaoInicialERowidEscondido)
-{
-    const QString sql = QStringLiteral("SELECT id AS \"ROWID\", nome, ativo AS rowid2 FROM teste_pesquisa.itens");
+TEST_F(Pesquisa, OrdenacaoInicialERowidEscondido) {
+    const QString sql =
+        QStringLiteral("SELECT id AS \"ROWID\", nome, ativo AS rowid2 FROM teste_pesquisa.itens");
     dialogos.responderExecutar([&](QDialog&) {
         EXPECT_TRUE(pesquisa->DBGrid1->isColumnHidden(0));
         EXPECT_FALSE(pesquisa->DBGrid1->isColumnHidden(2));
@@ -203,8 +199,7 @@ TEST_F(Pesquisa, OrdenacaoInicialERowidEscondido)
     EXPECT_TRUE(pesquisa->textoConsulta().endsWith(QStringLiteral("ORDER BY \"nome\"")));
 }
 
-TEST_F(Pesquisa, EstiloSimplesSemBarraECancelarDaNulo)
-{
+TEST_F(Pesquisa, EstiloSimplesSemBarraECancelarDaNulo) {
     dialogos.responderExecutar([&](QDialog&) {
         EXPECT_TRUE(pesquisa->Panel1->isHidden());
         EXPECT_TRUE(pesquisa->B_Localiza->isHidden());
@@ -217,8 +212,7 @@ TEST_F(Pesquisa, EstiloSimplesSemBarraECancelarDaNulo)
     EXPECT_TRUE(ehNulo(pesquisa->Open(sqlItens(), 1, 2, 3, pgSingle, QString())));
 }
 
-TEST_F(Pesquisa, ErroDeBancoNaPesquisaVaiParaACaixaDeErroEODialogoFica)
-{
+TEST_F(Pesquisa, ErroDeBancoNaPesquisaVaiParaACaixaDeErroEODialogoFica) {
     dialogos.responderExecutar([&](QDialog& d) {
         pesquisa->ComboBox1->setCurrentText(QStringLiteral("id"));
         pesquisa->RadioIdentico->setChecked(true);
@@ -233,9 +227,9 @@ TEST_F(Pesquisa, ErroDeBancoNaPesquisaVaiParaACaixaDeErroEODialogoFica)
     pesquisa->RadioMaiuscula->setChecked(true);
 }
 
-TEST_F(Pesquisa, ConsultaInvalidaChegaAoChamador)
-{
-    EXPECT_THROW(pesquisa->Open(QStringLiteral("SELECT * FROM nao_existe"), 1, 1, 3, pgWordSearch, QString()), ErroBanco);
+TEST_F(Pesquisa, ConsultaInvalidaChegaAoChamador) {
+    EXPECT_THROW(pesquisa->Open(QStringLiteral("SELECT * FROM nao_existe"), 1, 1, 3, pgWordSearch, QString()),
+                 ErroBanco);
     EXPECT_TRUE(dialogos.pedidos().isEmpty());
 }
 
@@ -243,21 +237,18 @@ TEST_F(Pesquisa, ConsultaInvalidaChegaAoChamador)
 
 class PesquisaReport : public Pesquisa {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         Pesquisa::SetUp();
         report = std::make_unique<TF_PesquisaGlobal7Report>(*db, dialogos);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         report.reset();
         Pesquisa::TearDown();
     }
     std::unique_ptr<TF_PesquisaGlobal7Report> report;
 };
 
-TEST_F(PesquisaReport, PrimeiraPesquisaComUmaLinhaVoltaNaHora)
-{
+TEST_F(PesquisaReport, PrimeiraPesquisaComUmaLinhaVoltaNaHora) {
     report->parametrosPesquisa.Sql = QStringLiteral("SELECT nome, id FROM teste_pesquisa.itens WHERE id = 2");
     report->parametrosPesquisa.DefaultField = 1;
     const auto r = report->Open();
@@ -268,15 +259,14 @@ TEST_F(PesquisaReport, PrimeiraPesquisaComUmaLinhaVoltaNaHora)
     EXPECT_TRUE(report->parametrosPesquisa.Sql.isEmpty());
 }
 
-TEST_F(PesquisaReport, AtivosEInativos)
-{
+TEST_F(PesquisaReport, AtivosEInativos) {
     report->parametrosPesquisa.Sql = sqlItens();
     QList<int> contagens;
     dialogos.responderExecutar([&](QDialog& d) {
         EXPECT_FALSE(report->pnlAtivo->isHidden());
         EXPECT_EQ(report->ComboBox1->findText(QStringLiteral("ativo")), -1);
         contagens << report->dados().linhas(); // first search: active ones only
-        report->chkAtivos->click();           // both unchecked: refused
+        report->chkAtivos->click();            // both unchecked: refused
         contagens << report->dados().linhas();
         report->chkInativos->click(); // inactive ones only
         contagens << report->dados().linhas();
@@ -305,8 +295,7 @@ TEST_F(PesquisaReport, AtivosEInativos)
     EXPECT_TRUE(report->parametrosPesquisa.nomeCampoAtivo.isEmpty()); // reset after cancel
 }
 
-TEST_F(PesquisaReport, SelecaoMultipla)
-{
+TEST_F(PesquisaReport, SelecaoMultipla) {
     const QString sql = QStringLiteral("SELECT 0 AS sel, id, nome FROM teste_pesquisa.itens WHERE id <= 3");
     report->parametrosPesquisa.Sql = sql;
     report->parametrosPesquisa.utilizaMultiplasSelecao = true;
@@ -329,15 +318,15 @@ TEST_F(PesquisaReport, SelecaoMultipla)
     EXPECT_EQ(*r, QStringList{QStringLiteral("2")});
 
     // OK with a single row returns it, marked or not.
-    report->parametrosPesquisa.Sql = QStringLiteral("SELECT 0 AS sel, id FROM teste_pesquisa.itens WHERE id = 5");
+    report->parametrosPesquisa.Sql =
+        QStringLiteral("SELECT 0 AS sel, id FROM teste_pesquisa.itens WHERE id = 5");
     report->parametrosPesquisa.utilizaMultiplasSelecao = true;
     r = report->Open();
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(*r, QStringList{QStringLiteral("5")});
 }
 
-TEST_F(PesquisaReport, ErroNoOpenEhEngolido)
-{
+TEST_F(PesquisaReport, ErroNoOpenEhEngolido) {
     report->parametrosPesquisa.Sql = QStringLiteral("SELECT * FROM nao_existe");
     report->parametrosPesquisa.utilizaMultiplasSelecao = true;
     EXPECT_FALSE(report->Open().has_value());
@@ -346,8 +335,7 @@ TEST_F(PesquisaReport, ErroNoOpenEhEngolido)
     EXPECT_TRUE(dialogos.pedidos().isEmpty());
 }
 
-TEST(DialogosPesquisaDono, CriadosSemConexaoELiberados)
-{
+TEST(DialogosPesquisaDono, CriadosSemConexaoELiberados) {
     TGlobal_Library semConexao; // as at library load: nothing configured, nothing opened
     DialogosRoteirizados dialogos;
     DialogosPesquisa dono(semConexao, dialogos);
