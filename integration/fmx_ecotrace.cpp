@@ -113,6 +113,10 @@ void TFMXEcoTrace::EnviaRequisicao(TIntegracao AIntegracao, const QString& AToke
         if (AIntegracao == TIntegracao::tiCorrelacionamento)
             throw Erro(e.mensagem());
         throw;
+    } catch (const std::exception& e) {
+        if (AIntegracao == TIntegracao::tiCorrelacionamento)
+            throw Erro(QString::fromUtf8(e.what()));
+        throw;
     }
 }
 

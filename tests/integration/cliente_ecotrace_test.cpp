@@ -165,6 +165,15 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoTolerante)
     EXPECT_EQ(log[0][QStringLiteral("json_retorno")].toString(),
               s(u"{\"msg\": \"Credenciais inválidas\", \"success\": false}"));
 
+    // Refused every time: exactly three requests, three entries, an empty token.
+    banco.admin(s(u"DELETE FROM korim_mat.integracao_log_ecotrace"));
+    sim->configurar(s(u"Autenticacao"), responde(401, b(u"{\"error\":\"Credenciais inválidas\"}")));
+    sim->limparRecebidas();
+    EXPECT_EQ(cliente()->AutenticacaoEcoTraceMETODO(), QString());
+    EXPECT_EQ(sim->recebidas(s(u"Autenticacao")).size(), 3);
+    EXPECT_EQ(teste::entradasLog(banco).size(), 3);
+    sim->restaurar();
+
     // Unreachable: exactly three attempts, three entries, an empty token, nothing raised.
     banco.admin(s(u"DELETE FROM korim_mat.integracao_log_ecotrace"));
     sim.recusarConexoes(true);
