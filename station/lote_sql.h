@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace korim {
+
+class Dialeto;
+
+// Statements of the slaughter lot, the sequence and the station parameters.
+namespace sql {
+
+// The day's lots as the lot search dialog lists them (binds DATA_ABATE, EMPRESA).
+QString pesquisaLote(const Dialeto& d);
+// The day's lots of the schedule with their head counts, in schedule order, and the next sequence
+// number of the day (binds EMPRESA, DATA_ABATE, EMPRESA_SEQUENCIA; 0 numbers across companies).
+QString loteAbateAutomaticoEscala(const Dialeto& d);
+// One lot with all its registrations (binds ID_LOTE_ABATE).
+QString loteAbate(const Dialeto& d);
+// The company's lots of the purchase orders of the date, in schedule order, with their head counts
+// and the highest sequence registered in each (binds DATA, CODIGO_EMPRESA).
+QString seqLote();
+// The highest sequence of the date (binds DATA, CODIGO_EMPRESA; 0 means every company).
+QString seqGlobal();
+// Registrations of the date and company, newest first (binds data_abate, codigo_empresa).
+QString sequenciaGerada();
+// The company's parameter row with its two label layouts (binds EMPRESA).
+QString parametrosEstacao();
+// The station's reader type (binds estacao, codigo_empresa).
+QString tipoLeitorEstacao();
+// One line per age bracket, for the legend.
+QString legendaIdade();
+
+} // namespace sql
+} // namespace korim

@@ -1,0 +1,127 @@
+// Creation of the station window and the wiring of its events.
+#include "station/tf_ponto_controle.h"
+
+#include "framework/dialogos.h"
+#include "module/erro.h"
+#include "module/global_library.h"
+#include "peripherals/lampada_porta.h"
+#include "peripherals/leitores_estacao.h"
+#include "station/caixa_marcavel.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace korim {
+
+qint32 atalho::doTecla(int teclaQt)
+{
+    if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F12)
+        return tipificacao + (teclaQt - Qt::Key_F1);
+    return 0;
+}
+
+// Sends the fields' own key, enter and leave events to the window (the window's own filter is the
+// base form's key preview, installed on the application).
+class FiltroCamposEstacao : public QObject {
+public:
+    explicit FiltroCamposEstacao(TF_PontoControleRastreabilidade1* janela) : QObject(janela), janela_(janela) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override { return janela_->filtraCampo(objeto, evento); }
+
+private:
+    TF_PontoControleRastreabilidade1* janela_;
+};
+
+TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Library& db, Dialogos& dialogos,
+                                                                   QWidget* parent)
+    : TCF_Single_Form7(dialogos, parent),
+      Q_PesquisaLote(db.DBXConnection()),
+      Q_LoteAbateAutomaticoEscala(db.DBXConnection()),
+      Q_LoteAbate(db.DBXConnection()),
+      Q_SeqLote(db.DBXConnection()),
+      Q_SeqGlobal(db.DBXConnection()),
+      Q_SequenciaGerada(db.DBXConnection()),
+      db_(db),
+      leitores_(std::make_unique<LeitoresEstacao>(dialogos, this))
+{
+    setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
+    setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
+    montaTela();
+    ligaEventos();
+    projeto_ = {pnlEdtGenero->geometry(),   DBLkGenero->geometry(),  pnlAtalhoCarimbo->geometry(),
+                pnlEdtCarimbo->geometry(),  dblkCarimbo->geometry(), pnlEdtCracha->geometry(),
+                pnlAvisoPontoCracha->geometry(), pnlGeneroContainer->width(), pnlCarimboContainer->width()};
+
+    // Creation step.
+    FormCreate();
+    vDIAOld.clear();
+    larguraSemQuadro_ = 935;
+    setFixedSize(larguraSemQuadro_, 664);
+    vAlturaForm = height();
+    LoteCorrelacionamentoEcoTrace = 0;
+}
+
+TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
+
+const TParametrizacaoPeriferico& TF_PontoControleRastreabilidade1::parametroPeriferico() const
+{
+    return leitores_->parametroPeriferico();
+}
+
+bool TF_PontoControleRastreabilidade1::leitorRFIDAtivo() const { return leitores_->leitor2Ativo(); }
+
+void TF_PontoControleRastreabilidade1::ligaEventos()
+{
+    filtroCampos_ = new FiltroCamposEstacao(this);
+    for (QWidget* campo : std::initializer_list<QWidget*>{edtBrinco, edtCracha, edtIdentificadorRFID, edtSexo, edtIdade,
+                                                          dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao,
+                                                          DBLkQualidade, dblkDesclassificacao})
+        campo->installEventFilter(filtroCampos_);
+
+    connect(edtBrinco, &QLineEdit::textChanged, this, [this] { operacaoTela.leuBrinco = false; });
+    connect(edtCracha, &QLineEdit::textChanged, this, [this] { operacaoTela.leuCracha = false; });
+    connect(btnConfirma, &QPushButton::clicked, this, [this] { protegido([this] { btnConfirmaClick(); }); });
+    connect(TimerLimpaMensagem, &QTimer::timeout, this, [this] { protegido([this] { TimerLimpaMensagemTimer(); }); });
+
+    connect(leitores_.get(), &LeitoresEstacao::leituraCodigoBarras, this,
+            [this](const QString& leitura) { protegido([this, leitura] { ComDataPacketPacket(leitura); }); });
+    connect(leitores_.get(), &LeitoresEstacao::leituraRFID, this,
+            [this](const QString& leitura) { protegido([this, leitura] { ComDataPacketRFIDPacket(leitura); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { leitores_->B_PortaClick(); });
+    connect(btnLeitorRFID, &QToolButton::clicked, this, [this] { leitores_->btnLeitorRFIDClick(); });
+    ComLed1->acompanhar(leitores_->ComPort());
+    ComLedRFID->acompanhar(leitores_->ComPortRFID());
+
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { protegido([this] { B_SegundaViaClick(); }); });
+    connect(B_Impressora, &QToolButton::clicked, this, [this] { protegido([this] { B_ImpressoraClick(); }); });
+    connect(B_UltimaEtiqueta, &QToolButton::clicked, this, [this] { protegido([this] { B_UltimaEtiquetaClick(); }); });
+    connect(B_CarregarGRF, &QToolButton::clicked, this, [this] { protegido([this] { B_CarregarGRFClick(); }); });
+    connect(dblkDesclassificacao, &CaixaMarcavel::marcacaoAlterada, this,
+            [this] { RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado(); });
+}
+
+void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const AbortoSilencioso&) {
+    } catch (const Erro& e) {
+        relataErro(e.mensagem());
+    } catch (const std::exception& e) {
+        relataErro(QString::fromUtf8(e.what()));
+    }
+}
+
+void TF_PontoControleRastreabilidade1::relataErro(const QString& texto)
+{
+    dialogos().mensagem(this, TipoMensagem::erro, windowTitle(), texto);
+}
+
+} // namespace korim

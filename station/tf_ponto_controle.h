@@ -1,0 +1,375 @@
+#pragma once
+
+#include "framework/single_form7.h"
+#include "module/consulta.h"
+#include "station/anomalias.h"
+#include "station/parametros.h"
+#include "station/registro_abate.h"
+
+#include <QColor>
+#include <QDate>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace korim {
+
+class CaixaMarcavel;
+class LampadaPorta;
+class LeitoresEstacao;
+class TGlobal_Library;
+struct TParametrizacaoPeriferico;
+
+// Screen states: the key codes of F1 to F12, plus start, new animal and Enter passed on by a field.
+namespace atalho {
+constexpr qint32 enterCampo = -1;
+constexpr qint32 inicio = 0;
+constexpr qint32 novoAnimal = 1;
+constexpr qint32 tipificacao = 112; // F1
+constexpr qint32 brinco = 113;      // F2
+constexpr qint32 lote = 114;        // F3
+constexpr qint32 cracha = 115;      // F4
+constexpr qint32 sexo = 116;        // F5
+constexpr qint32 idade = 117;       // F6
+constexpr qint32 raca = 118;        // F7
+constexpr qint32 desclassificacao = 119; // F8
+constexpr qint32 genero = 120;      // F9
+constexpr qint32 carimbo = 121;     // F10
+constexpr qint32 qualidade = 122;   // F11
+constexpr qint32 confirma = 123;    // F12
+// The state of a function key (Qt::Key_F1..F12), or 0 for any other key.
+qint32 doTecla(int teclaQt);
+} // namespace atalho
+
+struct TOperacao {
+    qint32 atalhoAcionado = 0;
+    bool selecionouLoteAbate = false;
+    qint32 brincoManual = 0; // 1: the ear tag was typed; 0: it came from the reader
+    bool leuBrinco = false;
+    bool leuCracha = false;
+    bool erroLeituraRFID = false;
+};
+
+// Colours of the screen.
+namespace cor {
+inline QColor destaque() { return QColor(247, 234, 164); }
+inline QColor prata() { return QColor(192, 192, 192); }
+inline QColor faceBotao() { return QColor(240, 240, 240); }
+inline QColor textoCampo() { return QColor(0, 0, 255); }
+inline QColor mensagemBranca() { return QColor(255, 255, 255); }
+inline QColor mensagemVermelha() { return QColor(255, 0, 0); }
+} // namespace cor
+
+// Traceability control point #1: the lot, the animal's identification and attributes, confirm.
+// The window is a state machine driven by function keys, Enter and reader reads (atalhoAcionado,
+// ExecutaAtalho). Its implementation is split by concern into the tf_ponto_controle_*.cpp files.
+class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7 {
+    Q_OBJECT
+public:
+    TF_PontoControleRastreabilidade1(TGlobal_Library& db, Dialogos& dialogos, QWidget* parent = nullptr);
+    ~TF_PontoControleRastreabilidade1() override;
+
+    TGlobal_Library& db() const { return db_; }
+
+    // --- state ---------------------------------------------------------------------------------
+    TParametros Parametros;
+    TOperacao operacaoTela;
+    TRegistroAbate RegistroAbate;
+    TSiglaRastreabilidade SiglaRastreabilidade;
+    QString vCodigoBarraUSB; // keyboard-emulating reader buffer
+    QString vDIAOld;         // ear tag of the last confirm attempt
+    int vAlturaForm = 0;     // height at creation
+    double Layout_EXP_GRF = 0;
+    qint32 LoteCorrelacionamentoEcoTrace = 0;
+    bool segundaVia = false;
+    bool ultimaEtiqueta = false;
+
+    const TParametrizacaoPeriferico& parametroPeriferico() const;
+    LeitoresEstacao& leitores() { return *leitores_; }
+    // Reader 2 (RFID) in use at this workstation.
+    bool leitorRFIDAtivo() const;
+
+    // --- parameters (tf_ponto_controle_parametros.cpp) -----------------------------------------
+    void CarregaParametros();
+
+    // --- screen state (tf_ponto_controle_estado.cpp) ---------------------------------------------
+    void ExecutaAtalho();
+    // "Runs" a state: sets it and dispatches it.
+    void executaEstado(qint32 estado);
+    void DesabilitaCampos();
+    void DestacaAtalho();
+    void HabilitaConfirma();
+    void FechaListas();
+    void LimpaRegistro();
+    void LimpaTagRFID();
+    // The reset of the fields between animals (not after an animal without a usable tag).
+    void limpaCampos(bool tambemBrinco);
+    void pintaAtalho(QFrame* painel, const QColor& cor);
+    QColor corAtalho(const QFrame* painel) const;
+
+    // --- messages ------------------------------------------------------------------------------
+    void mostraMensagem(const QString& texto, const QColor& corTexto);
+    void mostraMensagemTecnica(const QString& texto, const QColor& corTexto, int tamanhoFonte = 0);
+    void limpaMensagens();
+
+    // --- reads and keys (tf_ponto_controle_leitura.cpp, tf_ponto_controle_teclado.cpp) -----------
+    void TrataLeitura(const QString& leitura);
+    // Reader 1 and the manual barcode prompt.
+    void ComDataPacketPacket(const QString& leitura);
+    void ComDataPacketRFIDPacket(const QString& leitura);
+    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) override;
+    void FormKeyPress(QObject* sender, QChar& key) override;
+    void TimerLimpaMensagemTimer();
+
+    // --- lot and sequence (tf_ponto_controle_lote.cpp) -------------------------------------------
+    QDate dataAbate() const;
+    void setDataAbate(const QDate& data);
+    void SelecionaLote();
+    void LoteAutomaticoEscala();
+    void AtualizaLote();
+    void CalculaSequencia();
+    void CarregaSequenciasGeradas();
+    void AjustaQuadroSequencias();
+    void atualizaRotulosLote();
+    // Registered heads have reached the lot's head count (both known).
+    bool loteEncerrado() const;
+    // Fewer heads registered than the lot holds (both known).
+    bool loteComSaldo() const;
+
+    // --- lifecycle and layout (tf_ponto_controle_ciclo_vida.cpp) --------------------------------
+    void FormShow();
+    void FormClose();
+    void AjustaLayout();
+    void empacotaBarraFerramentas();
+    // Runs an event handler; a failure is shown to the operator instead of leaving the handler.
+    void protegido(const std::function<void()>& acao);
+    void relataErro(const QString& texto);
+
+    // --- operations of identification, attributes, eligibility, confirm and labels --------------
+    // Not built yet: each does nothing (tf_ponto_controle_pendente.cpp).
+    void ValidaLeitura();
+    QString NormalizaBrinco(const QString& leitura);
+    void ProcessaBrinco(const QString& brinco);
+    void ProcessaCracha(const QString& cracha);
+    void ProcessaTagRFID(const QString& tag);
+    bool VerificaTagRFIDLote();
+    void CarregaSiglas(const QVariant& idLoteAbate);
+    void CarregaGta();
+    void CarregaValidacoes();
+    void CarregaGeneros();
+    void CarregaCarimbos(const QVariant& idLoteAbate);
+    void CarregaRacas();
+    void CarregaMotivosDesclassificacao();
+    void PreencheListaDesclassificacao();
+    bool motivoDesclassificacaoAtivo(const QString& sigla);
+    void EntradaTipificacao();
+    void EntradaSexo();
+    void EntradaIdade();
+    void EntradaRaca();
+    void EntradaDesclassificacao();
+    void EntradaGenero();
+    void EntradaCarimbo();
+    void EntradaQualidade();
+    void AvaliaSexo();
+    void AvaliaIdade();
+    void BuscaFaixaIdade();
+    void CapturaRaca();
+    void CapturaGenero();
+    void CapturaTipificacao();
+    void CapturaQualidade();
+    void CapturaCarimbo();
+    void SaidaRaca();
+    void SaidaGenero();
+    void SaidaTipificacao();
+    void SaidaQualidade();
+    // Type-ahead search of a lookup box: appends the key's text, or restarts it when empty.
+    void pesquisaCaixa(QObject* caixa, const QString& tecla);
+    void escolheRacaPorCodigo(qint64 codigoRaca);
+    void escolheTipificacaoPorId(qint64 id);
+    void escolheQualidadePorId(qint64 id);
+    void escolheGeneroPorId(qint64 id);
+    void MarcaDesclassificacaoManual();
+    void LimpaDesclassificacaoManual();
+    void PintaAnomalias();
+    void btnConfirmaClick();
+    void EmitirEtiquetaIdentificacao();
+    void EmitirEtiquetaCouro();
+    void confirmaSegundaVia();
+    void abreConsultaIntegracao();
+    void fechaConsultaIntegracao();
+    bool consultaIntegracaoAberta() const;
+    void abreConsultaPacoteGRF();
+    void B_ImpressoraClick();
+    void B_UltimaEtiquetaClick();
+    void B_SegundaViaClick();
+    void B_CarregarGRFClick();
+
+    // --- widgets -------------------------------------------------------------------------------
+    // tool bar
+    QToolButton* btnLeitorRFID = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QToolButton* B_Impressora = nullptr;
+    QToolButton* B_UltimaEtiqueta = nullptr;
+    QToolButton* B_CarregarGRF = nullptr;
+    QAction* ToolButton1 = nullptr;
+    LampadaPorta* ComLed1 = nullptr;
+    LampadaPorta* ComLedRFID = nullptr;
+
+    // lot, date, sequence
+    QFrame* pnlLote = nullptr;
+    QFrame* pnlAtalhoLote = nullptr;
+    QLabel* lblDescricaoLote = nullptr;
+    QLabel* lblDescricaoQtd = nullptr;
+    QLabel* lblDescricaoDestino = nullptr;
+    QDateEdit* edtDataAbate = nullptr;
+    QLabel* lblDescricaoSeqAbate = nullptr;
+    QFrame* pnlEtiquetaCouro = nullptr;
+
+    // ear tag, badge, RFID
+    QFrame* pnlAtalhoBrinco = nullptr;
+    QFrame* pnlEdtBrinco = nullptr;
+    QLineEdit* edtBrinco = nullptr;
+    QFrame* pnlAguardandoBrinco = nullptr;
+    QFrame* pnlAtalhoCracha = nullptr;
+    QLabel* lblAtalhoCracha = nullptr;
+    QFrame* pnlEdtCracha = nullptr;
+    QLabel* lblTopoCracha = nullptr;
+    QLineEdit* edtCracha = nullptr;
+    QFrame* pnlAvisoPontoCracha = nullptr;
+    QFrame* pnlIdentificadorRFID = nullptr;
+    QFrame* pnlEdtRFID = nullptr;
+    QLineEdit* edtIdentificadorRFID = nullptr;
+
+    // sex, age
+    QFrame* pnlAtalhoSexo = nullptr;
+    QFrame* pnlEdtSexo = nullptr;
+    QLineEdit* edtSexo = nullptr;
+    QFrame* pnlAtalhoIdade = nullptr;
+    QFrame* pnlEdtIdade = nullptr;
+    QLineEdit* edtIdade = nullptr;
+    QLabel* lblDescricaoIdadeMeses = nullptr;
+    QPlainTextEdit* mmLegendaIdade = nullptr;
+
+    // breed, manual disqualification
+    QFrame* pnlAtalhoRaca = nullptr;
+    QFrame* pnlEdtRaca = nullptr;
+    QComboBox* dblkRaca = nullptr;
+    QFrame* pnlAtalhoDesclassificacao = nullptr;
+    QFrame* pnlEdtDesclassificacao = nullptr;
+    CaixaMarcavel* dblkDesclassificacao = nullptr;
+
+    // genus and stamp strip
+    QFrame* pnlGeneroCarimbo = nullptr;
+    QFrame* pnlGeneroContainer = nullptr;
+    QFrame* pnlAtalhoGenero = nullptr;
+    QFrame* pnlEdtGenero = nullptr;
+    QComboBox* DBLkGenero = nullptr;
+    QFrame* pnlCarimboContainer = nullptr;
+    QFrame* pnlAtalhoCarimbo = nullptr;
+    QFrame* pnlEdtCarimbo = nullptr;
+    QComboBox* dblkCarimbo = nullptr;
+
+    // typification and quality
+    QFrame* pnlTipificacaoQualidade = nullptr;
+    QFrame* pnlAtalhoTipificacao = nullptr;
+    QFrame* pnlEdtTipificacao = nullptr;
+    QComboBox* DBLkTipificacao = nullptr;
+    QFrame* pnlAtalhoQualidade = nullptr;
+    QFrame* pnlEdtQualidade = nullptr;
+    QComboBox* DBLkQualidade = nullptr;
+
+    // confirm, messages, second copy
+    QFrame* pnlAtalhoConfirma = nullptr;
+    QPushButton* btnConfirma = nullptr;
+    QLabel* lblMensagem = nullptr;
+    QLabel* lblMensagemTecnica = nullptr;
+    QFrame* PanelSequenciaAbate = nullptr;
+    QLineEdit* edtSequenciaAbate = nullptr;
+    QTimer* TimerLimpaMensagem = nullptr;
+
+    // generated sequences
+    QFrame* pnlSequenciaGerada = nullptr;
+    QTableView* gridSequenciaGerada = nullptr;
+
+    // --- queries kept by the window --------------------------------------------------------------
+    Consulta Q_PesquisaLote;
+    Consulta Q_LoteAbateAutomaticoEscala;
+    Consulta Q_LoteAbate;
+    Consulta Q_SeqLote;
+    Consulta Q_SeqGlobal;
+    Consulta Q_SequenciaGerada;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void done(int resultado) override;
+
+private:
+    friend class FiltroCamposEstacao;
+
+    void montaTela();
+    void montaBarraFerramentas();
+    void montaLote(QWidget* pai);
+    void montaIdentificacao(QWidget* pai);
+    void montaSexoIdade(QWidget* pai);
+    void montaRacaDesclassificacao(QWidget* pai);
+    void montaGeneroCarimbo(QWidget* pai);
+    void montaTipificacaoQualidade(QWidget* pai);
+    void montaConfirmaMensagens(QWidget* pai);
+    void montaSequenciaGerada(QWidget* pai);
+    void ligaEventos();
+    void preparaConsultas();
+
+    // Keys of the fields that handle their own (key preview off while they have the focus).
+    bool filtraCampo(QObject* campo, QEvent* evento);
+    bool teclaEdtBrinco(int tecla);
+    bool teclaEdtCracha(int tecla);
+    bool teclaEdtIdentificadorRFID(int tecla);
+    bool teclaEdtSexo(QKeyEvent* evento);
+    bool teclaEdtIdade(QKeyEvent* evento);
+    bool teclaCaixa(QObject* caixa, int tecla);
+    void passaEnter(QObject* campo);
+    void entraCampo(QObject* campo);
+    void saiCampo(QObject* campo);
+    void promptCodigoBarras();
+    void promptDataAbate();
+
+    // TrataLeitura's routes
+    bool trataComando(const QString& leitura);
+    void etapaCracha();
+
+    // lot data
+    // The lot data from the query's current row; null for every field without a row.
+    void copiaDadosLote(const Consulta* q);
+    void limpaDadosLote();
+    bool estadoTerminaCedo(qint32 estado) const;
+
+    // Where the layout switches start from, so that every show applies them afresh.
+    struct GeometriaProjeto {
+        QRect edtGenero, dblkGenero, atalhoCarimbo, edtCarimbo, dblkCarimbo, edtCracha, avisoCracha;
+        int generoContainer = 0;
+        int carimboContainer = 0;
+    };
+
+    TGlobal_Library& db_;
+    std::unique_ptr<LeitoresEstacao> leitores_;
+    GeometriaProjeto projeto_;
+    QStandardItemModel* modeloSequenciaGerada_ = nullptr;
+    QObject* filtroCampos_ = nullptr;
+    int larguraSemQuadro_ = 0;
+};
+
+} // namespace korim

@@ -1,0 +1,105 @@
+// Operations of the window that are not built yet: identification, attributes, eligibility, confirm,
+// labels and the outside service. Each one does nothing but say so once, so the screen runs without
+// them and nothing pretends to have been done. Each moves to a file of its own when it is built.
+#include "station/tf_ponto_controle.h"
+
+#include <QDebug>
+#include <QSet>
+
+namespace korim {
+
+namespace {
+void naoConstruido(const char* operacao)
+{
+    static QSet<QByteArray> avisadas;
+    if (avisadas.contains(operacao))
+        return;
+    avisadas.insert(operacao);
+    qWarning("TF_PontoControleRastreabilidade1::%s ainda não foi construída", operacao);
+}
+} // namespace
+
+// --- identification -------------------------------------------------------------------------------
+void TF_PontoControleRastreabilidade1::ValidaLeitura() { naoConstruido("ValidaLeitura"); }
+
+QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura)
+{
+    // Short SISBOV codes are not looked up yet: the read goes on as it came.
+    naoConstruido("NormalizaBrinco");
+    return leitura.trimmed();
+}
+
+void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString&) { naoConstruido("ProcessaBrinco"); }
+void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString&) { naoConstruido("ProcessaCracha"); }
+void TF_PontoControleRastreabilidade1::ProcessaTagRFID(const QString&) { naoConstruido("ProcessaTagRFID"); }
+
+bool TF_PontoControleRastreabilidade1::VerificaTagRFIDLote()
+{
+    // Not checked, so not allowed.
+    naoConstruido("VerificaTagRFIDLote");
+    return false;
+}
+
+// --- lot lists ------------------------------------------------------------------------------------
+void TF_PontoControleRastreabilidade1::CarregaSiglas(const QVariant&) { naoConstruido("CarregaSiglas"); }
+void TF_PontoControleRastreabilidade1::CarregaGta() { naoConstruido("CarregaGta"); }
+void TF_PontoControleRastreabilidade1::CarregaValidacoes() { naoConstruido("CarregaValidacoes"); }
+void TF_PontoControleRastreabilidade1::CarregaGeneros() { naoConstruido("CarregaGeneros"); }
+void TF_PontoControleRastreabilidade1::CarregaCarimbos(const QVariant&) { naoConstruido("CarregaCarimbos"); }
+void TF_PontoControleRastreabilidade1::CarregaRacas() { naoConstruido("CarregaRacas"); }
+void TF_PontoControleRastreabilidade1::CarregaMotivosDesclassificacao() { naoConstruido("CarregaMotivosDesclassificacao"); }
+void TF_PontoControleRastreabilidade1::PreencheListaDesclassificacao() { naoConstruido("PreencheListaDesclassificacao"); }
+
+bool TF_PontoControleRastreabilidade1::motivoDesclassificacaoAtivo(const QString&)
+{
+    naoConstruido("motivoDesclassificacaoAtivo");
+    return false;
+}
+
+// --- attributes -----------------------------------------------------------------------------------
+void TF_PontoControleRastreabilidade1::EntradaTipificacao() { naoConstruido("EntradaTipificacao"); }
+void TF_PontoControleRastreabilidade1::EntradaSexo() { naoConstruido("EntradaSexo"); }
+void TF_PontoControleRastreabilidade1::EntradaIdade() { naoConstruido("EntradaIdade"); }
+void TF_PontoControleRastreabilidade1::EntradaRaca() { naoConstruido("EntradaRaca"); }
+void TF_PontoControleRastreabilidade1::EntradaDesclassificacao() { naoConstruido("EntradaDesclassificacao"); }
+void TF_PontoControleRastreabilidade1::EntradaGenero() { naoConstruido("EntradaGenero"); }
+void TF_PontoControleRastreabilidade1::EntradaCarimbo() { naoConstruido("EntradaCarimbo"); }
+void TF_PontoControleRastreabilidade1::EntradaQualidade() { naoConstruido("EntradaQualidade"); }
+void TF_PontoControleRastreabilidade1::BuscaFaixaIdade() { naoConstruido("BuscaFaixaIdade"); }
+void TF_PontoControleRastreabilidade1::CapturaRaca() { naoConstruido("CapturaRaca"); }
+void TF_PontoControleRastreabilidade1::CapturaGenero() { naoConstruido("CapturaGenero"); }
+void TF_PontoControleRastreabilidade1::CapturaTipificacao() { naoConstruido("CapturaTipificacao"); }
+void TF_PontoControleRastreabilidade1::CapturaQualidade() { naoConstruido("CapturaQualidade"); }
+void TF_PontoControleRastreabilidade1::CapturaCarimbo() { naoConstruido("CapturaCarimbo"); }
+void TF_PontoControleRastreabilidade1::SaidaRaca() { naoConstruido("SaidaRaca"); }
+void TF_PontoControleRastreabilidade1::SaidaGenero() { naoConstruido("SaidaGenero"); }
+void TF_PontoControleRastreabilidade1::SaidaTipificacao() { naoConstruido("SaidaTipificacao"); }
+void TF_PontoControleRastreabilidade1::SaidaQualidade() { naoConstruido("SaidaQualidade"); }
+void TF_PontoControleRastreabilidade1::pesquisaCaixa(QObject*, const QString&) { naoConstruido("pesquisaCaixa"); }
+void TF_PontoControleRastreabilidade1::escolheRacaPorCodigo(qint64) { naoConstruido("escolheRacaPorCodigo"); }
+void TF_PontoControleRastreabilidade1::escolheTipificacaoPorId(qint64) { naoConstruido("escolheTipificacaoPorId"); }
+void TF_PontoControleRastreabilidade1::escolheQualidadePorId(qint64) { naoConstruido("escolheQualidadePorId"); }
+void TF_PontoControleRastreabilidade1::escolheGeneroPorId(qint64) { naoConstruido("escolheGeneroPorId"); }
+void TF_PontoControleRastreabilidade1::MarcaDesclassificacaoManual() { naoConstruido("MarcaDesclassificacaoManual"); }
+
+// --- eligibility ----------------------------------------------------------------------------------
+void TF_PontoControleRastreabilidade1::AvaliaSexo() { naoConstruido("AvaliaSexo"); }
+void TF_PontoControleRastreabilidade1::AvaliaIdade() { naoConstruido("AvaliaIdade"); }
+void TF_PontoControleRastreabilidade1::PintaAnomalias() { naoConstruido("PintaAnomalias"); }
+
+// --- confirm, labels, outside service -------------------------------------------------------------
+// Confirm writes nothing yet and leaves the animal on screen as it is.
+void TF_PontoControleRastreabilidade1::btnConfirmaClick() { naoConstruido("btnConfirmaClick"); }
+void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() { naoConstruido("EmitirEtiquetaIdentificacao"); }
+void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() { naoConstruido("EmitirEtiquetaCouro"); }
+void TF_PontoControleRastreabilidade1::confirmaSegundaVia() { naoConstruido("confirmaSegundaVia"); }
+void TF_PontoControleRastreabilidade1::abreConsultaIntegracao() { naoConstruido("abreConsultaIntegracao"); }
+void TF_PontoControleRastreabilidade1::fechaConsultaIntegracao() { naoConstruido("fechaConsultaIntegracao"); }
+bool TF_PontoControleRastreabilidade1::consultaIntegracaoAberta() const { return false; }
+void TF_PontoControleRastreabilidade1::abreConsultaPacoteGRF() { naoConstruido("abreConsultaPacoteGRF"); }
+void TF_PontoControleRastreabilidade1::B_ImpressoraClick() { naoConstruido("B_ImpressoraClick"); }
+void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick() { naoConstruido("B_UltimaEtiquetaClick"); }
+void TF_PontoControleRastreabilidade1::B_SegundaViaClick() { naoConstruido("B_SegundaViaClick"); }
+void TF_PontoControleRastreabilidade1::B_CarregarGRFClick() { naoConstruido("B_CarregarGRFClick"); }
+
+} // namespace korim

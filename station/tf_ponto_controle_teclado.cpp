@@ -1,0 +1,290 @@
+// Keys: the window's own (key preview), the fields that take their keys themselves, the two prompts
+// and the keyboard-emulating barcode reader.
+#include "station/tf_ponto_controle.h"
+
+#include "framework/dialogos.h"
+#include "module/datas.h"
+#include "module/nulavel.h"
+#include "module/utilitarios_banco.h"
+#include "station/caixa_marcavel.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace korim {
+
+namespace {
+bool ehEnter(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
+bool modoAutomaticoAtivo(const TParametros& p) { return igual(p.modoDesclassificacaoRastreab, QVariant(2)); }
+} // namespace
+
+void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
+{
+    TCF_Single_Form7::FormKeyDown(sender, key, shift);
+    if (const qint32 estado = atalho::doTecla(key)) {
+        key = 0;
+        protegido([this, estado] { executaEstado(estado); });
+        return;
+    }
+    const bool ctrlShift = (shift & Qt::ControlModifier) && (shift & Qt::ShiftModifier);
+    if (ctrlShift && key == Qt::Key_B) {
+        key = 0;
+        protegido([this] { promptCodigoBarras(); });
+    } else if (ctrlShift && key == Qt::Key_D) {
+        key = 0;
+        protegido([this] { promptDataAbate(); });
+    }
+}
+
+void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
+{
+    const bool enter = key.unicode() == 13;
+    TCF_Single_Form7::FormKeyPress(sender, key);
+
+    if (enter && !PanelSequenciaAbate->isHidden()) {
+        bool ok = false;
+        const double sequencia = edtSequenciaAbate->text().trimmed().toDouble(&ok);
+        if (ok && sequencia > 0) {
+            protegido([this] { confirmaSegundaVia(); });
+        } else {
+            PanelSequenciaAbate->setVisible(false);
+            edtSequenciaAbate->clear();
+        }
+    }
+
+    // A keyboard-emulating reader sends "X" + the barcode + Enter; nothing of it reaches a field.
+    if ((key == u'x' || key == u'X') && !vCodigoBarraUSB.toUpper().startsWith(u'X')) {
+        vCodigoBarraUSB = QString(key);
+        key = QChar();
+        return;
+    }
+    if (vCodigoBarraUSB.isEmpty())
+        return;
+    if (key.isNull() || key.unicode() == 13) {
+        const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
+        vCodigoBarraUSB.clear();
+        protegido([this, leitura] { TrataLeitura(leitura); });
+    } else {
+        vCodigoBarraUSB += key;
+        key = QChar();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::promptCodigoBarras()
+{
+    const std::optional<QString> resposta = dialogos().entrada(this, QStringLiteral("Código de Barras - MANUAL"),
+                                                               QStringLiteral("Código de Barras:"), QString());
+    if (resposta && !resposta->trimmed().isEmpty())
+        ComDataPacketPacket(resposta->toUpper());
+}
+
+void TF_PontoControleRastreabilidade1::promptDataAbate()
+{
+    const std::optional<QString> resposta =
+        dialogos().entrada(this, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), QString());
+    if (!resposta || resposta->trimmed().isEmpty())
+        return;
+    const QDate data = lerData(*resposta);
+    setDataAbate(data.isValid() ? data : DataServidor(db_).date());
+}
+
+// --- fields that take their own keys ----------------------------------------------------------------
+
+bool TF_PontoControleRastreabilidade1::filtraCampo(QObject* campo, QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::FocusIn:
+        protegido([this, campo] { entraCampo(campo); });
+        return false;
+    case QEvent::FocusOut:
+        protegido([this, campo] { saiCampo(campo); });
+        return false;
+    case QEvent::KeyPress:
+        break;
+    default:
+        return false;
+    }
+    if (keyPreview())
+        return false; // the window has seen the key already
+    auto* tecla = static_cast<QKeyEvent*>(evento);
+    bool consumida = false;
+    protegido([&] {
+        if (campo == edtBrinco)
+            consumida = teclaEdtBrinco(tecla->key());
+        else if (campo == edtCracha)
+            consumida = teclaEdtCracha(tecla->key());
+        else if (campo == edtIdentificadorRFID)
+            consumida = teclaEdtIdentificadorRFID(tecla->key());
+        else if (campo == edtSexo)
+            consumida = teclaEdtSexo(tecla);
+        else if (campo == edtIdade)
+            consumida = teclaEdtIdade(tecla);
+        else
+            consumida = teclaCaixa(campo, tecla->key());
+    });
+    return consumida;
+}
+
+void TF_PontoControleRastreabilidade1::entraCampo(QObject* campo)
+{
+    setKeyPreview(false);
+    if (campo == edtBrinco) {
+        if (!operacaoTela.leuBrinco)
+            edtBrinco->clear();
+    } else if (campo == edtCracha) {
+        edtCracha->clear();
+        operacaoTela.atalhoAcionado = atalho::cracha;
+        DestacaAtalho();
+    }
+}
+
+void TF_PontoControleRastreabilidade1::saiCampo(QObject* campo)
+{
+    setKeyPreview(true);
+    if (campo == edtSexo) {
+        if (modoAutomaticoAtivo(Parametros))
+            AvaliaSexo();
+    } else if (campo == edtIdade) {
+        if (modoAutomaticoAtivo(Parametros))
+            AvaliaIdade();
+        else
+            BuscaFaixaIdade();
+    } else if (campo == dblkDesclassificacao) {
+        RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado();
+    } else if (campo == dblkRaca) {
+        SaidaRaca();
+    } else if (campo == DBLkGenero) {
+        SaidaGenero();
+    } else if (campo == DBLkTipificacao) {
+        SaidaTipificacao();
+    } else if (campo == DBLkQualidade) {
+        SaidaQualidade();
+    }
+}
+
+bool TF_PontoControleRastreabilidade1::teclaEdtBrinco(int tecla)
+{
+    if (const qint32 estado = atalho::doTecla(tecla)) {
+        if (!operacaoTela.leuBrinco)
+            ValidaLeitura();
+        if (estado != atalho::brinco)
+            executaEstado(estado);
+        return true;
+    }
+    if (ehEnter(tecla)) {
+        if (!operacaoTela.leuBrinco)
+            ValidaLeitura();
+        return false;
+    }
+    operacaoTela.brincoManual = 1;
+    return false;
+}
+
+bool TF_PontoControleRastreabilidade1::teclaEdtCracha(int tecla)
+{
+    if (const qint32 estado = atalho::doTecla(tecla)) {
+        if (!operacaoTela.leuCracha)
+            ValidaLeitura();
+        if (estado != atalho::cracha)
+            executaEstado(estado);
+        return true;
+    }
+    if (ehEnter(tecla) && !operacaoTela.leuCracha)
+        ValidaLeitura();
+    return false;
+}
+
+bool TF_PontoControleRastreabilidade1::teclaEdtIdentificadorRFID(int tecla)
+{
+    if (const qint32 estado = atalho::doTecla(tecla)) {
+        executaEstado(estado);
+        return true;
+    }
+    if (ehEnter(tecla))
+        executaEstado(atalho::enterCampo);
+    return false;
+}
+
+bool TF_PontoControleRastreabilidade1::teclaEdtSexo(QKeyEvent* evento)
+{
+    const int tecla = evento->key();
+    const qint32 estado = atalho::doTecla(tecla);
+    if (estado || ehEnter(tecla)) {
+        setKeyPreview(true);
+        if (modoAutomaticoAtivo(Parametros))
+            AvaliaSexo();
+        executaEstado(estado ? estado : atalho::enterCampo);
+        if (!estado)
+            passaEnter(edtSexo);
+        return true;
+    }
+    if (tecla == Qt::Key_Backspace)
+        return false;
+    const QString digitado = evento->text().toUpper();
+    if (digitado == QStringLiteral("F") || digitado == QStringLiteral("M")) {
+        edtSexo->setText(digitado);
+        RegistroAbate.sexo.value = QVariant(digitado);
+    }
+    return !digitado.isEmpty();
+}
+
+bool TF_PontoControleRastreabilidade1::teclaEdtIdade(QKeyEvent* evento)
+{
+    const int tecla = evento->key();
+    const qint32 estado = atalho::doTecla(tecla);
+    if (estado || ehEnter(tecla)) {
+        setKeyPreview(true);
+        if (modoAutomaticoAtivo(Parametros))
+            AvaliaIdade();
+        else
+            BuscaFaixaIdade();
+        executaEstado(estado ? estado : atalho::enterCampo);
+        if (!estado)
+            passaEnter(edtIdade);
+        return true;
+    }
+    const QString digitado = evento->text();
+    return !digitado.isEmpty() && digitado.at(0).isLetter() && digitado.at(0).unicode() < 128;
+}
+
+bool TF_PontoControleRastreabilidade1::teclaCaixa(QObject* caixa, int tecla)
+{
+    const qint32 estado = atalho::doTecla(tecla);
+    if (!estado && !ehEnter(tecla)) {
+        if (tecla >= Qt::Key_Left && tecla <= Qt::Key_Down)
+            pesquisaCaixa(caixa, QString());
+        else
+            pesquisaCaixa(caixa, QString(QChar(tecla)));
+        return false;
+    }
+    if (caixa == dblkRaca) {
+        if (modoAutomaticoAtivo(Parametros))
+            CapturaRaca();
+    } else if (caixa == DBLkGenero) {
+        CapturaGenero();
+    } else if (caixa == DBLkTipificacao) {
+        CapturaTipificacao();
+    } else if (caixa == DBLkQualidade) {
+        CapturaQualidade();
+    } else if (caixa == dblkCarimbo) {
+        CapturaCarimbo();
+    } else if (caixa == dblkDesclassificacao) {
+        MarcaDesclassificacaoManual();
+    }
+    setKeyPreview(true);
+    executaEstado(estado ? estado : atalho::enterCampo);
+    if (!estado)
+        passaEnter(caixa);
+    return true;
+}
+
+// A field that passes Enter on lets the window have it: the focus goes to the next field.
+void TF_PontoControleRastreabilidade1::passaEnter(QObject* campo)
+{
+    QChar enter(13);
+    FormKeyPress(campo, enter);
+}
+
+} // namespace korim
