@@ -15,7 +15,9 @@
 
 namespace korim {
 
-QString textoErroSocket(const QString& detalhe) { return QStringLiteral("Socket Error: ") + detalhe; }
+QString textoErroSocket(const QString& detalhe) {
+    return QStringLiteral("Socket Error: ") + detalhe;
+}
 
 struct ClienteHttp::Rede {
     QThread thread;
@@ -26,8 +28,7 @@ struct ClienteHttp::Rede {
 
 namespace {
 
-bool ehFalhaDeSocket(QNetworkReply::NetworkError e)
-{
+bool ehFalhaDeSocket(QNetworkReply::NetworkError e) {
     switch (e) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
@@ -46,8 +47,7 @@ bool ehFalhaDeSocket(QNetworkReply::NetworkError e)
 
 // With a status read, an HTTP answer came back (any status), unless the exchange itself broke
 // (the network-layer errors, below 100).
-bool ehResposta(QNetworkReply::NetworkError e)
-{
+bool ehResposta(QNetworkReply::NetworkError e) {
     return e == QNetworkReply::NoError || static_cast<int>(e) >= 100;
 }
 
@@ -67,8 +67,7 @@ struct Resultado {
     bool erroConfiguracao = false;
 };
 
-Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Pedido& p)
-{
+Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Pedido& p) {
     Resultado r;
     QNetworkRequest req{QUrl(p.url, QUrl::TolerantMode)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -83,7 +82,8 @@ Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Ped
             // Naming authorities ends the on-demand loading of the system's, so both go in.
             tls.setCaCertificates(QSslConfiguration::systemCaCertificates());
             if (!tls.addCaCertificates(p.arquivoCa, QSsl::Pem)) {
-                r.falha = QStringLiteral("Não foi possível ler os certificados confiáveis de %1").arg(p.arquivoCa);
+                r.falha =
+                    QStringLiteral("Não foi possível ler os certificados confiáveis de %1").arg(p.arquivoCa);
                 r.erroConfiguracao = true;
                 return r;
             }
@@ -156,16 +156,14 @@ Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Ped
 
 ClienteHttp::ClienteHttp(int tempoConexaoMs, int tempoLeituraMs)
     : tempoConexaoMs_(tempoConexaoMs), tempoLeituraMs_(tempoLeituraMs),
-      arquivoCaExtra_(QString::fromLocal8Bit(qgetenv("KORIM_ECOTRACE_CA_FILE")))
-{
-}
+      arquivoCaExtra_(QString::fromLocal8Bit(qgetenv("KORIM_ECOTRACE_CA_FILE"))) {}
 
-ClienteHttp::~ClienteHttp()
-{
+ClienteHttp::~ClienteHttp() {
     if (!rede_)
         return;
     QMetaObject::invokeMethod(
-        rede_->contexto.get(), [r = rede_.get()] {
+        rede_->contexto.get(),
+        [r = rede_.get()] {
             delete r->nam;
             r->nam = nullptr;
         },
@@ -174,8 +172,7 @@ ClienteHttp::~ClienteHttp()
     rede_->thread.wait();
 }
 
-void ClienteHttp::iniciarRede()
-{
+void ClienteHttp::iniciarRede() {
     if (rede_)
         return;
     auto rede = std::make_unique<Rede>();
@@ -188,8 +185,7 @@ void ClienteHttp::iniciarRede()
     rede_ = std::move(rede);
 }
 
-RespostaHttp ClienteHttp::executar(const QString& url, const QByteArray& corpo)
-{
+RespostaHttp ClienteHttp::executar(const QString& url, const QByteArray& corpo) {
     iniciarRede();
     const Pedido pedido{url, metodo_, corpo, cabecalhos_, tempoConexaoMs_, tempoLeituraMs_, arquivoCaExtra_};
     Resultado resultado;

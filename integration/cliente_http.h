@@ -45,7 +45,9 @@ public:
     ClienteHttp& operator=(const ClienteHttp&) = delete;
 
     void limparCabecalhos() { cabecalhos_.clear(); }
-    void adicionarCabecalho(const QByteArray& nome, const QByteArray& valor) { cabecalhos_.append({nome, valor}); }
+    void adicionarCabecalho(const QByteArray& nome, const QByteArray& valor) {
+        cabecalhos_.append({nome, valor});
+    }
     const QList<QPair<QByteArray, QByteArray>>& cabecalhos() const { return cabecalhos_; }
 
     MetodoHttp metodo() const { return metodo_; }

@@ -4,8 +4,7 @@ namespace korim {
 
 ClienteRest::ClienteRest() : http_(TempoPadraoMs, TempoPadraoMs) {}
 
-void ClienteRest::redefinir()
-{
+void ClienteRest::redefinir() {
     baseURL_.clear();
     recurso_.clear();
     metodo_ = MetodoHttp::Get;
@@ -15,14 +14,12 @@ void ClienteRest::redefinir()
     comBearer_ = false;
 }
 
-void ClienteRest::setCorpo(const QByteArray& corpo, const QByteArray& tipoConteudo)
-{
+void ClienteRest::setCorpo(const QByteArray& corpo, const QByteArray& tipoConteudo) {
     corpo_ = corpo;
     tipoConteudo_ = tipoConteudo;
 }
 
-QString ClienteRest::url() const
-{
+QString ClienteRest::url() const {
     QString base = baseURL_;
     while (base.endsWith(u'/'))
         base.chop(1);
@@ -34,8 +31,7 @@ QString ClienteRest::url() const
     return base + u'/' + recurso;
 }
 
-RespostaHttp ClienteRest::executar()
-{
+RespostaHttp ClienteRest::executar() {
     http_.limparCabecalhos();
     if (!tipoConteudo_.isEmpty())
         http_.adicionarCabecalho(QByteArrayLiteral("Content-Type"), tipoConteudo_);

@@ -26,8 +26,7 @@ public:
     void setMetodo(MetodoHttp m) { metodo_ = m; }
     void setCorpo(const QByteArray& corpo, const QByteArray& tipoConteudo);
     // Attaches the bearer authenticator with this token (even an empty one).
-    void setTokenBearer(const QString& token)
-    {
+    void setTokenBearer(const QString& token) {
         tokenBearer_ = token;
         comBearer_ = true;
     }

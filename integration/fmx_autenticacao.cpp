@@ -7,23 +7,21 @@
 
 namespace korim {
 
-TFMXAutenticacao::TFMXAutenticacao(const QString& ADBNAME, int ACodigoEmpresa, const QString& ANomeAPI, int AIDAPI)
-{
+TFMXAutenticacao::TFMXAutenticacao(const QString& ADBNAME, int ACodigoEmpresa, const QString& ANomeAPI,
+                                   int AIDAPI) {
     carregar(bancoPorNome(ADBNAME), ACodigoEmpresa, ANomeAPI, AIDAPI);
     FDBNAME = ADBNAME;
     FIsDBX = false;
 }
 
-TFMXAutenticacao::TFMXAutenticacao(const QSqlDatabase& ASQLConnection, int ACodigoEmpresa, const QString& ANomeAPI,
-                                   int AIDAPI)
-{
+TFMXAutenticacao::TFMXAutenticacao(const QSqlDatabase& ASQLConnection, int ACodigoEmpresa,
+                                   const QString& ANomeAPI, int AIDAPI) {
     carregar(ASQLConnection, ACodigoEmpresa, ANomeAPI, AIDAPI);
     FSQLConnection = ASQLConnection;
     FIsDBX = true;
 }
 
-void TFMXAutenticacao::setDBNAME(const QString& v)
-{
+void TFMXAutenticacao::setDBNAME(const QString& v) {
     if (v == FDBNAME)
         return;
     FSQLConnection = QSqlDatabase();
@@ -31,8 +29,7 @@ void TFMXAutenticacao::setDBNAME(const QString& v)
     FDBNAME = v;
 }
 
-void TFMXAutenticacao::setSQLCONNECTION(const QSqlDatabase& v)
-{
+void TFMXAutenticacao::setSQLCONNECTION(const QSqlDatabase& v) {
     if (mesmaConexao(v, FSQLConnection))
         return;
     FSQLConnection = v;
@@ -40,13 +37,11 @@ void TFMXAutenticacao::setSQLCONNECTION(const QSqlDatabase& v)
     FDBNAME.clear();
 }
 
-QString TFMXAutenticacao::sqlEmpresa()
-{
+QString TFMXAutenticacao::sqlEmpresa() {
     return QStringLiteral("SELECT CGC FROM KORIM_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA");
 }
 
-QString TFMXAutenticacao::sqlCredenciais()
-{
+QString TFMXAutenticacao::sqlCredenciais() {
     return QStringLiteral("SELECT USUARIO, SENHA, URL FROM KORIM_MAT.INTEGRACAO_API\n"
                           " WHERE UPPER(NOME) = :NOME AND :ID_INTEGRACAO_API = 0\n"
                           "UNION ALL\n"
@@ -54,8 +49,7 @@ QString TFMXAutenticacao::sqlCredenciais()
                           " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
 }
 
-QString TFMXAutenticacao::limpaCNPJ(const QString& cgc)
-{
+QString TFMXAutenticacao::limpaCNPJ(const QString& cgc) {
     QString r = cgc;
     r.remove(u'/');
     r.remove(u'-');
@@ -63,8 +57,7 @@ QString TFMXAutenticacao::limpaCNPJ(const QString& cgc)
     return r;
 }
 
-void TFMXAutenticacao::separaHostPorta(const QString& url, QString& host, QString& porta)
-{
+void TFMXAutenticacao::separaHostPorta(const QString& url, QString& host, QString& porta) {
     const qsizetype barras = url.indexOf(QStringLiteral("//"));
     const QString resto = barras >= 0 ? url.mid(barras + 2) : url;
     const qsizetype doisPontos = resto.indexOf(u':');
@@ -77,8 +70,8 @@ void TFMXAutenticacao::separaHostPorta(const QString& url, QString& host, QStrin
     }
 }
 
-void TFMXAutenticacao::carregar(const QSqlDatabase& banco, int ACodigoEmpresa, const QString& ANomeAPI, int AIDAPI)
-{
+void TFMXAutenticacao::carregar(const QSqlDatabase& banco, int ACodigoEmpresa, const QString& ANomeAPI,
+                                int AIDAPI) {
     {
         Consulta empresa(banco);
         empresa.preparar(sqlEmpresa());

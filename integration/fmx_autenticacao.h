@@ -15,7 +15,8 @@ public:
     // Raises "Atenção! URL não informada na API ECOTRACE" when the URL is empty or blank.
     TFMXAutenticacao(const QString& ADBNAME, int ACodigoEmpresa, const QString& ANomeAPI, int AIDAPI);
     // Connection binding: the connection is used, never owned.
-    TFMXAutenticacao(const QSqlDatabase& ASQLConnection, int ACodigoEmpresa, const QString& ANomeAPI, int AIDAPI);
+    TFMXAutenticacao(const QSqlDatabase& ASQLConnection, int ACodigoEmpresa, const QString& ANomeAPI,
+                     int AIDAPI);
 
     const QString& EMAIL() const { return FEMAIL; }
     void setEMAIL(const QString& v) { FEMAIL = v; }

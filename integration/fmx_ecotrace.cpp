@@ -11,8 +11,7 @@ namespace {
 const QString NomeApi = QStringLiteral("ECOTRACE");
 }
 
-QString detalheFalhaTransporte(const QString& textoFalha)
-{
+QString detalheFalhaTransporte(const QString& textoFalha) {
     if (textoFalha.toUpper().contains(QStringLiteral("SOCKET ERROR")))
         return QStringLiteral("Socket Error - Servidor não Localizado");
     return textoFalha;
@@ -20,14 +19,11 @@ QString detalheFalhaTransporte(const QString& textoFalha)
 
 TFMXEcoTrace::TFMXEcoTrace(const QString&, int)
     : FRestClient(std::make_unique<ClienteHttp>(TempoConexaoMs, TempoLeituraMs)),
-      FRESTClient(std::make_unique<ClienteRest>())
-{
-}
+      FRESTClient(std::make_unique<ClienteRest>()) {}
 
 TFMXEcoTrace::~TFMXEcoTrace() = default;
 
-void TFMXEcoTrace::setSQLConexao(const QSqlDatabase& v)
-{
+void TFMXEcoTrace::setSQLConexao(const QSqlDatabase& v) {
     if (FIsDBX && mesmaConexao(v, FSQLConnection))
         return;
     FDataBaseNameLog.clear();
@@ -36,8 +32,7 @@ void TFMXEcoTrace::setSQLConexao(const QSqlDatabase& v)
     criaRegistro();
 }
 
-void TFMXEcoTrace::setDataBaseNameLog(const QString& v)
-{
+void TFMXEcoTrace::setDataBaseNameLog(const QString& v) {
     if (!FIsDBX && v == FDataBaseNameLog && FRecursoAPI)
         return;
     FDataBaseNameLog = v;
@@ -46,8 +41,7 @@ void TFMXEcoTrace::setDataBaseNameLog(const QString& v)
     criaRegistro();
 }
 
-void TFMXEcoTrace::criaRegistro()
-{
+void TFMXEcoTrace::criaRegistro() {
     FRecursoAPI.reset();
     if (FIsDBX)
         FRecursoAPI = std::make_unique<TFMXRecursosAPI>(FSQLConnection, NomeApi, FIdApiIntegracao);
@@ -55,54 +49,67 @@ void TFMXEcoTrace::criaRegistro()
         FRecursoAPI = std::make_unique<TFMXRecursosAPI>(FDataBaseNameLog, NomeApi, FIdApiIntegracao);
 }
 
-bool TFMXEcoTrace::Vinculado() const
-{
+bool TFMXEcoTrace::Vinculado() const {
     return FIsDBX ? FSQLConnection.isValid() : !FDataBaseNameLog.isEmpty();
 }
 
-QSqlDatabase TFMXEcoTrace::BancoDoVinculo() const
-{
+QSqlDatabase TFMXEcoTrace::BancoDoVinculo() const {
     if (!Vinculado())
         throw Erro(QStringLiteral("O cliente EcoTrace não está ligado a um banco de dados"));
     return bancoDoVinculo(FIsDBX, FSQLConnection, FDataBaseNameLog);
 }
 
-TFMXRecursosAPI& TFMXEcoTrace::RecursoAPI()
-{
+TFMXRecursosAPI& TFMXEcoTrace::RecursoAPI() {
     if (!FRecursoAPI)
         throw Erro(QStringLiteral("O cliente EcoTrace não está ligado a um banco de dados"));
     return *FRecursoAPI;
 }
 
-std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::Credenciais(int AIDAPI) const
-{
+std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::Credenciais(int AIDAPI) const {
     if (FIsDBX)
-        return std::make_unique<TFMXAutenticacao>(BancoDoVinculo(), FCodigoEmpresaAutenticacao, NomeApi, AIDAPI);
+        return std::make_unique<TFMXAutenticacao>(BancoDoVinculo(), FCodigoEmpresaAutenticacao, NomeApi,
+                                                  AIDAPI);
     if (FDataBaseNameLog.isEmpty())
         throw Erro(QStringLiteral("O cliente EcoTrace não está ligado a um banco de dados"));
     return std::make_unique<TFMXAutenticacao>(FDataBaseNameLog, FCodigoEmpresaAutenticacao, NomeApi, AIDAPI);
 }
 
-QString TFMXEcoTrace::MontaRetornoFalha(const QString& AMensagem)
-{
+QString TFMXEcoTrace::MontaRetornoFalha(const QString& AMensagem) {
     return QStringLiteral("{\"msg\":\"") + AMensagem + QStringLiteral("\",\"success\":false}");
 }
 
-void TFMXEcoTrace::EnviaRequisicao(TIntegracao AIntegracao, const QString& AToken, const QString& ATexto)
-{
+void TFMXEcoTrace::EnviaRequisicao(TIntegracao AIntegracao, const QString& AToken, const QString& ATexto) {
     try {
         FIntegracao = AIntegracao;
         TFMXRecursosAPI& registro = RecursoAPI();
         switch (AIntegracao) {
-        case TIntegracao::tiCorrelacionamento: FServico = registro.EnviaCorrelacionamentoAbate(); break;
-        case TIntegracao::tiClassificacaoAbate: FServico = registro.EnviaClassificacaoAbate(); break;
-        case TIntegracao::tiCodigoDeBarra: FServico = registro.SolicitaCodigoBarras(); break;
-        case TIntegracao::tiPesoResgate: FServico = registro.AtualizaPesoResgate(); break;
-        case TIntegracao::tiEscalaAbate: FServico = registro.EscalaAbate(); break;
-        case TIntegracao::tiCancelaPeso: FServico = registro.CancelaPeso(); break;
-        case TIntegracao::tiCancelaPesoMorto: FServico = registro.CancelaPesoMorto(); break;
-        case TIntegracao::tiAtualizaPeso: FServico = registro.AtualizaPeso(); break;
-        case TIntegracao::tiConsultaSequencialIA: FServico = registro.ConsultaSequencialIA(); break;
+        case TIntegracao::tiCorrelacionamento:
+            FServico = registro.EnviaCorrelacionamentoAbate();
+            break;
+        case TIntegracao::tiClassificacaoAbate:
+            FServico = registro.EnviaClassificacaoAbate();
+            break;
+        case TIntegracao::tiCodigoDeBarra:
+            FServico = registro.SolicitaCodigoBarras();
+            break;
+        case TIntegracao::tiPesoResgate:
+            FServico = registro.AtualizaPesoResgate();
+            break;
+        case TIntegracao::tiEscalaAbate:
+            FServico = registro.EscalaAbate();
+            break;
+        case TIntegracao::tiCancelaPeso:
+            FServico = registro.CancelaPeso();
+            break;
+        case TIntegracao::tiCancelaPesoMorto:
+            FServico = registro.CancelaPesoMorto();
+            break;
+        case TIntegracao::tiAtualizaPeso:
+            FServico = registro.AtualizaPeso();
+            break;
+        case TIntegracao::tiConsultaSequencialIA:
+            FServico = registro.ConsultaSequencialIA();
+            break;
         }
         if (AIntegracao == TIntegracao::tiConsultaSequencialIA)
             ExecutaRequisicaoBearer(AToken, ATexto);
@@ -121,8 +128,7 @@ void TFMXEcoTrace::EnviaRequisicao(TIntegracao AIntegracao, const QString& AToke
 }
 
 bool TFMXEcoTrace::ExecutaTentativas(const QString& AEnviado, const std::function<void()>& ATentativa,
-                                     bool ARelancaUltimaFalha)
-{
+                                     bool ARelancaUltimaFalha) {
     for (int tentativa = 1; tentativa <= Tentativas; ++tentativa) {
         QString mensagem;
         try {
@@ -143,8 +149,8 @@ bool TFMXEcoTrace::ExecutaTentativas(const QString& AEnviado, const std::functio
     return false;
 }
 
-bool TFMXEcoTrace::EnviaComTentativas(TIntegracao AIntegracao, const QString& ATexto, bool ARelancaUltimaFalha)
-{
+bool TFMXEcoTrace::EnviaComTentativas(TIntegracao AIntegracao, const QString& ATexto,
+                                      bool ARelancaUltimaFalha) {
     return ExecutaTentativas(
         ATexto,
         [&] {

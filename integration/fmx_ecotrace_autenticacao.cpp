@@ -12,8 +12,7 @@ const QString CaminhoAutenticacao = QStringLiteral("/Ecotrace/Autenticacao");
 
 // The message of a refused authentication: the body's "error", else its "message", else the body
 // after "Autenticação falhou: ".
-QString mensagemDeRecusa(const QString& corpo)
-{
+QString mensagemDeRecusa(const QString& corpo) {
     if (const auto objeto = json::tentarLerObjeto(corpo)) {
         for (const QString& chave : {QStringLiteral("error"), QStringLiteral("message")}) {
             if (objeto->contains(chave))
@@ -23,23 +22,20 @@ QString mensagemDeRecusa(const QString& corpo)
     return QStringLiteral("Autenticação falhou: ") + corpo;
 }
 
-QString tokenDaResposta(const QString& resposta)
-{
+QString tokenDaResposta(const QString& resposta) {
     if (resposta.isEmpty())
         return QString();
     return json::textoDoMembro(json::lerObjeto(resposta), QStringLiteral("token"));
 }
 } // namespace
 
-void TFMXEcoTrace::cabecalhosAutenticacao()
-{
+void TFMXEcoTrace::cabecalhosAutenticacao() {
     FRestClient->limparCabecalhos();
     FRestClient->adicionarCabecalho(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
     FRestClient->adicionarCabecalho(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
 }
 
-QByteArray TFMXEcoTrace::corpoAutenticacao(const TFMXAutenticacao& credenciais) const
-{
+QByteArray TFMXEcoTrace::corpoAutenticacao(const TFMXAutenticacao& credenciais) const {
     json::Objeto corpo;
     corpo.inserir(QStringLiteral("cnpj"), json::Valor::texto(credenciais.CNPJ()));
     corpo.inserir(QStringLiteral("email"), json::Valor::texto(credenciais.EMAIL()));
@@ -47,8 +43,7 @@ QByteArray TFMXEcoTrace::corpoAutenticacao(const TFMXAutenticacao& credenciais) 
     return corpo.escrever().toUtf8();
 }
 
-QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
-{
+QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
     cabecalhosAutenticacao();
     const auto credenciais = Credenciais(0);
     const QByteArray corpo = corpoAutenticacao(*credenciais);
@@ -64,8 +59,7 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
     return tokenDaResposta(QString::fromUtf8(resposta.corpo));
 }
 
-QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
-{
+QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO() {
     cabecalhosAutenticacao();
     const auto credenciais = Credenciais(0);
     const QByteArray corpo = corpoAutenticacao(*credenciais);
@@ -73,7 +67,8 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
     for (int tentativa = 1; tentativa <= Tentativas; ++tentativa) {
         QString detalhe;
         try {
-            const RespostaHttp resposta = FRestClient->executar(credenciais->BASEURL() + CaminhoAutenticacao, corpo);
+            const RespostaHttp resposta =
+                FRestClient->executar(credenciais->BASEURL() + CaminhoAutenticacao, corpo);
             if (resposta.sucesso())
                 return tokenDaResposta(QString::fromUtf8(resposta.corpo));
             detalhe = mensagemDeRecusa(QString::fromUtf8(resposta.corpo));
@@ -89,8 +84,7 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
     return QString();
 }
 
-QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA()
-{
+QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA() {
     FRESTClient->redefinir();
     const auto credenciais = Credenciais(FIdApiIntegracao);
     json::Objeto corpo;
@@ -104,11 +98,12 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO_IA()
     const RespostaHttp resposta = FRESTClient->executar();
     const QString conteudo = QString::fromUtf8(resposta.corpo);
     if (resposta.status != 200) {
-        const QString inicio = QStringLiteral("Autenticação falhou. Código: ") + QString::number(resposta.status);
+        const QString inicio =
+            QStringLiteral("Autenticação falhou. Código: ") + QString::number(resposta.status);
         if (conteudo.isEmpty())
             throw Erro(inicio + QStringLiteral(" Mensagem:  Erro desconhecido"));
-        throw Erro(inicio + QStringLiteral(" Mensagem: ")
-                   + json::textoDoMembro(json::lerObjeto(conteudo), QStringLiteral("message")));
+        throw Erro(inicio + QStringLiteral(" Mensagem: ") +
+                   json::textoDoMembro(json::lerObjeto(conteudo), QStringLiteral("message")));
     }
     return json::textoDoMembro(json::lerObjeto(conteudo), QStringLiteral("token"));
 }

@@ -11,37 +11,36 @@
 
 namespace korim {
 
-QString TFMXEcoTrace::sqlLogIntegracao(bool oracle)
-{
+QString TFMXEcoTrace::sqlLogIntegracao(bool oracle) {
     const QString argumentos = QStringLiteral(
         ":id_integracao_recurso, :datahora, :identificador, :chave, :situacao, :json_envio, :json_retorno, "
         ":mensagem_retorno");
     if (oracle)
-        return QStringLiteral("begin korim_mat.pkg_integracao_log.inserir_log_ecotrace(") + argumentos
-               + QStringLiteral("); end;");
-    return DialetoPostgres().bloco(QStringLiteral("korim_mat.pkg_integracao_log.inserir_log_ecotrace"), argumentos);
+        return QStringLiteral("begin korim_mat.pkg_integracao_log.inserir_log_ecotrace(") + argumentos +
+               QStringLiteral("); end;");
+    return DialetoPostgres().bloco(QStringLiteral("korim_mat.pkg_integracao_log.inserir_log_ecotrace"),
+                                   argumentos);
 }
 
-QString TFMXEcoTrace::sqlPesagemCarcaca(bool oracle)
-{
+QString TFMXEcoTrace::sqlPesagemCarcaca(bool oracle) {
     const QString insercao = QStringLiteral(
-        "INSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, DATA_ABATE, SEQUENCIAL, "
+        "INSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, DATA_ABATE, "
+        "SEQUENCIAL, "
         "NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO) VALUES "
         "(:ID_CARCACA_PESAGEM, :CODIGO_BARRA, %1, :SEQUENCIAL, :NUMERO_LOTE_ABATE, :TIPO_SELO, :PESO_VIVO, "
         ":PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO)");
     if (oracle)
-        return QStringLiteral("BEGIN ") + insercao.arg(QStringLiteral(":DATA_ABATE")) + QStringLiteral("; END;");
+        return QStringLiteral("BEGIN ") + insercao.arg(QStringLiteral(":DATA_ABATE")) +
+               QStringLiteral("; END;");
     // Read the date by its own pattern, whatever the session's date style.
     return insercao.arg(QStringLiteral("TO_DATE(:DATA_ABATE, 'DD/MM/YYYY')"));
 }
 
-QString TFMXEcoTrace::FormataDataBR(const QString& AData)
-{
+QString TFMXEcoTrace::FormataDataBR(const QString& AData) {
     return AData.mid(8, 2) + u'/' + AData.mid(5, 2) + u'/' + AData.left(4);
 }
 
-void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& ARetorno) noexcept
-{
+void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& ARetorno) noexcept {
     if (ARetorno.trimmed().isEmpty() || !Vinculado())
         return;
     try {
@@ -99,30 +98,31 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
     }
 }
 
-void TFMXEcoTrace::GravaPesagemCarcaca(const QString& ARetorno, int AIdCarcacaPesagem)
-{
+void TFMXEcoTrace::GravaPesagemCarcaca(const QString& ARetorno, int AIdCarcacaPesagem) {
     // Only a client bound by database name keeps weighing records.
     if (FIsDBX || FDataBaseNameLog.isEmpty())
         return;
     const QJsonObject resposta = json::lerObjeto(ARetorno);
     const QJsonValue msg = resposta.value(QStringLiteral("msg"));
-    const QJsonObject registro =
-        msg.isObject() ? msg.toObject() : json::lerObjeto(json::textoDoMembro(resposta, QStringLiteral("msg")));
+    const QJsonObject registro = msg.isObject()
+                                     ? msg.toObject()
+                                     : json::lerObjeto(json::textoDoMembro(resposta, QStringLiteral("msg")));
 
     QString data = json::textoDoMembro(registro, QStringLiteral("dt_abate"));
     const qsizetype t = data.indexOf(u'T');
     if (t >= 0)
         data.truncate(t);
     data.replace(u'-', u'/');
-    const auto membro = [&](const char16_t* chave) { return json::textoDoMembro(registro, QString::fromUtf16(chave)); };
+    const auto membro = [&](const char16_t* chave) {
+        return json::textoDoMembro(registro, QString::fromUtf16(chave));
+    };
     const QString codigoBarra = membro(u"cod_barra");
     const QString sequencial = membro(u"nr_sequencial");
     const QString lote = membro(u"nr_lote_abate");
     const QString tipoSelo = membro(u"tipo_selo");
     const QString pesoVivo = membro(u"pesoVivo");
-    const QVariant pesoCarcaca = registro.contains(QStringLiteral("pesoCarcaca"))
-                                     ? QVariant(membro(u"pesoCarcaca"))
-                                     : QVariant(0);
+    const QVariant pesoCarcaca =
+        registro.contains(QStringLiteral("pesoCarcaca")) ? QVariant(membro(u"pesoCarcaca")) : QVariant(0);
     const QString pesoPagadoria = membro(u"pesoPagadoria");
     const QString lado = membro(u"nr_lado");
 

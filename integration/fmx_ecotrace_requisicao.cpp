@@ -9,10 +9,10 @@ namespace korim {
 namespace {
 // The service's own word on a refused request: "error", else "message", else "code"; the body
 // itself when it is not JSON or has none of them.
-QString detalheDoCorpo(const QString& corpo)
-{
+QString detalheDoCorpo(const QString& corpo) {
     if (const auto objeto = json::tentarLerObjeto(corpo)) {
-        for (const QString& chave : {QStringLiteral("error"), QStringLiteral("message"), QStringLiteral("code")}) {
+        for (const QString& chave :
+             {QStringLiteral("error"), QStringLiteral("message"), QStringLiteral("code")}) {
             if (objeto->contains(chave))
                 return json::textoDe(objeto->value(chave));
         }
@@ -21,8 +21,7 @@ QString detalheDoCorpo(const QString& corpo)
 }
 } // namespace
 
-bool TFMXEcoTrace::ExecutaRequisicao(const QString& AToken, const QString& ATexto)
-{
+bool TFMXEcoTrace::ExecutaRequisicao(const QString& AToken, const QString& ATexto) {
     FRestClient->limparCabecalhos();
     FRestClient->adicionarCabecalho(QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache"));
     FRestClient->adicionarCabecalho(QByteArrayLiteral("Content-type"), QByteArrayLiteral("application/json"));
@@ -43,14 +42,14 @@ bool TFMXEcoTrace::ExecutaRequisicao(const QString& AToken, const QString& AText
         detalhe = detalheFalhaTransporte(e.mensagem());
     }
     if (FIntegracao == TIntegracao::tiEscalaAbate)
-        throw Erro(QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
-                                  "Por favor, contacte o Setor de TI!\r")
-                   + detalhe);
+        throw Erro(
+            QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
+                           "Por favor, contacte o Setor de TI!\r") +
+            detalhe);
     throw Erro(detalhe);
 }
 
-bool TFMXEcoTrace::ExecutaRequisicaoBearer(const QString& AToken, const QString& AQuery)
-{
+bool TFMXEcoTrace::ExecutaRequisicaoBearer(const QString& AToken, const QString& AQuery) {
     FRESTClient->redefinir();
     FMSGRetorno.clear();
     const auto credenciais = Credenciais(FIdApiIntegracao);
@@ -62,12 +61,12 @@ bool TFMXEcoTrace::ExecutaRequisicaoBearer(const QString& AToken, const QString&
     const RespostaHttp resposta = FRESTClient->executar();
     const QString conteudo = QString::fromUtf8(resposta.corpo);
     if (resposta.status != 200) {
-        const QString inicio = QStringLiteral("O Serviço (") + FServico + QStringLiteral(") falhou. Código: ")
-                               + QString::number(resposta.status);
+        const QString inicio = QStringLiteral("O Serviço (") + FServico +
+                               QStringLiteral(") falhou. Código: ") + QString::number(resposta.status);
         if (conteudo.isEmpty())
             throw Erro(inicio + QStringLiteral(" Mensagem: Erro desconhecido"));
-        throw Erro(inicio + QStringLiteral(" Mensagem: ")
-                   + json::textoDoMembro(json::lerObjeto(conteudo), QStringLiteral("message")));
+        throw Erro(inicio + QStringLiteral(" Mensagem: ") +
+                   json::textoDoMembro(json::lerObjeto(conteudo), QStringLiteral("message")));
     }
     FMSGRetorno = conteudo;
     return true;

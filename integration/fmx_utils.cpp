@@ -4,8 +4,7 @@
 
 namespace korim {
 
-QString TFMXUtils::ReplaceHexToString(const QString& texto)
-{
+QString TFMXUtils::ReplaceHexToString(const QString& texto) {
     QString r = texto;
     qsizetype pos = r.indexOf(QStringLiteral("\\u"));
     while (pos >= 0) {

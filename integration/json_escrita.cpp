@@ -4,64 +4,56 @@
 
 namespace korim::json {
 
-Valor Valor::booleano(bool b)
-{
+Valor Valor::booleano(bool b) {
     Valor v;
     v.tipo_ = Tipo::Booleano;
     v.booleano_ = b;
     return v;
 }
 
-Valor Valor::inteiro(qint64 n)
-{
+Valor Valor::inteiro(qint64 n) {
     Valor v;
     v.tipo_ = Tipo::Inteiro;
     v.inteiro_ = n;
     return v;
 }
 
-Valor Valor::real(double d)
-{
+Valor Valor::real(double d) {
     Valor v;
     v.tipo_ = Tipo::Real;
     v.real_ = d;
     return v;
 }
 
-Valor Valor::texto(const QString& s)
-{
+Valor Valor::texto(const QString& s) {
     Valor v;
     v.tipo_ = Tipo::Texto;
     v.texto_ = s;
     return v;
 }
 
-Valor Valor::objeto(Objeto o)
-{
+Valor Valor::objeto(Objeto o) {
     Valor v;
     v.tipo_ = Tipo::Objeto;
     v.objeto_ = std::make_shared<const Objeto>(std::move(o));
     return v;
 }
 
-Valor Valor::array(Array a)
-{
+Valor Valor::array(Array a) {
     Valor v;
     v.tipo_ = Tipo::Array;
     v.array_ = std::make_shared<const Array>(std::move(a));
     return v;
 }
 
-Valor Valor::bruto(const QString& textoJson)
-{
+Valor Valor::bruto(const QString& textoJson) {
     Valor v;
     v.tipo_ = Tipo::Bruto;
     v.texto_ = textoJson;
     return v;
 }
 
-QString Valor::escrever() const
-{
+QString Valor::escrever() const {
     switch (tipo_) {
     case Tipo::Nulo:
         return QStringLiteral("null");
@@ -83,8 +75,7 @@ QString Valor::escrever() const
     return QStringLiteral("null");
 }
 
-Objeto& Objeto::inserir(const QString& chave, Valor valor)
-{
+Objeto& Objeto::inserir(const QString& chave, Valor valor) {
     for (auto& membro : membros_) {
         if (membro.first.compare(chave, Qt::CaseInsensitive) == 0) {
             membro.second = std::move(valor);
@@ -95,8 +86,7 @@ Objeto& Objeto::inserir(const QString& chave, Valor valor)
     return *this;
 }
 
-QString Objeto::escrever() const
-{
+QString Objeto::escrever() const {
     QString s = QStringLiteral("{");
     bool primeiro = true;
     for (const auto& [chave, valor] : membros_) {
@@ -111,14 +101,12 @@ QString Objeto::escrever() const
     return s;
 }
 
-Array& Array::adicionar(Valor valor)
-{
+Array& Array::adicionar(Valor valor) {
     valores_.push_back(std::move(valor));
     return *this;
 }
 
-QString Array::escrever() const
-{
+QString Array::escrever() const {
     QString s = QStringLiteral("[");
     bool primeiro = true;
     for (const Valor& v : valores_) {
@@ -132,12 +120,19 @@ QString Array::escrever() const
 }
 
 namespace {
-bool escritoComoEh(char16_t c)
-{
+bool escritoComoEh(char16_t c) {
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
         return true;
     switch (c) {
-    case u'!': case u'$': case u'\'': case u'(': case u')': case u'*': case u'-': case u'.': case u'@':
+    case u'!':
+    case u'$':
+    case u'\'':
+    case u'(':
+    case u')':
+    case u'*':
+    case u'-':
+    case u'.':
+    case u'@':
     case u'_':
         return true;
     default:
@@ -146,8 +141,7 @@ bool escritoComoEh(char16_t c)
 }
 } // namespace
 
-QString escreverTexto(const QString& s)
-{
+QString escreverTexto(const QString& s) {
     static const char digitos[] = "0123456789ABCDEF";
     QString r;
     r.reserve(s.size() + 2);
@@ -155,13 +149,27 @@ QString escreverTexto(const QString& s)
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s.at(i).unicode();
         switch (c) {
-        case u'\b': r += QStringLiteral("\\b"); continue;
-        case u'\t': r += QStringLiteral("\\t"); continue;
-        case u'\n': r += QStringLiteral("\\n"); continue;
-        case u'\f': r += QStringLiteral("\\f"); continue;
-        case u'\r': r += QStringLiteral("\\r"); continue;
-        case u'"': r += QStringLiteral("\\\""); continue;
-        case u'\\': r += QStringLiteral("\\\\"); continue;
+        case u'\b':
+            r += QStringLiteral("\\b");
+            continue;
+        case u'\t':
+            r += QStringLiteral("\\t");
+            continue;
+        case u'\n':
+            r += QStringLiteral("\\n");
+            continue;
+        case u'\f':
+            r += QStringLiteral("\\f");
+            continue;
+        case u'\r':
+            r += QStringLiteral("\\r");
+            continue;
+        case u'"':
+            r += QStringLiteral("\\\"");
+            continue;
+        case u'\\':
+            r += QStringLiteral("\\\\");
+            continue;
         case u'/':
             // Only "</" is broken up, so the text cannot close a script element it may land in.
             r += (i > 0 && s.at(i - 1) == u'<') ? QStringLiteral("\\/") : QStringLiteral("/");
@@ -183,8 +191,7 @@ QString escreverTexto(const QString& s)
     return r;
 }
 
-QString formatarReal(double d)
-{
+QString formatarReal(double d) {
     if (!std::isfinite(d))
         return QStringLiteral("0.00");
     // Round the value as its 15 significant digits read in decimal, halves away from zero, so

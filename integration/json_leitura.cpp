@@ -9,8 +9,7 @@
 namespace korim::json {
 
 namespace {
-QJsonDocument ler(const QString& texto)
-{
+QJsonDocument ler(const QString& texto) {
     QJsonParseError erro{};
     const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
     if (erro.error != QJsonParseError::NoError)
@@ -19,24 +18,21 @@ QJsonDocument ler(const QString& texto)
 }
 } // namespace
 
-QJsonObject lerObjeto(const QString& texto)
-{
+QJsonObject lerObjeto(const QString& texto) {
     const QJsonDocument doc = ler(texto);
     if (!doc.isObject())
         throw Erro(QStringLiteral("JSON inválido: era esperado um objeto"));
     return doc.object();
 }
 
-QJsonArray lerArray(const QString& texto)
-{
+QJsonArray lerArray(const QString& texto) {
     const QJsonDocument doc = ler(texto);
     if (!doc.isArray())
         throw Erro(QStringLiteral("JSON inválido: era esperada uma lista"));
     return doc.array();
 }
 
-std::optional<QJsonObject> tentarLerObjeto(const QString& texto)
-{
+std::optional<QJsonObject> tentarLerObjeto(const QString& texto) {
     QJsonParseError erro{};
     const QJsonDocument doc = QJsonDocument::fromJson(texto.toUtf8(), &erro);
     if (erro.error != QJsonParseError::NoError || !doc.isObject())
@@ -44,8 +40,7 @@ std::optional<QJsonObject> tentarLerObjeto(const QString& texto)
     return doc.object();
 }
 
-QString textoDe(const QJsonValue& v)
-{
+QString textoDe(const QJsonValue& v) {
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
@@ -68,8 +63,7 @@ QString textoDe(const QJsonValue& v)
     return QString();
 }
 
-QString textoDoMembro(const QJsonObject& objeto, const QString& chave)
-{
+QString textoDoMembro(const QJsonObject& objeto, const QString& chave) {
     const auto it = objeto.constFind(chave);
     if (it == objeto.constEnd())
         throw Erro(QStringLiteral("Valor '%1' não encontrado no JSON").arg(chave));

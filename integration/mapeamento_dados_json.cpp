@@ -15,22 +15,19 @@
 
 namespace korim {
 
-TMapaDadosParaJSON::TMapaDadosParaJSON(std::initializer_list<TDeDadosParaJSON> linhas)
-{
+TMapaDadosParaJSON::TMapaDadosParaJSON(std::initializer_list<TDeDadosParaJSON> linhas) {
     linhas_.reserve(linhas.size());
     for (const TDeDadosParaJSON& l : linhas)
         adicionar(l.NomeColunaDataSet(), l);
 }
 
-void TMapaDadosParaJSON::adicionar(const QString& chave, TDeDadosParaJSON linha)
-{
+void TMapaDadosParaJSON::adicionar(const QString& chave, TDeDadosParaJSON linha) {
     linhas_.emplace_back(chave, std::move(linha));
 }
 
 namespace {
 using T = TJSONTipoCampo;
-TDeDadosParaJSON L(const char16_t* coluna, const char16_t* chave, TJSONTipoCampo tipo)
-{
+TDeDadosParaJSON L(const char16_t* coluna, const char16_t* chave, TJSONTipoCampo tipo) {
     return TDeDadosParaJSON(QString::fromUtf16(coluna), QString::fromUtf16(chave), tipo);
 }
 } // namespace
@@ -154,8 +151,7 @@ struct Campo {
     QVariant valor;
 };
 
-std::optional<Campo> lerCampo(Consulta& ds, const QString& nome)
-{
+std::optional<Campo> lerCampo(Consulta& ds, const QString& nome) {
     if (nome.trimmed().isEmpty())
         return std::nullopt;
     QSqlQuery& q = ds.query();
@@ -170,41 +166,43 @@ std::optional<Campo> lerCampo(Consulta& ds, const QString& nome)
     return Campo{nome, mapearValor(QVariant(f.metaType()), f.length(), f.precision())};
 }
 
-bool ehInteiroAte32Bits(const QVariant& v)
-{
+bool ehInteiroAte32Bits(const QVariant& v) {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
     }
 }
 
-bool ehData(const QVariant& v)
-{
+bool ehData(const QVariant& v) {
     return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
 }
 
-[[noreturn]] void conversaoInvalida(const Campo& c, const QString& oQue)
-{
+[[noreturn]] void conversaoInvalida(const Campo& c, const QString& oQue) {
     throw Erro(QStringLiteral("Campo %1: '%2' não é %3").arg(c.nome, comoTexto(c.valor), oQue));
 }
 
 // The column's text as the station shows it: dates as dd/mm/yyyy (with the time when there is one).
-QString textoDoCampo(const QVariant& v)
-{
+QString textoDoCampo(const QVariant& v) {
     if (ehNulo(v))
         return QString();
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                         : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
@@ -213,8 +211,7 @@ QString textoDoCampo(const QVariant& v)
     }
 }
 
-qint64 inteiroDoCampo(const Campo& c)
-{
+qint64 inteiroDoCampo(const Campo& c) {
     const QVariant& v = c.valor;
     if (ehNulo(v))
         return 0;
@@ -232,8 +229,7 @@ qint64 inteiroDoCampo(const Campo& c)
     conversaoInvalida(c, QStringLiteral("um valor inteiro válido"));
 }
 
-double realDoCampo(const Campo& c)
-{
+double realDoCampo(const Campo& c) {
     const QVariant& v = c.valor;
     if (ehNulo(v))
         return 0;
@@ -248,8 +244,7 @@ double realDoCampo(const Campo& c)
     conversaoInvalida(c, QStringLiteral("um valor numérico válido"));
 }
 
-bool booleanoDoCampo(const Campo& c)
-{
+bool booleanoDoCampo(const Campo& c) {
     const QVariant& v = c.valor;
     if (ehNulo(v))
         return false;
@@ -263,8 +258,7 @@ bool booleanoDoCampo(const Campo& c)
     return !s.isEmpty() && QStringLiteral("TtYy").contains(s.at(0));
 }
 
-QDateTime dataDoCampo(const Campo& c)
-{
+QDateTime dataDoCampo(const Campo& c) {
     const QVariant& v = c.valor;
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime();
@@ -285,8 +279,7 @@ QDateTime dataDoCampo(const Campo& c)
     conversaoInvalida(c, QStringLiteral("uma data válida"));
 }
 
-void escreverMembro(json::Objeto& objeto, Consulta& ds, const TDeDadosParaJSON& linha)
-{
+void escreverMembro(json::Objeto& objeto, Consulta& ds, const TDeDadosParaJSON& linha) {
     const auto campo = lerCampo(ds, linha.NomeColunaDataSet());
     const QString& chave = linha.NomeColunaAPI();
     switch (linha.TipoDoCampoJSON()) {
@@ -314,8 +307,9 @@ void escreverMembro(json::Objeto& objeto, Consulta& ds, const TDeDadosParaJSON& 
             return;
         }
         const QDateTime dt = dataDoCampo(*campo);
-        const QString formato = linha.TipoDoCampoJSON() == T::tpDate ? QStringLiteral("yyyy-MM-dd")
-                                                                     : QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz");
+        const QString formato = linha.TipoDoCampoJSON() == T::tpDate
+                                    ? QStringLiteral("yyyy-MM-dd")
+                                    : QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz");
         objeto.inserir(chave, json::Valor::texto(dt.toString(formato)));
         return;
     }
@@ -325,8 +319,7 @@ void escreverMembro(json::Objeto& objeto, Consulta& ds, const TDeDadosParaJSON& 
     }
 }
 
-json::Objeto objetoDaLinha(Consulta& ds, const TMapaDadosParaJSON& mapa)
-{
+json::Objeto objetoDaLinha(Consulta& ds, const TMapaDadosParaJSON& mapa) {
     json::Objeto objeto;
     for (qsizetype i = 0; i < mapa.tamanho(); ++i)
         escreverMembro(objeto, ds, mapa.linha(i));
@@ -336,8 +329,7 @@ json::Objeto objetoDaLinha(Consulta& ds, const TMapaDadosParaJSON& mapa)
 } // namespace
 
 QString MontaJSONObjeto(Consulta* ADataSet, const TMapaDadosParaJSON& AMapa, const QString& ANotasFiscais,
-                        bool AIncluiNotasFiscais)
-{
+                        bool AIncluiNotasFiscais) {
     if (!ADataSet)
         return QString();
     json::Objeto objeto = objetoDaLinha(*ADataSet, AMapa);
@@ -348,8 +340,7 @@ QString MontaJSONObjeto(Consulta* ADataSet, const TMapaDadosParaJSON& AMapa, con
     return objeto.escrever();
 }
 
-QString MontaJSONArray(Consulta* ADataSet, const TMapaDadosParaJSON& AMapa)
-{
+QString MontaJSONArray(Consulta* ADataSet, const TMapaDadosParaJSON& AMapa) {
     if (!ADataSet)
         return QString();
     json::Array array;

@@ -16,9 +16,7 @@ class TDeDadosParaJSON {
 public:
     TDeDadosParaJSON(QString ANomeColunaDataSet, QString ANomeColunaAPI, TJSONTipoCampo ATipoDoCampoJSON)
         : FNomeColunaDataSet(std::move(ANomeColunaDataSet)), FNomeColunaAPI(std::move(ANomeColunaAPI)),
-          FTipoDoCampoJSON(ATipoDoCampoJSON)
-    {
-    }
+          FTipoDoCampoJSON(ATipoDoCampoJSON) {}
 
     const QString& NomeColunaDataSet() const { return FNomeColunaDataSet; }
     void setNomeColunaDataSet(const QString& v) { FNomeColunaDataSet = v; }

@@ -10,12 +10,14 @@
 
 namespace korim::teste {
 
-void cadastrarEcoTrace(const BancoTeste& banco, const QString& baseUrl, const QString& usuario, const QString& senha)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, '12.345.678/0001-95')"));
-    banco.admin(QStringLiteral("INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
-                               "VALUES (1, 'ECOTRACE', '%1', '%2', '%3')")
-                    .arg(usuario, senha, baseUrl));
+void cadastrarEcoTrace(const BancoTeste& banco, const QString& baseUrl, const QString& usuario,
+                       const QString& senha) {
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, '12.345.678/0001-95')"));
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
+                       "VALUES (1, 'ECOTRACE', '%1', '%2', '%3')")
+            .arg(usuario, senha, baseUrl));
     int id = 10;
     for (const QString& recurso : simulador::SimuladorEcoTrace::recursos()) {
         if (recurso.startsWith(QStringLiteral("Autenticacao")))
@@ -23,23 +25,23 @@ void cadastrarEcoTrace(const BancoTeste& banco, const QString& baseUrl, const QS
         const QString endereco = recurso == QStringLiteral("ConsultaSequencial")
                                      ? simulador::SimuladorEcoTrace::caminho(recurso)
                                      : baseUrl + simulador::SimuladorEcoTrace::caminho(recurso);
-        banco.admin(QStringLiteral("INSERT INTO korim_mat.integracao_recurso "
-                                   "(id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) "
-                                   "VALUES (%1, 1, '%2', '  %3 ')")
-                        .arg(id++)
-                        .arg(recurso, endereco));
+        banco.admin(
+            QStringLiteral("INSERT INTO korim_mat.integracao_recurso "
+                           "(id_integracao_recurso, id_integracao_api, nome_recurso, stored_procedure) "
+                           "VALUES (%1, 1, '%2', '  %3 ')")
+                .arg(id++)
+                .arg(recurso, endereco));
     }
 }
 
-QJsonArray entradasLog(const BancoTeste& banco)
-{
-    const QVariant v = banco.adminValor(QStringLiteral(
-        "SELECT COALESCE(json_agg(l ORDER BY l.id_integracao_log), '[]')::text FROM korim_mat.integracao_log_ecotrace l"));
+QJsonArray entradasLog(const BancoTeste& banco) {
+    const QVariant v =
+        banco.adminValor(QStringLiteral("SELECT COALESCE(json_agg(l ORDER BY l.id_integracao_log), "
+                                        "'[]')::text FROM korim_mat.integracao_log_ecotrace l"));
     return QJsonDocument::fromJson(v.toString().toUtf8()).array();
 }
 
-void registrarConexaoPorNome(const BancoTeste& banco, const QString& nome)
-{
+void registrarConexaoPorNome(const BancoTeste& banco, const QString& nome) {
     const Cluster& c = Cluster::atual();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
     db.setHostName(c.socket);
@@ -56,8 +58,7 @@ void registrarConexaoPorNome(const BancoTeste& banco, const QString& nome)
         throw std::runtime_error("role: " + q.lastError().text().toStdString());
 }
 
-void removerConexaoPorNome(const QString& nome)
-{
+void removerConexaoPorNome(const QString& nome) {
     QSqlDatabase::database(nome, false).close();
     QSqlDatabase::removeDatabase(nome);
 }

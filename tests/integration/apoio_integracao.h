@@ -9,14 +9,15 @@
 #include <ostream>
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace korim::teste {
 
 // The client with its inner steps open to the tests.
 class EcoTraceTeste : public TFMXEcoTrace {
 public:
-    using TFMXEcoTrace::TFMXEcoTrace;
     using TFMXEcoTrace::EnviaComTentativas;
     using TFMXEcoTrace::EnviaRequisicao;
     using TFMXEcoTrace::ExecutaTentativas;
@@ -24,6 +25,7 @@ public:
     using TFMXEcoTrace::GravaPesagemCarcaca;
     using TFMXEcoTrace::RecursoAPI;
     using TFMXEcoTrace::SelecionaMetodo;
+    using TFMXEcoTrace::TFMXEcoTrace;
 };
 
 // The ECOTRACE API row (id 1) with every resource at baseUrl + the simulator's path, and company 1

@@ -7,8 +7,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 #ifndef Q_OS_WIN
 #include <arpa/inet.h>
@@ -22,14 +22,18 @@ using korim::simulador::Comportamento;
 using korim::simulador::SimuladorEmSegundoPlano;
 
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
-QByteArray b(const char16_t* t) { return QString::fromUtf16(t).toUtf8(); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
+QByteArray b(const char16_t* t) {
+    return QString::fromUtf16(t).toUtf8();
+}
 
-const QString Payload = s(u"{\"v_dt_abate\":\"2025-05-22\",\"v_nr_lote_abate\":\"5512-3\",\"v_forn_ie\":\"S\\u00E3o\"}");
+const QString Payload =
+    s(u"{\"v_dt_abate\":\"2025-05-22\",\"v_nr_lote_abate\":\"5512-3\",\"v_forn_ie\":\"S\\u00E3o\"}");
 const QString SocketError = s(u"Socket Error - Servidor não Localizado");
 
-Comportamento responde(int status, const QByteArray& corpo, int vezes = -1)
-{
+Comportamento responde(int status, const QByteArray& corpo, int vezes = -1) {
     Comportamento c;
     c.status = status;
     c.corpo = corpo;
@@ -38,8 +42,7 @@ Comportamento responde(int status, const QByteArray& corpo, int vezes = -1)
 }
 
 // The message of the failure `f` raises; empty when it raises nothing.
-QString falhaDe(const std::function<void()>& f)
-{
+QString falhaDe(const std::function<void()>& f) {
     try {
         f();
     } catch (const Erro& e) {
@@ -52,8 +55,7 @@ QString falhaDe(const std::function<void()>& f)
 // A loopback port whose listen queue is full: connecting there hangs, like a host that does not answer.
 class PortaSemResposta {
 public:
-    PortaSemResposta()
-    {
+    PortaSemResposta() {
         escuta_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -66,8 +68,7 @@ public:
         ocupante_ = ::socket(AF_INET, SOCK_STREAM, 0);
         ::connect(ocupante_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
-    ~PortaSemResposta()
-    {
+    ~PortaSemResposta() {
         ::close(ocupante_);
         ::close(escuta_);
     }
@@ -83,52 +84,49 @@ private:
 
 class IntegracaoClienteEcoTrace : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         teste::TesteComBanco::SetUp();
         teste::cadastrarEcoTrace(banco, sim.urlBase());
         sim->definirCredenciais(s(u"12345678000195"), s(u"frigorifico@exemplo"), s(u"s3nh@-secreta"));
     }
-    std::unique_ptr<teste::EcoTraceTeste> cliente()
-    {
+    std::unique_ptr<teste::EcoTraceTeste> cliente() {
         auto c = std::make_unique<teste::EcoTraceTeste>(s(u"127.0.0.1"), sim.porta());
         c->setCodigoEmpresaAutenticacao(1);
         c->setSQLConexao(db->DBXConnection());
         c->setIdentificador(s(u"Lote 5512-3 - Sequêncial 87"));
         return c;
     }
-    void enderecoDe(const QString& recurso, const QString& endereco)
-    {
-        banco.admin(s(u"UPDATE korim_mat.integracao_recurso SET stored_procedure = '%1' WHERE nome_recurso = '%2'")
-                        .arg(endereco, recurso));
+    void enderecoDe(const QString& recurso, const QString& endereco) {
+        banco.admin(
+            s(u"UPDATE korim_mat.integracao_recurso SET stored_procedure = '%1' WHERE nome_recurso = '%2'")
+                .arg(endereco, recurso));
     }
     // No entry of the log may carry the password sent to the service.
-    void semSenhaNoLog()
-    {
+    void semSenhaNoLog() {
         const QJsonArray log = teste::entradasLog(banco);
         for (const QJsonValue& e : log)
-            EXPECT_FALSE(QString::fromUtf8(QJsonDocument(e.toObject()).toJson()).contains(s(u"s3nh@-secreta")));
+            EXPECT_FALSE(
+                QString::fromUtf8(QJsonDocument(e.toObject()).toJson()).contains(s(u"s3nh@-secreta")));
     }
 
     SimuladorEmSegundoPlano sim;
 };
 
-TEST_F(IntegracaoClienteEcoTrace, AutenticacaoComCabecalhoDeToken)
-{
+TEST_F(IntegracaoClienteEcoTrace, AutenticacaoComCabecalhoDeToken) {
     auto c = cliente();
     const QString token = c->AutenticacaoExceptionEcoTraceMETODO();
     EXPECT_TRUE(token.startsWith(s(u"tk")));
     const auto pedidos = sim->recebidas(s(u"Autenticacao"));
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0].metodo, s(u"POST"));
-    EXPECT_EQ(pedidos[0].corpo,
-              b(u"{\"cnpj\":\"12345678000195\",\"email\":\"frigorifico@exemplo\",\"password\":\"s3nh@-secreta\"}"));
+    EXPECT_EQ(
+        pedidos[0].corpo,
+        b(u"{\"cnpj\":\"12345678000195\",\"email\":\"frigorifico@exemplo\",\"password\":\"s3nh@-secreta\"}"));
     EXPECT_EQ(pedidos[0].cabecalho("Cache-Control"), QByteArrayLiteral("no-cache"));
     EXPECT_EQ(pedidos[0].cabecalho("Content-Type"), QByteArrayLiteral("application/json"));
 }
 
-TEST_F(IntegracaoClienteEcoTrace, AutenticacaoRecusada)
-{
+TEST_F(IntegracaoClienteEcoTrace, AutenticacaoRecusada) {
     struct Caso {
         int status;
         QByteArray corpo;
@@ -156,8 +154,7 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoRecusada)
               s(u"Autenticação falhou: ") + SocketError);
 }
 
-TEST_F(IntegracaoClienteEcoTrace, AutenticacaoTolerante)
-{
+TEST_F(IntegracaoClienteEcoTrace, AutenticacaoTolerante) {
     sim->configurar(s(u"Autenticacao"), responde(401, b(u"{\"error\":\"Credenciais inválidas\"}"), 1));
     EXPECT_FALSE(cliente()->AutenticacaoEcoTraceMETODO().isEmpty());
     QJsonArray log = teste::entradasLog(banco);
@@ -197,8 +194,7 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoTolerante)
     semSenhaNoLog();
 }
 
-TEST_F(IntegracaoClienteEcoTrace, RequisicaoComCabecalhoDeToken)
-{
+TEST_F(IntegracaoClienteEcoTrace, RequisicaoComCabecalhoDeToken) {
     auto c = cliente();
     c->SelecionaMetodo(MetodoHttp::Post);
     const QString token = c->AutenticacaoExceptionEcoTraceMETODO();
@@ -216,7 +212,8 @@ TEST_F(IntegracaoClienteEcoTrace, RequisicaoComCabecalhoDeToken)
     // GET sends the text after "?" and no body.
     const QString outro = c->AutenticacaoExceptionEcoTraceMETODO();
     c->SelecionaMetodo(MetodoHttp::Get);
-    const QString consulta = s(u"in_dt_abate=2025-05-22&in_nr_sequencial=87&in_nr_lote_abate=5512-3&in_nr_lado=2");
+    const QString consulta =
+        s(u"in_dt_abate=2025-05-22&in_nr_sequencial=87&in_nr_lote_abate=5512-3&in_nr_lado=2");
     c->EnviaRequisicao(TIntegracao::tiCodigoDeBarra, outro, consulta);
     const auto gets = sim->recebidas(s(u"SolicitaCodigoBarras"));
     ASSERT_EQ(gets.size(), 1);
@@ -226,8 +223,7 @@ TEST_F(IntegracaoClienteEcoTrace, RequisicaoComCabecalhoDeToken)
     EXPECT_TRUE(c->MSGRetorno().contains(s(u"\"nr_lote_abate\":\"5512-3\"")));
 }
 
-TEST_F(IntegracaoClienteEcoTrace, StatusDeFalhaDoServico)
-{
+TEST_F(IntegracaoClienteEcoTrace, StatusDeFalhaDoServico) {
     struct Caso {
         int status;
         QByteArray corpo;
@@ -269,8 +265,7 @@ TEST_F(IntegracaoClienteEcoTrace, StatusDeFalhaDoServico)
     EXPECT_EQ(c->MSGRetorno(), s(u"{\"msg\":\"criado\",\"success\":true}"));
 }
 
-TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos)
-{
+TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos) {
     auto c = cliente();
     c->SelecionaMetodo(MetodoHttp::Post);
     const QString token = c->AutenticacaoExceptionEcoTraceMETODO();
@@ -303,7 +298,8 @@ TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos)
     lento.atrasoMs = 2500;
     sim->configurar(s(u"CancelaPeso"), lento);
     relogio.start();
-    EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiCancelaPeso, token, Payload); }), s(u"Read timed out."));
+    EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiCancelaPeso, token, Payload); }),
+              s(u"Read timed out."));
     EXPECT_GE(relogio.elapsed(), TFMXEcoTrace::TempoLeituraMs - 50);
     EXPECT_LT(relogio.elapsed(), TFMXEcoTrace::TempoLeituraMs + 700);
 
@@ -311,7 +307,8 @@ TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos)
     Comportamento derruba;
     derruba.derrubar = true;
     sim->configurar(s(u"CancelaPeso"), derruba);
-    const QString derrubada = falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiCancelaPeso, token, Payload); });
+    const QString derrubada =
+        falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiCancelaPeso, token, Payload); });
     EXPECT_FALSE(derrubada.isEmpty());
     EXPECT_NE(derrubada, SocketError);
 
@@ -319,12 +316,11 @@ TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos)
     sim.recusarConexoes(true);
     EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiEscalaAbate, token, s(u"[]")); }),
               s(u"Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
-                u"Por favor, contacte o Setor de TI!\r")
-                  + SocketError);
+                u"Por favor, contacte o Setor de TI!\r") +
+                  SocketError);
 }
 
-TEST_F(IntegracaoClienteEcoTrace, AutenticacaoERequisicaoBearer)
-{
+TEST_F(IntegracaoClienteEcoTrace, AutenticacaoERequisicaoBearer) {
     auto c = cliente();
     const QString token = c->AutenticacaoExceptionEcoTraceMETODO_IA();
     EXPECT_FALSE(token.isEmpty());
@@ -352,12 +348,12 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoERequisicaoBearer)
     EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiConsultaSequencialIA, token, consulta); }),
               s(u"O Serviço (/api/ConsultaSequencial) falhou. Código: 404 Mensagem: sequência inexistente"));
     sim->restaurar();
-    EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiConsultaSequencialIA, s(u"falso"), consulta); }),
-              s(u"O Serviço (/api/ConsultaSequencial) falhou. Código: 401 Mensagem: Token inválido"));
+    EXPECT_EQ(
+        falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiConsultaSequencialIA, s(u"falso"), consulta); }),
+        s(u"O Serviço (/api/ConsultaSequencial) falhou. Código: 401 Mensagem: Token inválido"));
 }
 
-TEST_F(IntegracaoClienteEcoTrace, AutenticacaoBearerRecusada)
-{
+TEST_F(IntegracaoClienteEcoTrace, AutenticacaoBearerRecusada) {
     struct Caso {
         int status;
         QByteArray corpo;
@@ -365,12 +361,15 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoBearerRecusada)
     };
     const Caso casos[] = {
         {401, QByteArray(), s(u"Autenticação falhou. Código: 401 Mensagem:  Erro desconhecido")},
-        {401, b(u"{\"message\":\"Credenciais inválidas\"}"), s(u"Autenticação falhou. Código: 401 Mensagem: Credenciais inválidas")},
-        {201, b(u"{\"message\":\"criado\",\"token\":\"x\"}"), s(u"Autenticação falhou. Código: 201 Mensagem: criado")},
+        {401, b(u"{\"message\":\"Credenciais inválidas\"}"),
+         s(u"Autenticação falhou. Código: 401 Mensagem: Credenciais inválidas")},
+        {201, b(u"{\"message\":\"criado\",\"token\":\"x\"}"),
+         s(u"Autenticação falhou. Código: 201 Mensagem: criado")},
     };
     for (const Caso& k : casos) {
         sim->configurar(s(u"AutenticacaoBearer"), responde(k.status, k.corpo));
-        EXPECT_EQ(falhaDe([&] { cliente()->AutenticacaoExceptionEcoTraceMETODO_IA(); }), k.mensagem) << k.status;
+        EXPECT_EQ(falhaDe([&] { cliente()->AutenticacaoExceptionEcoTraceMETODO_IA(); }), k.mensagem)
+            << k.status;
     }
     // Content that is not JSON: the reader's error.
     sim->configurar(s(u"AutenticacaoBearer"), responde(500, b(u"<html>falha</html>")));
@@ -383,8 +382,7 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoBearerRecusada)
               s(u"Socket Error: Connection refused"));
 }
 
-TEST_F(IntegracaoClienteEcoTrace, TentativasRegistradasERelancadas)
-{
+TEST_F(IntegracaoClienteEcoTrace, TentativasRegistradasERelancadas) {
     // Unreachable service: three attempts, three failure entries with the payload, the third error raised.
     sim.recusarConexoes(true);
     auto c = cliente();
@@ -414,16 +412,17 @@ TEST_F(IntegracaoClienteEcoTrace, TentativasRegistradasERelancadas)
     EXPECT_EQ(log[0][QStringLiteral("mensagem_retorno")].toString(), s(u"instável"));
     EXPECT_EQ(log[0][QStringLiteral("situacao")].toString(), s(u"Falha na Execução"));
     EXPECT_EQ(log[1][QStringLiteral("situacao")].toString(), s(u"Executada"));
-    EXPECT_EQ(log[1][QStringLiteral("mensagem_retorno")].toString(), s(u"EnviaCorrelacionamentoAbate recebido"));
+    EXPECT_EQ(log[1][QStringLiteral("mensagem_retorno")].toString(),
+              s(u"EnviaCorrelacionamentoAbate recebido"));
     EXPECT_EQ(log[1][QStringLiteral("id_integracao_recurso")].toInt(), 10);
     EXPECT_EQ(log[2][QStringLiteral("situacao")].toString(), s(u"Falha na Execução"));
     EXPECT_EQ(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).size(), 2);
     semSenhaNoLog();
 }
 
-TEST_F(IntegracaoClienteEcoTrace, RecursoAusenteNaoFazRequisicao)
-{
-    banco.admin(s(u"DELETE FROM korim_mat.integracao_recurso WHERE nome_recurso = 'EnviaCorrelacionamentoAbate'"));
+TEST_F(IntegracaoClienteEcoTrace, RecursoAusenteNaoFazRequisicao) {
+    banco.admin(
+        s(u"DELETE FROM korim_mat.integracao_recurso WHERE nome_recurso = 'EnviaCorrelacionamentoAbate'"));
     auto c = cliente();
     EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiCorrelacionamento, s(u"t"), Payload); }),
               s(u"EnviaCorrelacionamentoAbate , Recurso não encontrado/não cadastrado"));
@@ -436,8 +435,7 @@ TEST_F(IntegracaoClienteEcoTrace, RecursoAusenteNaoFazRequisicao)
 
 class IntegracaoClienteEcoTraceTls : public teste::TesteComBanco {
 protected:
-    static SimuladorEmSegundoPlano::Tls tls()
-    {
+    static SimuladorEmSegundoPlano::Tls tls() {
         QFile cert(QStringLiteral(KORIM_SOURCE_DIR "/tests/integration/dados/servidor.pem"));
         QFile chave(QStringLiteral(KORIM_SOURCE_DIR "/tests/integration/dados/servidor.key"));
         if (!cert.open(QIODevice::ReadOnly) || !chave.open(QIODevice::ReadOnly))
@@ -447,8 +445,7 @@ protected:
     SimuladorEmSegundoPlano sim{tls()};
 };
 
-TEST_F(IntegracaoClienteEcoTraceTls, CertificadoVerificadoContraAutoridadeConfigurada)
-{
+TEST_F(IntegracaoClienteEcoTraceTls, CertificadoVerificadoContraAutoridadeConfigurada) {
     teste::cadastrarEcoTrace(banco, sim.urlBase());
     ASSERT_TRUE(sim.urlBase().startsWith(QStringLiteral("https://")));
     teste::EcoTraceTeste c;
@@ -457,7 +454,8 @@ TEST_F(IntegracaoClienteEcoTraceTls, CertificadoVerificadoContraAutoridadeConfig
     c.RestClient().setArquivoCaExtra(QString());
     const QString recusa = falhaDe([&] { c.AutenticacaoExceptionEcoTraceMETODO(); });
     EXPECT_TRUE(recusa.startsWith(QStringLiteral("Autenticação falhou: "))) << recusa.toStdString();
-    EXPECT_NE(recusa, QStringLiteral("Autenticação falhou: ") + SocketError) << "a certificate failure is told as such";
+    EXPECT_NE(recusa, QStringLiteral("Autenticação falhou: ") + SocketError)
+        << "a certificate failure is told as such";
     EXPECT_TRUE(sim->recebidas().isEmpty());
 
     c.RestClient().setArquivoCaExtra(QStringLiteral(KORIM_SOURCE_DIR "/tests/integration/dados/ca.pem"));

@@ -8,24 +8,26 @@
 using namespace korim;
 
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 } // namespace
 
 class IntegracaoCredenciais : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         teste::TesteComBanco::SetUp();
-        banco.admin(s(u"INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, '12.345.678/0001-95'), (2, NULL)"));
-        banco.admin(s(u"INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) VALUES "
-                      u"(1, 'EcoTrace', 'u1', 'p1', 'https://eco.exemplo:8443 '), "
-                      u"(7, 'OUTRA', 'u7', 'p7', 'http://outra/api'), "
-                      u"(8, 'VAZIA', 'u8', 'p8', '   ')"));
+        banco.admin(s(u"INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, "
+                      u"'12.345.678/0001-95'), (2, NULL)"));
+        banco.admin(
+            s(u"INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) VALUES "
+              u"(1, 'EcoTrace', 'u1', 'p1', 'https://eco.exemplo:8443 '), "
+              u"(7, 'OUTRA', 'u7', 'p7', 'http://outra/api'), "
+              u"(8, 'VAZIA', 'u8', 'p8', '   ')"));
     }
 };
 
-TEST_F(IntegracaoCredenciais, PorNomeEmQualquerCaixaOuPorId)
-{
+TEST_F(IntegracaoCredenciais, PorNomeEmQualquerCaixaOuPorId) {
     const TFMXAutenticacao porNome(db->DBXConnection(), 1, s(u"ECOTRACE"), 0);
     EXPECT_EQ(porNome.EMAIL(), s(u"u1"));
     EXPECT_EQ(porNome.SENHA(), s(u"p1"));
@@ -46,9 +48,9 @@ TEST_F(IntegracaoCredenciais, PorNomeEmQualquerCaixaOuPorId)
     EXPECT_TRUE(semEmpresa.CNPJ().isEmpty());
 }
 
-TEST_F(IntegracaoCredenciais, UrlAusenteOuEmBranco)
-{
-    for (const auto& [nome, id] : {std::pair{s(u"VAZIA"), 0}, std::pair{s(u"NAO_EXISTE"), 0}, std::pair{s(u"X"), 99}}) {
+TEST_F(IntegracaoCredenciais, UrlAusenteOuEmBranco) {
+    for (const auto& [nome, id] :
+         {std::pair{s(u"VAZIA"), 0}, std::pair{s(u"NAO_EXISTE"), 0}, std::pair{s(u"X"), 99}}) {
         try {
             TFMXAutenticacao(db->DBXConnection(), 1, nome, id);
             ADD_FAILURE() << nome.toStdString();
@@ -58,8 +60,7 @@ TEST_F(IntegracaoCredenciais, UrlAusenteOuEmBranco)
     }
 }
 
-TEST_F(IntegracaoCredenciais, VinculoPorNomeDeBanco)
-{
+TEST_F(IntegracaoCredenciais, VinculoPorNomeDeBanco) {
     teste::registrarConexaoPorNome(banco, s(u"integracao-nome"));
     {
         TFMXAutenticacao a(s(u"integracao-nome"), 1, s(u"ECOTRACE"), 0);
@@ -76,8 +77,7 @@ TEST_F(IntegracaoCredenciais, VinculoPorNomeDeBanco)
 
 class IntegracaoRegistro : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         teste::TesteComBanco::SetUp();
         banco.admin(s(u"INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, url) VALUES "
                       u"(1, 'ecotrace', 'http://x'), (7, 'OUTRA', 'http://y')"));
@@ -89,8 +89,7 @@ protected:
                       u"(24, 1, 'ConsultaSequencialIA', '/errado'), "
                       u"(25, 7, 'EscalaAbate', 'http://y/escala')"));
     }
-    static QString falhaDe(const std::function<void()>& f)
-    {
+    static QString falhaDe(const std::function<void()>& f) {
         try {
             f();
         } catch (const Erro& e) {
@@ -100,8 +99,7 @@ protected:
     }
 };
 
-TEST_F(IntegracaoRegistro, EnderecoEIdDoUltimoRecurso)
-{
+TEST_F(IntegracaoRegistro, EnderecoEIdDoUltimoRecurso) {
     TFMXRecursosAPI r(db->DBXConnection(), s(u"ECOTRACE"), 0);
     EXPECT_EQ(r.EscalaAbate(), s(u"http://x/Ecotrace/EscalaAbate"));
     EXPECT_EQ(r.ULTIMOIDINTEGRACAO(), 21);
@@ -120,9 +118,9 @@ TEST_F(IntegracaoRegistro, EnderecoEIdDoUltimoRecurso)
     EXPECT_EQ(porId.ULTIMOIDINTEGRACAO(), 25);
 }
 
-TEST_F(IntegracaoRegistro, NomeDoRecursoComparadoComCaixaEApiComAspas)
-{
-    banco.admin(s(u"UPDATE korim_mat.integracao_recurso SET nome_recurso = 'escalaabate' WHERE id_integracao_recurso = 21"));
+TEST_F(IntegracaoRegistro, NomeDoRecursoComparadoComCaixaEApiComAspas) {
+    banco.admin(s(u"UPDATE korim_mat.integracao_recurso SET nome_recurso = 'escalaabate' WHERE "
+                  u"id_integracao_recurso = 21"));
     TFMXRecursosAPI r(db->DBXConnection(), s(u"ECOTRACE"), 0);
     EXPECT_EQ(falhaDe([&] { r.EscalaAbate(); }), s(u"EscalaAbate , Recurso não encontrado/não cadastrado"));
 
@@ -131,8 +129,7 @@ TEST_F(IntegracaoRegistro, NomeDoRecursoComparadoComCaixaEApiComAspas)
     EXPECT_FALSE(falhaDe([&] { aspas.ConsultaSequencialIA(); }).isEmpty());
 }
 
-TEST_F(IntegracaoRegistro, VinculoPorNomeDeBanco)
-{
+TEST_F(IntegracaoRegistro, VinculoPorNomeDeBanco) {
     teste::registrarConexaoPorNome(banco, s(u"registro-nome"));
     {
         TFMXRecursosAPI r(s(u"registro-nome"), s(u"EcoTrace"), 0);

@@ -13,11 +13,12 @@ using namespace korim;
 namespace J = korim::json;
 
 namespace {
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 } // namespace
 
-TEST(IntegracaoTextoJson, CadaRegraDeEscape)
-{
+TEST(IntegracaoTextoJson, CadaRegraDeEscape) {
     struct Caso {
         QString entrada;
         QString esperado;
@@ -35,9 +36,9 @@ TEST(IntegracaoTextoJson, CadaRegraDeEscape)
         {s(u" "), s(u"\"\\u0020\"")},
         {s(u","), s(u"\"\\u002C\"")},
         {s(u"ã"), s(u"\"\\u00E3\"")},
-        {s(u"#%&+:;=?[]^`{|}~"),
-         s(u"\"\\u0023\\u0025\\u0026\\u002B\\u003A\\u003B\\u003D\\u003F\\u005B\\u005D\\u005E\\u0060\\u007B\\u007C"
-           u"\\u007D\\u007E\"")},
+        {s(u"#%&+:;=?[]^`{|}~"), s(u"\"\\u0023\\u0025\\u0026\\u002B\\u003A\\u003B\\u003D\\u003F\\u005B\\u005D"
+                                   u"\\u005E\\u0060\\u007B\\u007C"
+                                   u"\\u007D\\u007E\"")},
         {s(u"\u0001\u001F\u007F"), s(u"\"\\u0001\\u001F\\u007F\"")},
         {s(u"€"), s(u"\"\\u20AC\"")},
         {s(u"\U0001F600"), s(u"\"\\uD83D\\uDE00\"")},
@@ -48,24 +49,32 @@ TEST(IntegracaoTextoJson, CadaRegraDeEscape)
         EXPECT_EQ(J::escreverTexto(c.entrada), c.esperado) << c.entrada.toStdString();
 }
 
-TEST(IntegracaoTextoJson, ReaisComoTextoDeDuasCasas)
-{
+TEST(IntegracaoTextoJson, ReaisComoTextoDeDuasCasas) {
     struct Caso {
         double valor;
         const char16_t* esperado;
     };
     const Caso casos[] = {
-        {245.3, u"245.30"},  {0.5, u"0.50"},     {12, u"12.00"},      {0, u"0.00"},        {-3.456, u"-3.46"},
-        {2.675, u"2.68"},    {1.005, u"1.01"},   {99.995, u"100.00"}, {0.004, u"0.00"},    {-0.004, u"0.00"},
-        {0.005, u"0.01"},    {1234567.891, u"1234567.89"},             {1e20, u"100000000000000000000.00"},
+        {245.3, u"245.30"},
+        {0.5, u"0.50"},
+        {12, u"12.00"},
+        {0, u"0.00"},
+        {-3.456, u"-3.46"},
+        {2.675, u"2.68"},
+        {1.005, u"1.01"},
+        {99.995, u"100.00"},
+        {0.004, u"0.00"},
+        {-0.004, u"0.00"},
+        {0.005, u"0.01"},
+        {1234567.891, u"1234567.89"},
+        {1e20, u"100000000000000000000.00"},
     };
     for (const Caso& c : casos)
         EXPECT_EQ(J::formatarReal(c.valor), s(c.esperado)) << c.valor;
     EXPECT_EQ(J::Valor::real(12).escrever(), s(u"\"12.00\""));
 }
 
-TEST(IntegracaoTextoJson, ObjetosArraysESubstituicaoDeChaveSemCaixa)
-{
+TEST(IntegracaoTextoJson, ObjetosArraysESubstituicaoDeChaveSemCaixa) {
     J::Objeto o;
     o.inserir(s(u"Nome"), J::Valor::texto(s(u"a")));
     o.inserir(s(u"n"), J::Valor::inteiro(-7));
@@ -76,12 +85,12 @@ TEST(IntegracaoTextoJson, ObjetosArraysESubstituicaoDeChaveSemCaixa)
     lista.adicionar(J::Valor::inteiro(1)).adicionar(J::Valor::booleano(false));
     o.inserir(s(u"lista"), J::Valor::array(lista));
     o.inserir(s(u"vazio"), J::Valor::objeto(J::Objeto()));
-    EXPECT_EQ(o.escrever(), s(u"{\"Nome\":\"b\",\"n\":-7,\"ok\":true,\"nada\":null,\"lista\":[1,false],\"vazio\":{}}"));
+    EXPECT_EQ(o.escrever(),
+              s(u"{\"Nome\":\"b\",\"n\":-7,\"ok\":true,\"nada\":null,\"lista\":[1,false],\"vazio\":{}}"));
     EXPECT_EQ(J::Array().escrever(), s(u"[]"));
 }
 
-TEST(IntegracaoTextoJson, ReplaceHexToString)
-{
+TEST(IntegracaoTextoJson, ReplaceHexToString) {
     EXPECT_EQ(TFMXUtils::ReplaceHexToString(s(u"S\\u00E3o Jos\\u00E9 \\u00E3")), s(u"São José ã"));
     EXPECT_EQ(TFMXUtils::ReplaceHexToString(s(u"\\u20AC 10")), s(u"€ 10"));
     EXPECT_EQ(TFMXUtils::ReplaceHexToString(s(u"sem escapes")), s(u"sem escapes"));
@@ -94,9 +103,9 @@ TEST(IntegracaoTextoJson, ReplaceHexToString)
     EXPECT_THROW(TFMXUtils::ReplaceHexToString(s(u"fim\\u12")), Erro);
 }
 
-TEST(IntegracaoTextoJson, LeituraDeMembrosComoTexto)
-{
-    const QJsonObject o = J::lerObjeto(s(u"{\"a\":\"x\",\"n\":12,\"r\":1.5,\"b\":false,\"z\":null,\"o\":{\"k\":1}}"));
+TEST(IntegracaoTextoJson, LeituraDeMembrosComoTexto) {
+    const QJsonObject o =
+        J::lerObjeto(s(u"{\"a\":\"x\",\"n\":12,\"r\":1.5,\"b\":false,\"z\":null,\"o\":{\"k\":1}}"));
     EXPECT_EQ(J::textoDoMembro(o, s(u"a")), s(u"x"));
     EXPECT_EQ(J::textoDoMembro(o, s(u"n")), s(u"12"));
     EXPECT_EQ(J::textoDoMembro(o, s(u"r")), s(u"1.5"));
@@ -109,20 +118,19 @@ TEST(IntegracaoTextoJson, LeituraDeMembrosComoTexto)
     EXPECT_FALSE(J::tentarLerObjeto(s(u"texto")).has_value());
 }
 
-TEST(IntegracaoRegras, RetornoDeFalhaEDataBR)
-{
+TEST(IntegracaoRegras, RetornoDeFalhaEDataBR) {
     EXPECT_EQ(TFMXEcoTrace::MontaRetornoFalha(s(u"timeout")), s(u"{\"msg\":\"timeout\",\"success\":false}"));
     // Inserted as it is: a double quote makes the text invalid JSON.
     EXPECT_EQ(TFMXEcoTrace::MontaRetornoFalha(s(u"a\"b")), s(u"{\"msg\":\"a\"b\",\"success\":false}"));
     EXPECT_EQ(TFMXEcoTrace::FormataDataBR(s(u"2025/05/22")), s(u"22/05/2025"));
     EXPECT_EQ(detalheFalhaTransporte(s(u"Socket Error: Connection refused")),
               s(u"Socket Error - Servidor não Localizado"));
-    EXPECT_EQ(detalheFalhaTransporte(s(u"xx socket error # 10061")), s(u"Socket Error - Servidor não Localizado"));
+    EXPECT_EQ(detalheFalhaTransporte(s(u"xx socket error # 10061")),
+              s(u"Socket Error - Servidor não Localizado"));
     EXPECT_EQ(detalheFalhaTransporte(s(u"Read timed out.")), s(u"Read timed out."));
 }
 
-TEST(IntegracaoRegras, CnpjHostEPorta)
-{
+TEST(IntegracaoRegras, CnpjHostEPorta) {
     EXPECT_EQ(TFMXAutenticacao::limpaCNPJ(s(u"12.345.678/0001-95")), s(u"12345678000195"));
     EXPECT_EQ(TFMXAutenticacao::limpaCNPJ(s(u" 12 345\\x")), s(u" 12 345\\x"));
     struct Caso {
@@ -131,10 +139,8 @@ TEST(IntegracaoRegras, CnpjHostEPorta)
         const char16_t* porta;
     };
     const Caso casos[] = {
-        {u"https://host:8443", u"host", u"8443"},
-        {u"https://host:8443/api/v1", u"host", u"8443/api/v"},
-        {u"http://host/api", u"host/api", u""},
-        {u"http://10.0.0.5:80", u"10.0.0.5", u"80"},
+        {u"https://host:8443", u"host", u"8443"}, {u"https://host:8443/api/v1", u"host", u"8443/api/v"},
+        {u"http://host/api", u"host/api", u""},   {u"http://10.0.0.5:80", u"10.0.0.5", u"80"},
         {u"host:9000", u"host", u"9000"},
     };
     for (const Caso& c : casos) {
@@ -145,8 +151,7 @@ TEST(IntegracaoRegras, CnpjHostEPorta)
     }
 }
 
-TEST(IntegracaoRegras, TextosDasInstrucoesOracle)
-{
+TEST(IntegracaoRegras, TextosDasInstrucoesOracle) {
     EXPECT_EQ(TFMXAutenticacao::sqlEmpresa(),
               s(u"SELECT CGC FROM KORIM_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
     const QString busca = TFMXRecursosAPI::sqlBusca(s(u"ECO'TRACE"), 0);
@@ -157,10 +162,14 @@ TEST(IntegracaoRegras, TextosDasInstrucoesOracle)
     EXPECT_EQ(TFMXEcoTrace::sqlLogIntegracao(true),
               s(u"begin korim_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, :datahora, "
                 u":identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno); end;"));
-    EXPECT_TRUE(TFMXEcoTrace::sqlLogIntegracao(false).startsWith(s(u"SELECT pkg_integracao_log.inserir_log_ecotrace(")));
-    EXPECT_EQ(TFMXEcoTrace::sqlPesagemCarcaca(true),
-              s(u"BEGIN INSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, DATA_ABATE, "
-                u"SEQUENCIAL, NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO) "
-                u"VALUES (:ID_CARCACA_PESAGEM, :CODIGO_BARRA, :DATA_ABATE, :SEQUENCIAL, :NUMERO_LOTE_ABATE, :TIPO_SELO, "
-                u":PESO_VIVO, :PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO); END;"));
+    EXPECT_TRUE(TFMXEcoTrace::sqlLogIntegracao(false).startsWith(
+        s(u"SELECT pkg_integracao_log.inserir_log_ecotrace(")));
+    EXPECT_EQ(
+        TFMXEcoTrace::sqlPesagemCarcaca(true),
+        s(u"BEGIN INSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, "
+          u"DATA_ABATE, "
+          u"SEQUENCIAL, NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO) "
+          u"VALUES (:ID_CARCACA_PESAGEM, :CODIGO_BARRA, :DATA_ABATE, :SEQUENCIAL, :NUMERO_LOTE_ABATE, "
+          u":TIPO_SELO, "
+          u":PESO_VIVO, :PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO); END;"));
 }

@@ -8,8 +8,7 @@
 
 using korim::simulador::SimuladorEcoTrace;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korim-simulador"));
 
@@ -20,14 +19,17 @@ int main(int argc, char** argv)
                                    QStringLiteral("N"), QStringLiteral("8089"));
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Endereço de escuta."),
                                   QStringLiteral("endereco"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption certificado(QStringLiteral("tls-cert"), QStringLiteral("Certificado PEM (ativa HTTPS)."),
+    const QCommandLineOption certificado(QStringLiteral("tls-cert"),
+                                         QStringLiteral("Certificado PEM (ativa HTTPS)."),
                                          QStringLiteral("arquivo"));
-    const QCommandLineOption chave(QStringLiteral("tls-key"), QStringLiteral("Chave privada PEM do certificado."),
+    const QCommandLineOption chave(QStringLiteral("tls-key"),
+                                   QStringLiteral("Chave privada PEM do certificado."),
                                    QStringLiteral("arquivo"));
-    const QCommandLineOption email(QStringLiteral("email"),
-                                   QStringLiteral("Usuário aceito (sem ele, qualquer usuário e senha não vazios; "
-                                                  "a senha vem de KORIM_SIMULADOR_SENHA)."),
-                                   QStringLiteral("email"));
+    const QCommandLineOption email(
+        QStringLiteral("email"),
+        QStringLiteral("Usuário aceito (sem ele, qualquer usuário e senha não vazios; "
+                       "a senha vem de KORIM_SIMULADOR_SENHA)."),
+        QStringLiteral("email"));
     const QCommandLineOption cnpj(QStringLiteral("cnpj"), QStringLiteral("CNPJ aceito (só dígitos)."),
                                   QStringLiteral("cnpj"));
     opcoes.addOptions({porta, host, certificado, chave, email, cnpj});
@@ -63,15 +65,17 @@ int main(int argc, char** argv)
     const QHostAddress endereco(opcoes.value(host));
     const quint16 escutando = simulador.escutar(endereco, static_cast<quint16>(numero));
     if (escutando == 0) {
-        erro << "korim-simulador: não foi possível escutar em " << opcoes.value(host) << ':' << numero << '\n';
+        erro << "korim-simulador: não foi possível escutar em " << opcoes.value(host) << ':' << numero
+             << '\n';
         return 1;
     }
     QObject::connect(&simulador, &SimuladorEcoTrace::atendida, &simulador,
                      [&saida](const QString& metodo, const QString& caminho, int status) {
                          saida << metodo << ' ' << caminho << " -> "
-                               << (status ? QString::number(status) : QStringLiteral("conexão derrubada")) << Qt::endl;
+                               << (status ? QString::number(status) : QStringLiteral("conexão derrubada"))
+                               << Qt::endl;
                      });
-    saida << "korim-simulador: ouvindo em " << (simulador.usaTls() ? "https://" : "http://") << opcoes.value(host)
-          << ':' << escutando << Qt::endl;
+    saida << "korim-simulador: ouvindo em " << (simulador.usaTls() ? "https://" : "http://")
+          << opcoes.value(host) << ':' << escutando << Qt::endl;
     return app.exec();
 }

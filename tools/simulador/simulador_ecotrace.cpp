@@ -16,8 +16,7 @@
 
 namespace korim::simulador {
 
-QByteArray Requisicao::cabecalho(const QByteArray& nome) const
-{
+QByteArray Requisicao::cabecalho(const QByteArray& nome) const {
     for (const auto& [n, v] : cabecalhos) {
         if (n.compare(nome, Qt::CaseInsensitive) == 0)
             return v;
@@ -30,8 +29,7 @@ public:
     explicit Servidor(SimuladorEcoTrace& dono) : dono_(dono) {}
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override
-    {
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
         dono_.tratar(request, socket);
         return true;
     }
@@ -47,53 +45,75 @@ const QString PrefixoEcotrace = QStringLiteral("/Ecotrace/");
 const QString Controle = QStringLiteral("/_simulador/");
 
 // The token-header resources and whether each is read with GET.
-const QList<QPair<QString, bool>>& recursosToken()
-{
+const QList<QPair<QString, bool>>& recursosToken() {
     static const QList<QPair<QString, bool>> r{
-        {QStringLiteral("EnviaCorrelacionamentoAbate"), false}, {QStringLiteral("SolicitaCodigoBarras"), true},
-        {QStringLiteral("EscalaAbate"), false},                 {QStringLiteral("EnviaClassificacaoAbate"), false},
-        {QStringLiteral("AtualizaPesoResgate"), false},         {QStringLiteral("AtualizaPeso"), false},
-        {QStringLiteral("CancelaPeso"), false},                 {QStringLiteral("CancelaPesoMorto"), false},
+        {QStringLiteral("EnviaCorrelacionamentoAbate"), false},
+        {QStringLiteral("SolicitaCodigoBarras"), true},
+        {QStringLiteral("EscalaAbate"), false},
+        {QStringLiteral("EnviaClassificacaoAbate"), false},
+        {QStringLiteral("AtualizaPesoResgate"), false},
+        {QStringLiteral("AtualizaPeso"), false},
+        {QStringLiteral("CancelaPeso"), false},
+        {QStringLiteral("CancelaPesoMorto"), false},
     };
     return r;
 }
 
-QByteArray json(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray json(const QJsonObject& o) {
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
 
-QByteArray frase(int status)
-{
+QByteArray frase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
-QString nomeMetodo(QHttpServerRequest::Method m)
-{
+QString nomeMetodo(QHttpServerRequest::Method m) {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options:
+        return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch:
+        return QStringLiteral("PATCH");
+    default:
+        return QStringLiteral("OTHER");
     }
 }
 
-QString recursoDoCaminho(const QString& caminho)
-{
+QString recursoDoCaminho(const QString& caminho) {
     if (caminho == QStringLiteral("/Ecotrace/Autenticacao"))
         return QStringLiteral("Autenticacao");
     if (caminho == QStringLiteral("/auth/get-token"))
@@ -110,8 +130,7 @@ QString recursoDoCaminho(const QString& caminho)
     return QString();
 }
 
-std::optional<QJsonObject> objetoDe(const QByteArray& corpo)
-{
+std::optional<QJsonObject> objetoDe(const QByteArray& corpo) {
     QJsonParseError e{};
     const QJsonDocument d = QJsonDocument::fromJson(corpo, &e);
     if (e.error != QJsonParseError::NoError || !d.isObject())
@@ -121,12 +140,12 @@ std::optional<QJsonObject> objetoDe(const QByteArray& corpo)
 
 } // namespace
 
-SimuladorEcoTrace::SimuladorEcoTrace(QObject* parent) : QObject(parent), servidor_(std::make_unique<Servidor>(*this)) {}
+SimuladorEcoTrace::SimuladorEcoTrace(QObject* parent)
+    : QObject(parent), servidor_(std::make_unique<Servidor>(*this)) {}
 
 SimuladorEcoTrace::~SimuladorEcoTrace() = default;
 
-QStringList SimuladorEcoTrace::recursos()
-{
+QStringList SimuladorEcoTrace::recursos() {
     QStringList r{QStringLiteral("Autenticacao"), QStringLiteral("AutenticacaoBearer")};
     for (const auto& [nome, get] : recursosToken())
         r << nome;
@@ -134,8 +153,7 @@ QStringList SimuladorEcoTrace::recursos()
     return r;
 }
 
-QString SimuladorEcoTrace::caminho(const QString& recurso)
-{
+QString SimuladorEcoTrace::caminho(const QString& recurso) {
     if (recurso == QStringLiteral("Autenticacao"))
         return QStringLiteral("/Ecotrace/Autenticacao");
     if (recurso == QStringLiteral("AutenticacaoBearer"))
@@ -145,21 +163,18 @@ QString SimuladorEcoTrace::caminho(const QString& recurso)
     return PrefixoEcotrace + recurso;
 }
 
-void SimuladorEcoTrace::configurarTls(const QSslCertificate& certificado, const QSslKey& chave)
-{
+void SimuladorEcoTrace::configurarTls(const QSslCertificate& certificado, const QSslKey& chave) {
     servidor_->sslSetup(certificado, chave);
     tls_ = true;
 }
 
-quint16 SimuladorEcoTrace::escutar(const QHostAddress& endereco, quint16 porta)
-{
+quint16 SimuladorEcoTrace::escutar(const QHostAddress& endereco, quint16 porta) {
     endereco_ = endereco;
     porta_ = servidor_->listen(endereco, porta);
     return porta_;
 }
 
-void SimuladorEcoTrace::recusarConexoes(bool recusar)
-{
+void SimuladorEcoTrace::recusarConexoes(bool recusar) {
     for (QTcpServer* s : servidor_->servers()) {
         if (recusar)
             s->close();
@@ -168,34 +183,29 @@ void SimuladorEcoTrace::recusarConexoes(bool recusar)
     }
 }
 
-void SimuladorEcoTrace::configurar(const QString& recurso, const Comportamento& comportamento)
-{
+void SimuladorEcoTrace::configurar(const QString& recurso, const Comportamento& comportamento) {
     QMutexLocker trava(&mutex_);
     comportamentos_.insert(recurso, comportamento);
 }
 
-void SimuladorEcoTrace::restaurar()
-{
+void SimuladorEcoTrace::restaurar() {
     QMutexLocker trava(&mutex_);
     comportamentos_.clear();
 }
 
-void SimuladorEcoTrace::definirCredenciais(const QString& cnpj, const QString& email, const QString& senha)
-{
+void SimuladorEcoTrace::definirCredenciais(const QString& cnpj, const QString& email, const QString& senha) {
     QMutexLocker trava(&mutex_);
     cnpj_ = cnpj;
     email_ = email;
     senha_ = senha;
 }
 
-QList<Requisicao> SimuladorEcoTrace::recebidas() const
-{
+QList<Requisicao> SimuladorEcoTrace::recebidas() const {
     QMutexLocker trava(&mutex_);
     return recebidas_;
 }
 
-QList<Requisicao> SimuladorEcoTrace::recebidas(const QString& recurso) const
-{
+QList<Requisicao> SimuladorEcoTrace::recebidas(const QString& recurso) const {
     QMutexLocker trava(&mutex_);
     QList<Requisicao> r;
     for (const Requisicao& q : recebidas_) {
@@ -205,19 +215,16 @@ QList<Requisicao> SimuladorEcoTrace::recebidas(const QString& recurso) const
     return r;
 }
 
-void SimuladorEcoTrace::limparRecebidas()
-{
+void SimuladorEcoTrace::limparRecebidas() {
     QMutexLocker trava(&mutex_);
     recebidas_.clear();
 }
 
-QString SimuladorEcoTrace::novoToken()
-{
+QString SimuladorEcoTrace::novoToken() {
     return QStringLiteral("tk%1-").arg(++contadorTokens_) + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-std::optional<Comportamento> SimuladorEcoTrace::comportamentoDaVez(const QString& recurso)
-{
+std::optional<Comportamento> SimuladorEcoTrace::comportamentoDaVez(const QString& recurso) {
     QMutexLocker trava(&mutex_);
     auto it = comportamentos_.find(recurso);
     if (it == comportamentos_.end())
@@ -228,8 +235,7 @@ std::optional<Comportamento> SimuladorEcoTrace::comportamentoDaVez(const QString
     return c;
 }
 
-void SimuladorEcoTrace::tratar(const QHttpServerRequest& request, QTcpSocket* socket)
-{
+void SimuladorEcoTrace::tratar(const QHttpServerRequest& request, QTcpSocket* socket) {
     const QString caminho = request.url().path();
     const QString metodo = nomeMetodo(request.method());
     if (caminho.startsWith(Controle)) {
@@ -273,15 +279,15 @@ void SimuladorEcoTrace::tratar(const QHttpServerRequest& request, QTcpSocket* so
     responder(socket, resposta, comportamento ? comportamento->atrasoMs : 0, metodo, caminho);
 }
 
-SimuladorEcoTrace::Resposta SimuladorEcoTrace::respostaNormal(const QString& recurso, const Requisicao& r)
-{
+SimuladorEcoTrace::Resposta SimuladorEcoTrace::respostaNormal(const QString& recurso, const Requisicao& r) {
     auto erro = [](int status, const QString& chave, const QString& texto) {
         return Resposta{status, json(QJsonObject{{chave, texto}})};
     };
     if (recurso.isEmpty())
         return erro(404, QStringLiteral("error"), QStringLiteral("recurso não encontrado: ") + r.caminho);
 
-    const bool bearer = recurso == QStringLiteral("AutenticacaoBearer") || recurso == QStringLiteral("ConsultaSequencial");
+    const bool bearer =
+        recurso == QStringLiteral("AutenticacaoBearer") || recurso == QStringLiteral("ConsultaSequencial");
     const QString chaveErro = bearer ? QStringLiteral("message") : QStringLiteral("error");
     bool esperaGet = recurso == QStringLiteral("ConsultaSequencial");
     for (const auto& [nome, get] : recursosToken()) {
@@ -299,9 +305,9 @@ SimuladorEcoTrace::Resposta SimuladorEcoTrace::respostaNormal(const QString& rec
         const QString email = corpo->value(QStringLiteral("email")).toString();
         const QString senha = corpo->value(QStringLiteral("password")).toString();
         const QString cnpj = corpo->value(QStringLiteral("cnpj")).toString();
-        const bool aceitas = email_.isEmpty()
-                                 ? (!email.isEmpty() && !senha.isEmpty())
-                                 : (email == email_ && senha == senha_ && (bearer || cnpj_.isEmpty() || cnpj == cnpj_));
+        const bool aceitas = email_.isEmpty() ? (!email.isEmpty() && !senha.isEmpty())
+                                              : (email == email_ && senha == senha_ &&
+                                                 (bearer || cnpj_.isEmpty() || cnpj == cnpj_));
         if (!aceitas)
             return erro(401, chaveErro, QStringLiteral("Credenciais inválidas"));
         const QString token = novoToken();
@@ -311,16 +317,19 @@ SimuladorEcoTrace::Resposta SimuladorEcoTrace::respostaNormal(const QString& rec
 
     if (recurso == QStringLiteral("ConsultaSequencial")) {
         const QByteArray autorizacao = r.cabecalho("Authorization");
-        if (!autorizacao.startsWith("Bearer ") || !tokensBearer_.contains(QString::fromUtf8(autorizacao.mid(7))))
+        if (!autorizacao.startsWith("Bearer ") ||
+            !tokensBearer_.contains(QString::fromUtf8(autorizacao.mid(7))))
             return erro(401, chaveErro, QStringLiteral("Token inválido"));
         const QUrlQuery q(r.consulta);
-        if (!q.hasQueryItem(QStringLiteral("sequenceNr")) || !q.hasQueryItem(QStringLiteral("sideNr"))
-            || !q.hasQueryItem(QStringLiteral("slaughterDt")))
+        if (!q.hasQueryItem(QStringLiteral("sequenceNr")) || !q.hasQueryItem(QStringLiteral("sideNr")) ||
+            !q.hasQueryItem(QStringLiteral("slaughterDt")))
             return erro(400, chaveErro, QStringLiteral("parâmetros incompletos"));
-        return Resposta{200, json(QJsonObject{{QStringLiteral("sequenceNr"), q.queryItemValue(QStringLiteral("sequenceNr"))},
-                                              {QStringLiteral("sideNr"), q.queryItemValue(QStringLiteral("sideNr"))},
-                                              {QStringLiteral("slaughterDt"), q.queryItemValue(QStringLiteral("slaughterDt"))},
-                                              {QStringLiteral("status"), QStringLiteral("registrado")}})};
+        return Resposta{
+            200,
+            json(QJsonObject{{QStringLiteral("sequenceNr"), q.queryItemValue(QStringLiteral("sequenceNr"))},
+                             {QStringLiteral("sideNr"), q.queryItemValue(QStringLiteral("sideNr"))},
+                             {QStringLiteral("slaughterDt"), q.queryItemValue(QStringLiteral("slaughterDt"))},
+                             {QStringLiteral("status"), QStringLiteral("registrado")}})};
     }
 
     if (!tokens_.contains(QString::fromUtf8(r.cabecalho("x-access-token"))))
@@ -348,18 +357,19 @@ SimuladorEcoTrace::Resposta SimuladorEcoTrace::respostaNormal(const QString& rec
             {QStringLiteral("pesoPagadoria"), QStringLiteral("130.50")},
             {QStringLiteral("nr_lado"), lado},
         };
-        return Resposta{200, json(QJsonObject{{QStringLiteral("msg"), registro}, {QStringLiteral("success"), true}})};
+        return Resposta{
+            200, json(QJsonObject{{QStringLiteral("msg"), registro}, {QStringLiteral("success"), true}})};
     }
 
-    if (recurso != QStringLiteral("CancelaPesoMorto") && !QJsonDocument::fromJson(r.corpo).isObject()
-        && !QJsonDocument::fromJson(r.corpo).isArray())
+    if (recurso != QStringLiteral("CancelaPesoMorto") && !QJsonDocument::fromJson(r.corpo).isObject() &&
+        !QJsonDocument::fromJson(r.corpo).isArray())
         return erro(400, chaveErro, QStringLiteral("JSON inválido"));
     return Resposta{200, json(QJsonObject{{QStringLiteral("msg"), recurso + QStringLiteral(" recebido")},
                                           {QStringLiteral("success"), true}})};
 }
 
-SimuladorEcoTrace::Resposta SimuladorEcoTrace::controle(const QString& caminho, const QHttpServerRequest& request)
-{
+SimuladorEcoTrace::Resposta SimuladorEcoTrace::controle(const QString& caminho,
+                                                        const QHttpServerRequest& request) {
     const QString acao = caminho.mid(Controle.size());
     const QJsonObject corpo = objetoDe(request.body()).value_or(QJsonObject());
     const QByteArray ok = json(QJsonObject{{QStringLiteral("ok"), true}});
@@ -410,13 +420,14 @@ SimuladorEcoTrace::Resposta SimuladorEcoTrace::controle(const QString& caminho, 
         });
         return Resposta{200, ok};
     }
-    return Resposta{404, json(QJsonObject{{QStringLiteral("error"), QStringLiteral("controle desconhecido")}})};
+    return Resposta{404,
+                    json(QJsonObject{{QStringLiteral("error"), QStringLiteral("controle desconhecido")}})};
 }
 
-void SimuladorEcoTrace::responder(QTcpSocket* socket, const Resposta& resposta, int atrasoMs, const QString& metodo,
-                                  const QString& caminho)
-{
-    QByteArray texto = "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
+void SimuladorEcoTrace::responder(QTcpSocket* socket, const Resposta& resposta, int atrasoMs,
+                                  const QString& metodo, const QString& caminho) {
+    QByteArray texto =
+        "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
     if (!resposta.corpo.isEmpty())
         texto += "Content-Type: " + resposta.tipoConteudo + "\r\n";
     texto += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n\r\n" + resposta.corpo;

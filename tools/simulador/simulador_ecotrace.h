@@ -22,12 +22,12 @@ namespace korim::simulador {
 
 // What the simulator is told to do with the requests of one resource instead of its normal answer.
 struct Comportamento {
-    std::optional<int> status;         // answer this status (with `corpo`, or an empty body)
-    std::optional<QByteArray> corpo;   // answer this body (status 200 unless `status` is set)
-    QByteArray tipoConteudo;           // content type of `corpo`; JSON unless it starts with "<"
-    int atrasoMs = 0;                  // wait this long before answering
-    bool derrubar = false;             // close the connection without answering
-    int vezes = -1;                    // applies to this many requests, then the normal answer returns; -1: always
+    std::optional<int> status;       // answer this status (with `corpo`, or an empty body)
+    std::optional<QByteArray> corpo; // answer this body (status 200 unless `status` is set)
+    QByteArray tipoConteudo;         // content type of `corpo`; JSON unless it starts with "<"
+    int atrasoMs = 0;                // wait this long before answering
+    bool derrubar = false;           // close the connection without answering
+    int vezes = -1; // applies to this many requests, then the normal answer returns; -1: always
 };
 
 // One request as it arrived.

@@ -4,8 +4,7 @@
 
 namespace korim::simulador {
 
-SimuladorEmSegundoPlano::SimuladorEmSegundoPlano(std::optional<Tls> tls) : tls_(tls.has_value())
-{
+SimuladorEmSegundoPlano::SimuladorEmSegundoPlano(std::optional<Tls> tls) : tls_(tls.has_value()) {
     thread_.setObjectName(QStringLiteral("korim-simulador"));
     contexto_.moveToThread(&thread_);
     thread_.start();
@@ -22,21 +21,19 @@ SimuladorEmSegundoPlano::SimuladorEmSegundoPlano(std::optional<Tls> tls) : tls_(
         throw std::runtime_error("the service simulator could not listen on a loopback port");
 }
 
-SimuladorEmSegundoPlano::~SimuladorEmSegundoPlano()
-{
+SimuladorEmSegundoPlano::~SimuladorEmSegundoPlano() {
     QMetaObject::invokeMethod(
         simulador_, [this] { delete simulador_; }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
 
-QString SimuladorEmSegundoPlano::urlBase() const
-{
-    return (tls_ ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) + QString::number(porta_);
+QString SimuladorEmSegundoPlano::urlBase() const {
+    return (tls_ ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
+           QString::number(porta_);
 }
 
-void SimuladorEmSegundoPlano::recusarConexoes(bool recusar)
-{
+void SimuladorEmSegundoPlano::recusarConexoes(bool recusar) {
     QMetaObject::invokeMethod(
         simulador_, [this, recusar] { simulador_->recusarConexoes(recusar); }, Qt::BlockingQueuedConnection);
 }

@@ -34,7 +34,7 @@ public:
 
 private:
     QThread thread_;
-    QObject contexto_; // on thread_, to run work there
+    QObject contexto_;                       // on thread_, to run work there
     SimuladorEcoTrace* simulador_ = nullptr; // lives on thread_, deleted there
     quint16 porta_ = 0;
     bool tls_ = false;
