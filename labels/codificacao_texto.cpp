@@ -9,13 +9,12 @@ namespace korim {
 
 namespace {
 // 0x80..0x9F of Windows-1252; 0 marks the five unassigned positions.
-constexpr std::array<char16_t, 32> faixa80 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char16_t, 32> faixa80 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                              0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char paraByte1252(char32_t c)
-{
+char paraByte1252(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return static_cast<char>(c);
     for (std::size_t i = 0; i < faixa80.size(); ++i)
@@ -25,8 +24,7 @@ char paraByte1252(char32_t c)
 }
 } // namespace
 
-QByteArray paraWindows1252(const QString& texto)
-{
+QByteArray paraWindows1252(const QString& texto) {
     QByteArray saida;
     saida.reserve(texto.size());
     for (const char32_t c : texto.toUcs4())
@@ -34,8 +32,7 @@ QByteArray paraWindows1252(const QString& texto)
     return saida;
 }
 
-QString deWindows1252(const QByteArray& bytes)
-{
+QString deWindows1252(const QByteArray& bytes) {
     QString saida;
     saida.reserve(bytes.size());
     for (const char b : bytes) {
@@ -47,8 +44,7 @@ QString deWindows1252(const QByteArray& bytes)
     return saida;
 }
 
-QByteArray paraAnsi(const QString& texto)
-{
+QByteArray paraAnsi(const QString& texto) {
 #ifdef Q_OS_WIN
     QStringEncoder codificador(QStringConverter::System);
     return codificador(texto);
@@ -57,8 +53,7 @@ QByteArray paraAnsi(const QString& texto)
 #endif
 }
 
-QString deAnsi(const QByteArray& bytes)
-{
+QString deAnsi(const QByteArray& bytes) {
 #ifdef Q_OS_WIN
     QStringDecoder decodificador(QStringConverter::System);
     return decodificador(bytes);
@@ -67,13 +62,11 @@ QString deAnsi(const QByteArray& bytes)
 #endif
 }
 
-QByteArray codificar(const QString& texto, Codificacao codificacao)
-{
+QByteArray codificar(const QString& texto, Codificacao codificacao) {
     return codificacao == Codificacao::Utf8 ? texto.toUtf8() : paraAnsi(texto);
 }
 
-QString semBrancosNasPontas(const QString& texto)
-{
+QString semBrancosNasPontas(const QString& texto) {
     qsizetype inicio = 0;
     qsizetype fim = texto.size();
     while (inicio < fim && texto.at(inicio).unicode() <= 0x20)

@@ -17,39 +17,39 @@ namespace korim {
 
 namespace sql {
 
-QString resolucaoImpressoraZebra(const Dialeto& d)
-{
+QString resolucaoImpressoraZebra(const Dialeto& d) {
     return QStringLiteral(" select B.RESOLUCAO_IMPRESSORA_ZEBRA \n"
                           "   from korim_pcp.parametro_balanca b \n"
-                          "  where b.codigo_empresa = ")
-           + d.funcao(QStringLiteral("KORIM.PKG_KORIM.Get_Empresa"))
-           + QStringLiteral(" \n"
-                            "    and b.estacao = :estacao ");
+                          "  where b.codigo_empresa = ") +
+           d.funcao(QStringLiteral("KORIM.PKG_KORIM.Get_Empresa")) +
+           QStringLiteral(" \n"
+                          "    and b.estacao = :estacao ");
 }
 
-QString layoutEtiquetaZpl()
-{
-    return QStringLiteral("SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
-                          "  FROM KORIM_VEN.LAYOUT_EXP L \n"
-                          " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
-                          "   AND L.NOVO_LAYOUT = 1 ");
+QString layoutEtiquetaZpl() {
+    return QStringLiteral(
+        "SELECT L.SQL, L.LAYOUT_ETIQUETA, L.LAYOUT_ETIQUETA_300dpi, L.LAYOUT_ETIQUETA_600dpi \n"
+        "  FROM KORIM_VEN.LAYOUT_EXP L \n"
+        " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
+        "   AND L.NOVO_LAYOUT = 1 ");
 }
 
-QString setarDataUtilizacaoLayout(const Dialeto& d)
-{
+QString setarDataUtilizacaoLayout(const Dialeto& d) {
     if (d.ehOracle())
         return QStringLiteral(" begin \n"
                               "   korim_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); \n"
                               " end; ");
-    return d.bloco(QStringLiteral("korim_ven.pkg_layout_exp.setar_data_utilizacao"), QStringLiteral(":id_layout_exp"));
+    return d.bloco(QStringLiteral("korim_ven.pkg_layout_exp.setar_data_utilizacao"),
+                   QStringLiteral(":id_layout_exp"));
 }
 
 } // namespace sql
 
-QString textoChaveLayout(double idLayoutExp) { return QString::number(idLayoutExp, 'g', 15); }
+QString textoChaveLayout(double idLayoutExp) {
+    return QString::number(idLayoutExp, 'g', 15);
+}
 
-QString colunaModeloDaResolucao(const QString& resolucao)
-{
+QString colunaModeloDaResolucao(const QString& resolucao) {
     if (resolucao == u"1")
         return QStringLiteral("LAYOUT_ETIQUETA");
     if (resolucao == u"2")
@@ -59,8 +59,7 @@ QString colunaModeloDaResolucao(const QString& resolucao)
     return QString();
 }
 
-void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp)
-{
+void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp) {
     Consulta q(db.DBXConnection());
     q.preparar(sql::setarDataUtilizacaoLayout(db.dialeto()));
     q.vincular(QStringLiteral("id_layout_exp"), idLayoutExp);
@@ -69,8 +68,7 @@ void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp)
 
 namespace {
 
-QString resolucaoDaEstacao(TGlobal_Library& db)
-{
+QString resolucaoDaEstacao(TGlobal_Library& db) {
     Consulta q(db.DBXConnection());
     q.preparar(sql::resolucaoImpressoraZebra(db.dialeto()));
     q.vincular(QStringLiteral("estacao"), NomeEstacao());
@@ -78,16 +76,15 @@ QString resolucaoDaEstacao(TGlobal_Library& db)
     return q.proximo() ? comoTexto(q.valor(0)) : QStringLiteral("1");
 }
 
-const QString& nomeDaResolucao(const QString& resolucao)
-{
-    static const QString nomes[] = {QStringLiteral("203 dpi"), QStringLiteral("300 dpi"), QStringLiteral("600 dpi")};
+const QString& nomeDaResolucao(const QString& resolucao) {
+    static const QString nomes[] = {QStringLiteral("203 dpi"), QStringLiteral("300 dpi"),
+                                    QStringLiteral("600 dpi")};
     return nomes[resolucao.toInt() - 1];
 }
 
 } // namespace
 
-bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta, double idLayoutExp)
-{
+bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta, double idLayoutExp) {
     const QString chave = textoChaveLayout(idLayoutExp);
     const QString resolucao = resolucaoDaEstacao(db);
 
@@ -99,18 +96,19 @@ bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta
         layout.vincular(QStringLiteral("ID_LAYOUT_EXP"), idLayoutExp);
         layout.executar();
         if (!layout.proximo())
-            throw Erro(QStringLiteral("Layout Etiqueta (") + chave + QStringLiteral(") não localizado. Por favor verifique."));
+            throw Erro(QStringLiteral("Layout Etiqueta (") + chave +
+                       QStringLiteral(") não localizado. Por favor verifique."));
         comando = comoTexto(layout.valor(QStringLiteral("SQL")));
         if (semBrancosNasPontas(comando).isEmpty())
-            throw Erro(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + chave
-                       + QStringLiteral(") está vazio. Por favor verifique."));
+            throw Erro(QStringLiteral("O campo Comando SQL do Layout Etiqueta (") + chave +
+                       QStringLiteral(") está vazio. Por favor verifique."));
         const QString coluna = colunaModeloDaResolucao(resolucao);
         if (!coluna.isEmpty()) {
             modelo = comoTexto(layout.valor(coluna));
             if (semBrancosNasPontas(modelo).isEmpty())
-                throw Erro(QStringLiteral("O campo Código ZPL ") + nomeDaResolucao(resolucao)
-                           + QStringLiteral(" do Layout Etiqueta (") + chave
-                           + QStringLiteral(") está vazio. Por favor verifique."));
+                throw Erro(QStringLiteral("O campo Código ZPL ") + nomeDaResolucao(resolucao) +
+                           QStringLiteral(" do Layout Etiqueta (") + chave +
+                           QStringLiteral(") está vazio. Por favor verifique."));
         }
     }
 
@@ -121,8 +119,9 @@ bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta
         for (const QString& nome : parametrosDeclarados(comando)) {
             const TParametrosEtiqueta* parametro = GetParam(nome);
             if (parametro == nullptr)
-                throw Erro(QStringLiteral("Parâmetro (") + nome + QStringLiteral(") informado no SQL do Layout de Etiqueta (")
-                           + chave + QStringLiteral(") não previsto na Rotina de Impressão"));
+                throw Erro(QStringLiteral("Parâmetro (") + nome +
+                           QStringLiteral(") informado no SQL do Layout de Etiqueta (") + chave +
+                           QStringLiteral(") não previsto na Rotina de Impressão"));
             dados.vincular(nome, valorComTipo(*parametro));
         }
         dados.executar();
@@ -145,8 +144,8 @@ bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta
     return true;
 }
 
-bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta, double idLayoutExp)
-{
+bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta,
+                         double idLayoutExp) {
     TParametrosEtiquetaList lista;
     for (const TParametrosEtiqueta& p : query.parametros)
         lista.Add(p);

@@ -13,7 +13,8 @@ class TGlobal_Library;
 // row fills the template of the station's printer resolution, sent to the port as one label.
 
 // Prints a template layout with the values of the command's parameters; true when every row was sent.
-bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta, double idLayoutExp);
+bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta,
+                         double idLayoutExp);
 
 // Records that the layout was used.
 void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp);

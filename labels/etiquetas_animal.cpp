@@ -15,31 +15,33 @@ namespace korim {
 namespace sql {
 
 namespace {
-QString registroComLote(const QString& condicao)
-{
+QString registroComLote(const QString& condicao) {
     return QStringLiteral("select rr.*, oc.imprimir_etiqueta_couro \n"
-                          "  from korim_pec.registro_abate rr, korim_pec.lote_abate la, korim_pec.ordem_compra_gado oc \n"
+                          "  from korim_pec.registro_abate rr, korim_pec.lote_abate la, "
+                          "korim_pec.ordem_compra_gado oc \n"
                           " where la.id_lote_abate = rr.id_lote_abate \n"
                           "   and oc.id_ordem_compra_gado = la.id_ordem_compra_gado \n"
                           "   and rr.data_abate = :data_abate \n"
-                          "   and rr.codigo_empresa = :codigo_empresa \n")
-           + condicao;
+                          "   and rr.codigo_empresa = :codigo_empresa \n") +
+           condicao;
 }
 } // namespace
 
-QString ultimaEtiqueta()
-{
-    return registroComLote(QStringLiteral("   and rr.sequencia_abate = (select max(r.sequencia_abate) \n"
-                                          "                               from korim_pec.registro_abate r \n"
-                                          "                              where r.data_abate = :data_abate \n"
-                                          "                                and r.codigo_empresa = :codigo_empresa) "));
+QString ultimaEtiqueta() {
+    return registroComLote(
+        QStringLiteral("   and rr.sequencia_abate = (select max(r.sequencia_abate) \n"
+                       "                               from korim_pec.registro_abate r \n"
+                       "                              where r.data_abate = :data_abate \n"
+                       "                                and r.codigo_empresa = :codigo_empresa) "));
 }
 
-QString segundaVia() { return registroComLote(QStringLiteral("   and rr.sequencia_abate = :sequencia_abate ")); }
+QString segundaVia() {
+    return registroComLote(QStringLiteral("   and rr.sequencia_abate = :sequencia_abate "));
+}
 
-QString excluirRegistroAbate()
-{
-    return QStringLiteral("delete from korim_pec.registro_abate where id_registro_abate = :id_registro_abate");
+QString excluirRegistroAbate() {
+    return QStringLiteral(
+        "delete from korim_pec.registro_abate where id_registro_abate = :id_registro_abate");
 }
 
 } // namespace sql
@@ -49,36 +51,32 @@ namespace {
 const QString caminhoParametros = QStringLiteral(
     "\"Parâmetros Compra de Gado\" - Aba \"Abate\" - \"Rastreabilidade\" - \"Ponto de Controle\" - Campo ");
 
-QString avisoSemLayout(bool couro)
-{
-    return QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros
-           + (couro ? QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ")
-                    : QStringLiteral("\"Layout Etiqueta Identificação!"));
+QString avisoSemLayout(bool couro) {
+    return QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros +
+           (couro ? QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ")
+                  : QStringLiteral("\"Layout Etiqueta Identificação!"));
 }
 
-QString avisoLayoutInativo(const QString& chave)
-{
-    return QStringLiteral("O Layout (") + chave
-           + QStringLiteral(") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o Layout "
-                            "no cadastro de Parâmetros de Compra Gado!");
+QString avisoLayoutInativo(const QString& chave) {
+    return QStringLiteral("O Layout (") + chave +
+           QStringLiteral(
+               ") parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o Layout "
+               "no cadastro de Parâmetros de Compra Gado!");
 }
 
-QString avisoSemSql(bool couro, const QString& chave)
-{
-    return QStringLiteral("É necessário informar o SQL para o Layout ") + chave + QStringLiteral(", informado em: ")
-           + caminhoParametros
-           + (couro ? QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!")
-                    : QStringLiteral("\"Layout Etiqueta Identificação!"));
+QString avisoSemSql(bool couro, const QString& chave) {
+    return QStringLiteral("É necessário informar o SQL para o Layout ") + chave +
+           QStringLiteral(", informado em: ") + caminhoParametros +
+           (couro ? QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!")
+                  : QStringLiteral("\"Layout Etiqueta Identificação!"));
 }
 
-QString avisoLoteSemCouro(const QString& sequencia)
-{
-    return QStringLiteral("Atenção! Animal sequência ") + sequencia
-           + QStringLiteral(" não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!");
+QString avisoLoteSemCouro(const QString& sequencia) {
+    return QStringLiteral("Atenção! Animal sequência ") + sequencia +
+           QStringLiteral(" não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!");
 }
 
-QString mensagemDe(const std::exception& e)
-{
+QString mensagemDe(const std::exception& e) {
     if (const auto* erro = dynamic_cast<const Erro*>(&e))
         return erro->mensagem();
     if (dynamic_cast<const AbortoSilencioso*>(&e))
@@ -88,9 +86,9 @@ QString mensagemDe(const std::exception& e)
 
 } // namespace
 
-ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegistroAbate, const QVariant& cracha,
-                                      const QDate& dataAbate, const QVariant& empresa)
-{
+ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegistroAbate,
+                                      const QVariant& cracha, const QDate& dataAbate,
+                                      const QVariant& empresa) {
     ComandoEtiqueta comando;
     comando.sql = sql;
     for (const QString& nome : parametrosDeclarados(sql)) {
@@ -100,8 +98,9 @@ ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegi
         else if (chave == u"CRACHA")
             comando.parametros.push_back({nome, cracha, QMetaType::fromType<QString>()});
         else if (chave == u"DATA_ABATE")
-            comando.parametros.push_back(
-                {nome, dataAbate.isValid() ? QVariant(dataAbate.startOfDay()) : QVariant(), QMetaType::fromType<QDateTime>()});
+            comando.parametros.push_back({nome,
+                                          dataAbate.isValid() ? QVariant(dataAbate.startOfDay()) : QVariant(),
+                                          QMetaType::fromType<QDateTime>()});
         else if (chave == u"EMPRESA")
             comando.parametros.push_back({nome, empresa, QMetaType::fromType<double>()});
         else
@@ -112,14 +111,13 @@ ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegi
 
 EtiquetasAnimal::EtiquetasAnimal(TGlobal_Library& db, Dialogos& dialogos, TelaEtiquetas& tela)
     : db_(db), dialogos_(dialogos), tela_(tela), Q_UltimaEtiqueta(db.DBXConnection()),
-      Q_SegundaVia(db.DBXConnection()), Q_Campos(db.DBXConnection())
-{
+      Q_SegundaVia(db.DBXConnection()), Q_Campos(db.DBXConnection()) {}
+
+QString EtiquetasAnimal::textoOperacaoAbortada() {
+    return QStringLiteral("Operação abortada");
 }
 
-QString EtiquetasAnimal::textoOperacaoAbortada() { return QStringLiteral("Operação abortada"); }
-
-bool EtiquetasAnimal::abrirUltimaEtiqueta(const ParametrosEtiquetas& parametros)
-{
+bool EtiquetasAnimal::abrirUltimaEtiqueta(const ParametrosEtiquetas& parametros) {
     if (Q_UltimaEtiqueta.sql().isEmpty())
         Q_UltimaEtiqueta.preparar(sql::ultimaEtiqueta());
     Q_UltimaEtiqueta.vincular(QStringLiteral("data_abate"), tela_.dataAbate());
@@ -128,8 +126,7 @@ bool EtiquetasAnimal::abrirUltimaEtiqueta(const ParametrosEtiquetas& parametros)
     return Q_UltimaEtiqueta.primeiro();
 }
 
-bool EtiquetasAnimal::abrirSegundaVia(const ParametrosEtiquetas& parametros)
-{
+bool EtiquetasAnimal::abrirSegundaVia(const ParametrosEtiquetas& parametros) {
     if (Q_SegundaVia.sql().isEmpty())
         Q_SegundaVia.preparar(sql::segundaVia());
     Q_SegundaVia.vincular(QStringLiteral("data_abate"), tela_.dataAbate());
@@ -139,15 +136,14 @@ bool EtiquetasAnimal::abrirSegundaVia(const ParametrosEtiquetas& parametros)
     return Q_SegundaVia.primeiro();
 }
 
-void EtiquetasAnimal::etiquetaNaoEncontrada()
-{
-    dialogos_.mensagem(tela_.janela(), TipoMensagem::informacao, QString(), QStringLiteral("Etiqueta não encontrada"));
+void EtiquetasAnimal::etiquetaNaoEncontrada() {
+    dialogos_.mensagem(tela_.janela(), TipoMensagem::informacao, QString(),
+                       QStringLiteral("Etiqueta não encontrada"));
     tela_.encerrarSegundaVia();
 }
 
-void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& parametros, const QVariant& idRegistro,
-                               const QVariant& cracha)
-{
+void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& parametros,
+                               const QVariant& idRegistro, const QVariant& cracha) {
     const bool couro = etiqueta == Etiqueta::Couro;
     const QVariant& layout = couro ? parametros.layout_etiqueta_couro : parametros.idLayoutEtqIdentificaAbate;
     const QVariant& ativo = couro ? parametros.layout_etiqueta_couro_ativo : parametros.layout_etiqueta_ativo;
@@ -178,16 +174,15 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
         ImprimirLayoutCampos(db_, Q_Campos, Q_SQL, porta, comoDouble(layout));
 }
 
-void EtiquetasAnimal::mostrarFalha(const RegistroEtiqueta& registro, const QString& tecnica)
-{
-    tela_.mostrarFalhaImpressao(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ")
-                                    + comoTexto(registro.sequenciaAbate),
+void EtiquetasAnimal::mostrarFalha(const RegistroEtiqueta& registro, const QString& tecnica) {
+    tela_.mostrarFalhaImpressao(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
+                                    comoTexto(registro.sequenciaAbate),
                                 QStringLiteral("Mensagem Técnica: ") + tecnica);
 }
 
 void EtiquetasAnimal::EmitirEtiquetaIdentificacao(const ParametrosEtiquetas& parametros,
-                                                  const RegistroEtiqueta& registro, ReimpressaoEtiquetas& flags)
-{
+                                                  const RegistroEtiqueta& registro,
+                                                  ReimpressaoEtiquetas& flags) {
     // Decided before anything runs: only a first print may undo its registration.
     const bool primeiraImpressao = !flags.ultimaEtiqueta && !flags.segundaVia;
     const auto encerrar = [&flags] {
@@ -208,7 +203,8 @@ void EtiquetasAnimal::EmitirEtiquetaIdentificacao(const ParametrosEtiquetas& par
             // No registration for the date composes the label with key 0 and an empty badge.
             const bool achou = abrirUltimaEtiqueta(parametros);
             idRegistro = achou ? Q_UltimaEtiqueta.valor(QStringLiteral("id_registro_abate")) : QVariant(0.0);
-            cracha = achou ? QVariant(comoTexto(Q_UltimaEtiqueta.valor(QStringLiteral("CRACHA")))) : QVariant(QString());
+            cracha = achou ? QVariant(comoTexto(Q_UltimaEtiqueta.valor(QStringLiteral("CRACHA"))))
+                           : QVariant(QString());
         } else if (flags.segundaVia) {
             if (!abrirSegundaVia(parametros)) {
                 etiquetaNaoEncontrada();
@@ -240,9 +236,8 @@ void EtiquetasAnimal::EmitirEtiquetaIdentificacao(const ParametrosEtiquetas& par
     encerrar();
 }
 
-void EtiquetasAnimal::EmitirEtiquetaCouro(const ParametrosEtiquetas& parametros, const RegistroEtiqueta& registro,
-                                          ReimpressaoEtiquetas& flags)
-{
+void EtiquetasAnimal::EmitirEtiquetaCouro(const ParametrosEtiquetas& parametros,
+                                          const RegistroEtiqueta& registro, ReimpressaoEtiquetas& flags) {
     const auto encerrar = [&] {
         if (flags.segundaVia)
             tela_.encerrarSegundaVia();
@@ -252,8 +247,8 @@ void EtiquetasAnimal::EmitirEtiquetaCouro(const ParametrosEtiquetas& parametros,
     };
 
     const bool reimpressao = flags.ultimaEtiqueta || flags.segundaVia;
-    if (!diferente(parametros.imprimir_etiqueta_couro_p1, 0) || (reimpressao && !flags.vReimprimirEtiquetaCouro)
-        || registro.ImprimirEtiquetaCouro == 0) {
+    if (!diferente(parametros.imprimir_etiqueta_couro_p1, 0) ||
+        (reimpressao && !flags.vReimprimirEtiquetaCouro) || registro.ImprimirEtiquetaCouro == 0) {
         encerrar();
         return;
     }
@@ -264,16 +259,17 @@ void EtiquetasAnimal::EmitirEtiquetaCouro(const ParametrosEtiquetas& parametros,
         if (flags.ultimaEtiqueta) {
             if (!abrirUltimaEtiqueta(parametros)) {
                 dialogos_.aviso(tela_.janela(),
-                                QStringLiteral("Atenção! Nenhum Animal localizado para esta Data de Abate ")
-                                    + tela_.dataAbateTexto() + u'!',
+                                QStringLiteral("Atenção! Nenhum Animal localizado para esta Data de Abate ") +
+                                    tela_.dataAbateTexto() + u'!',
                                 15, false);
                 encerrar();
                 return;
             }
             if (igual(Q_UltimaEtiqueta.valor(QStringLiteral("imprimir_etiqueta_couro")), 0)) {
-                dialogos_.aviso(tela_.janela(),
-                                avisoLoteSemCouro(comoTexto(Q_UltimaEtiqueta.valor(QStringLiteral("sequencia_abate")))),
-                                15, false);
+                dialogos_.aviso(
+                    tela_.janela(),
+                    avisoLoteSemCouro(comoTexto(Q_UltimaEtiqueta.valor(QStringLiteral("sequencia_abate")))),
+                    15, false);
                 encerrar();
                 return;
             }

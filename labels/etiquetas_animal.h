@@ -28,11 +28,16 @@ struct ParametrosEtiquetas {
     QVariant imprimir_etiqueta_couro_p1;
 
     // Copies the fields of the same names from the station's parameter record.
-    template <class P> static ParametrosEtiquetas de(const P& p)
-    {
-        return {p.defaultCompany,          p.idLayoutEtqIdentificaAbate,  p.layout_etiqueta_ativo,
-                p.novo_layout,             p.portaImpressora,             p.layout_etiqueta_couro,
-                p.layout_etiqueta_couro_ativo, p.novo_layout_etiqueta_couro, p.portaImpressoraCouro,
+    template <class P> static ParametrosEtiquetas de(const P& p) {
+        return {p.defaultCompany,
+                p.idLayoutEtqIdentificaAbate,
+                p.layout_etiqueta_ativo,
+                p.novo_layout,
+                p.portaImpressora,
+                p.layout_etiqueta_couro,
+                p.layout_etiqueta_couro_ativo,
+                p.novo_layout_etiqueta_couro,
+                p.portaImpressoraCouro,
                 p.imprimir_etiqueta_couro_p1};
     }
 };
@@ -44,8 +49,7 @@ struct RegistroEtiqueta {
     QVariant sequenciaAbate;
     qint32 ImprimirEtiquetaCouro = 0;
 
-    template <class R> static RegistroEtiqueta de(const R& r)
-    {
+    template <class R> static RegistroEtiqueta de(const R& r) {
         return {r.idRegistroAbate, r.numeroCracha, r.sequenciaAbate, r.ImprimirEtiquetaCouro};
     }
 };
@@ -114,8 +118,9 @@ private:
 // The data statement of a label with the station's values for the parameters it declares
 // (ID_REGISTRO_ABATE float, CRACHA text, DATA_ABATE date and time, EMPRESA float; names without
 // regard to case). Other parameters it declares stay without value.
-ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegistroAbate, const QVariant& cracha,
-                                      const QDate& dataAbate, const QVariant& empresa);
+ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegistroAbate,
+                                      const QVariant& cracha, const QDate& dataAbate,
+                                      const QVariant& empresa);
 
 namespace sql {
 QString ultimaEtiqueta();

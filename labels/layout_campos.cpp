@@ -16,20 +16,19 @@ namespace korim {
 
 namespace sql {
 
-QString camposLayout()
-{
-    return QStringLiteral("SELECT /*PRG#7796*/ R.ORDEM ORDEM_REGISTRO, L.ID_LAYOUT_EXP_CAMPO, L.ID_LAYOUT_EXP_REGISTRO, "
-                          "L.ORDEM, L.TIPO, L.FORMATO, L.TAMANHO, L.CONTEUDO, L.NOME \n"
-                          "  FROM KORIM_VEN.LAYOUT_EXP_CAMPO L, KORIM_VEN.LAYOUT_EXP_REGISTRO R \n"
-                          " WHERE L.ID_LAYOUT_EXP_REGISTRO = R.ID_LAYOUT_EXP_REGISTRO \n"
-                          "   AND R.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
-                          " ORDER BY R.ORDEM, L.ORDEM ");
+QString camposLayout() {
+    return QStringLiteral(
+        "SELECT /*PRG#7796*/ R.ORDEM ORDEM_REGISTRO, L.ID_LAYOUT_EXP_CAMPO, L.ID_LAYOUT_EXP_REGISTRO, "
+        "L.ORDEM, L.TIPO, L.FORMATO, L.TAMANHO, L.CONTEUDO, L.NOME \n"
+        "  FROM KORIM_VEN.LAYOUT_EXP_CAMPO L, KORIM_VEN.LAYOUT_EXP_REGISTRO R \n"
+        " WHERE L.ID_LAYOUT_EXP_REGISTRO = R.ID_LAYOUT_EXP_REGISTRO \n"
+        "   AND R.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
+        " ORDER BY R.ORDEM, L.ORDEM ");
 }
 
 } // namespace sql
 
-TipoColunaLayout tipoColunaLayout(const QSqlField& campo)
-{
+TipoColunaLayout tipoColunaLayout(const QSqlField& campo) {
     switch (campo.metaType().id()) {
     case QMetaType::Int:
         return TipoColunaLayout::Numero;
@@ -53,14 +52,15 @@ TipoColunaLayout tipoColunaLayout(const QSqlField& campo)
 
 namespace {
 
-QString textoNumero(const QVariant& v) { return comoTexto(v); }
+QString textoNumero(const QVariant& v) {
+    return comoTexto(v);
+}
 
 // Oracle formats numbers with a decimal comma and a full stop between groups through the
 // numeric-characters setting of TO_CHAR. PostgreSQL's D and G follow the session (a full stop and a
 // comma here), so the characters they produce are swapped; the literal "." and "," of a format model
 // print as themselves on both servers, and a model holds either D or "." as its decimal point.
-QString numeroFormatadoPostgres(const QString& coluna, const QString& formato)
-{
+QString numeroFormatadoPostgres(const QString& coluna, const QString& formato) {
     bool usaD = false;
     bool usaG = false;
     bool entreAspas = false;
@@ -72,7 +72,8 @@ QString numeroFormatadoPostgres(const QString& coluna, const QString& formato)
         else if (!entreAspas && (c == u'G' || c == u'g'))
             usaG = true;
     }
-    const QString toChar = QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") + literalSql(formato) + u')';
+    const QString toChar =
+        QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") + literalSql(formato) + u')';
     if (usaD && usaG)
         return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", '.,', ',.')");
     if (usaD)
@@ -84,12 +85,12 @@ QString numeroFormatadoPostgres(const QString& coluna, const QString& formato)
 
 } // namespace
 
-QString expressaoCampo(const Dialeto& d, const CampoLayout& campo, TipoColunaLayout tipo)
-{
+QString expressaoCampo(const Dialeto& d, const CampoLayout& campo, TipoColunaLayout tipo) {
     const QString largura = textoNumero(campo.tamanho);
     const QString apelido = QStringLiteral(") AS X") + textoNumero(campo.ordemRegistro);
     if (campo.tipo != u"V")
-        return QStringLiteral("RPAD(") + literalSql(campo.conteudo) + QStringLiteral(", ") + largura + apelido;
+        return QStringLiteral("RPAD(") + literalSql(campo.conteudo) + QStringLiteral(", ") + largura +
+               apelido;
 
     // The column name comes from the layout's data: only ever a quoted identifier.
     const QString coluna = identificadorSql(nomeColunaNoServidor(d, campo.conteudo));
@@ -97,13 +98,14 @@ QString expressaoCampo(const Dialeto& d, const CampoLayout& campo, TipoColunaLay
     switch (tipo) {
     case TipoColunaLayout::Numero:
         if (d.ehOracle())
-            return QStringLiteral("RPAD(TRIM(TO_CHAR(") + coluna + QStringLiteral(", ") + literalSql(formato)
-                   + QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')), ") + largura + apelido;
-        return QStringLiteral("RPAD(TRIM(") + numeroFormatadoPostgres(coluna, formato) + QStringLiteral("), ")
-               + largura + apelido;
+            return QStringLiteral("RPAD(TRIM(TO_CHAR(") + coluna + QStringLiteral(", ") +
+                   literalSql(formato) + QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')), ") + largura +
+                   apelido;
+        return QStringLiteral("RPAD(TRIM(") + numeroFormatadoPostgres(coluna, formato) +
+               QStringLiteral("), ") + largura + apelido;
     case TipoColunaLayout::DataHora:
-        return QStringLiteral("RPAD(TO_CHAR(") + coluna + QStringLiteral(" , ") + literalSql(formato)
-               + QStringLiteral("), ") + largura + apelido;
+        return QStringLiteral("RPAD(TO_CHAR(") + coluna + QStringLiteral(" , ") + literalSql(formato) +
+               QStringLiteral("), ") + largura + apelido;
     case TipoColunaLayout::Texto:
         return QStringLiteral("RPAD(") + coluna + QStringLiteral(", ") + largura + apelido;
     case TipoColunaLayout::Outro:
@@ -112,8 +114,8 @@ QString expressaoCampo(const Dialeto& d, const CampoLayout& campo, TipoColunaLay
     return QString();
 }
 
-void MontarColunaLayout(const Dialeto& d, const CampoLayout& campo, const QSqlRecord& colunasDados, QString& selecao)
-{
+void MontarColunaLayout(const Dialeto& d, const CampoLayout& campo, const QSqlRecord& colunasDados,
+                        QString& selecao) {
     TipoColunaLayout tipo = TipoColunaLayout::Outro;
     if (campo.tipo == u"V") {
         const QString nome = nomeColunaNoServidor(d, campo.conteudo);
@@ -131,8 +133,7 @@ void MontarColunaLayout(const Dialeto& d, const CampoLayout& campo, const QSqlRe
     selecao += (selecao.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", ")) + expressao;
 }
 
-QString comandoImpressaoLayout(const Dialeto& d, const QString& selecao, const QString& comandoDados)
-{
+QString comandoImpressaoLayout(const Dialeto& d, const QString& selecao, const QString& comandoDados) {
     // PostgreSQL wants a name for a sub-select in FROM.
     const QString fim = d.ehOracle() ? QStringLiteral(")") : QStringLiteral(") DADOS");
     if (selecao.isEmpty())
@@ -140,8 +141,7 @@ QString comandoImpressaoLayout(const Dialeto& d, const QString& selecao, const Q
     return selecao + QStringLiteral("   FROM (") + comandoDados + fim;
 }
 
-QStringList linhasDoRegistro(const QList<ColunaEtiqueta>& colunas)
-{
+QStringList linhasDoRegistro(const QList<ColunaEtiqueta>& colunas) {
     QStringList linhas;
     if (colunas.isEmpty())
         return linhas;
@@ -163,8 +163,7 @@ QStringList linhasDoRegistro(const QList<ColunaEtiqueta>& colunas)
 }
 
 void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const ComandoEtiqueta& comando,
-                          const QString& porta, double idLayoutExp)
-{
+                          const QString& porta, double idLayoutExp) {
     const Dialeto& d = db.dialeto();
 
     // The data statement is run once only to learn its columns' types.
@@ -217,8 +216,7 @@ void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const Comando
 }
 
 void ImprimirLayoutCampos(TGlobal_Library& db, const ComandoEtiqueta& comando, const QString& porta,
-                          double idLayoutExp)
-{
+                          double idLayoutExp) {
     Consulta Q_Campos(db.DBXConnection());
     ImprimirLayoutCampos(db, Q_Campos, comando, porta, idLayoutExp);
 }

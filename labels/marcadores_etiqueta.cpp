@@ -9,8 +9,7 @@
 
 namespace korim {
 
-QString textoDoValor(const QVariant& valor)
-{
+QString textoDoValor(const QVariant& valor) {
     if (ehNulo(valor))
         return QString();
     switch (valor.typeId()) {
@@ -36,8 +35,7 @@ QString textoDoValor(const QVariant& valor)
     }
 }
 
-QString preencherModelo(const QString& modelo, const QList<ColunaEtiqueta>& colunas)
-{
+QString preencherModelo(const QString& modelo, const QList<ColunaEtiqueta>& colunas) {
     QString texto = modelo;
     for (const ColunaEtiqueta& coluna : colunas) {
         const QString simples = QStringLiteral("<<") + coluna.nome + QStringLiteral(">>");

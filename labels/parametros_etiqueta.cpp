@@ -6,14 +6,12 @@
 
 namespace korim {
 
-int TParametrosEtiquetaList::Add(std::unique_ptr<TParametrosEtiqueta> Value)
-{
+int TParametrosEtiquetaList::Add(std::unique_ptr<TParametrosEtiqueta> Value) {
     itens_.push_back(std::move(Value));
     return int(itens_.size()) - 1;
 }
 
-TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& ParamName) const
-{
+TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& ParamName) const {
     const QString procurado = ParamName.toUpper();
     for (const auto& item : itens_)
         if (item->nome.toUpper() == procurado)
@@ -22,15 +20,13 @@ TParametrosEtiqueta* TParametrosEtiquetaList::GetParam(const QString& ParamName)
 }
 
 namespace {
-bool caractereDeNome(QChar c)
-{
+bool caractereDeNome(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
 }
 } // namespace
 
-QStringList parametrosDeclarados(const QString& sql)
-{
+QStringList parametrosDeclarados(const QString& sql) {
     QStringList nomes;
     QChar aspas;
     const qsizetype n = sql.size();
@@ -43,7 +39,8 @@ QStringList parametrosDeclarados(const QString& sql)
         }
         if (c == u'\'' || c == u'"' || c == u'`') {
             aspas = c;
-        } else if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n && caractereDeNome(sql.at(i + 1))) {
+        } else if (c == u':' && (i == 0 || sql.at(i - 1) != u':') && i + 1 < n &&
+                   caractereDeNome(sql.at(i + 1))) {
             qsizetype fim = i + 1;
             while (fim < n && caractereDeNome(sql.at(fim)))
                 ++fim;
@@ -56,8 +53,7 @@ QStringList parametrosDeclarados(const QString& sql)
     return nomes;
 }
 
-QVariant valorComTipo(const TParametrosEtiqueta& parametro)
-{
+QVariant valorComTipo(const TParametrosEtiqueta& parametro) {
     if (!parametro.tipoDados.isValid())
         return parametro.valor;
     if (ehNulo(parametro.valor))
@@ -68,8 +64,7 @@ QVariant valorComTipo(const TParametrosEtiqueta& parametro)
     return valor;
 }
 
-void vincularComando(Consulta& consulta, const ComandoEtiqueta& comando)
-{
+void vincularComando(Consulta& consulta, const ComandoEtiqueta& comando) {
     for (const TParametrosEtiqueta& p : comando.parametros)
         consulta.vincular(p.nome, valorComTipo(p));
 }

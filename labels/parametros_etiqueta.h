@@ -14,8 +14,8 @@ class TGlobal_Library;
 
 // One bind value of a layout's data statement.
 struct TParametrosEtiqueta {
-    QString nome;       // compared without regard to case
-    QVariant valor;     // any scalar, or null
+    QString nome;        // compared without regard to case
+    QVariant valor;      // any scalar, or null
     QMetaType tipoDados; // type the value is bound with; an invalid type binds the value as it is
 };
 
@@ -23,7 +23,9 @@ struct TParametrosEtiqueta {
 class TParametrosEtiquetaList {
 public:
     int Add(std::unique_ptr<TParametrosEtiqueta> Value);
-    int Add(TParametrosEtiqueta Value) { return Add(std::make_unique<TParametrosEtiqueta>(std::move(Value))); }
+    int Add(TParametrosEtiqueta Value) {
+        return Add(std::make_unique<TParametrosEtiqueta>(std::move(Value)));
+    }
     TParametrosEtiqueta* Get(int Index) const { return itens_.at(std::size_t(Index)).get(); }
     // The first record, from index 0, whose name equals ParamName once both are upper-cased; none
     // when no record matches.

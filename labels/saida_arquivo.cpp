@@ -18,8 +18,7 @@ class SaidaArquivo final : public CanalImpressora::Saida {
 public:
     explicit SaidaArquivo(const QString& nome) : nome_(nome) {}
 
-    void abrir() override
-    {
+    void abrir() override {
 #ifdef Q_OS_WIN
         // Other programs may read the port meanwhile, not write it.
         const HANDLE h = CreateFileW(reinterpret_cast<LPCWSTR>(nome_.utf16()), GENERIC_WRITE, FILE_SHARE_READ,
@@ -38,27 +37,28 @@ public:
 #else
         // POSIX has no share modes; the port is opened the same way otherwise.
         arquivo_.setFileName(nome_);
-        if (nome_.isEmpty() || !arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (nome_.isEmpty() ||
+            !arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw ErroCanal(ErroCanal::Etapa::Abrir,
                             nome_.isEmpty() ? QStringLiteral("Nome de porta vazio") : arquivo_.errorString());
 #endif
     }
 
-    void escrever(const QString& texto, Codificacao codificacao) override
-    {
+    void escrever(const QString& texto, Codificacao codificacao) override {
         const QByteArray bytes = codificar(texto, codificacao);
         if (arquivo_.write(bytes) != bytes.size())
             throw ErroCanal(ErroCanal::Etapa::Escrever, arquivo_.errorString());
     }
 
-    void fechar() override
-    {
+    void fechar() override {
         arquivo_.close();
         if (arquivo_.error() != QFileDevice::NoError)
             throw ErroCanal(ErroCanal::Etapa::Fechar, arquivo_.errorString());
     }
 
-    void fecharEmSilencio() noexcept override { arquivo_.close(); }
+    void fecharEmSilencio() noexcept override {
+        arquivo_.close();
+    }
 
 private:
     QString nome_;
@@ -67,8 +67,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<CanalImpressora::Saida> criarSaidaArquivo(const QString& nome)
-{
+std::unique_ptr<CanalImpressora::Saida> criarSaidaArquivo(const QString& nome) {
     return std::make_unique<SaidaArquivo>(nome);
 }
 

@@ -16,10 +16,10 @@ namespace {
 // line, a form feed the next page; the spooler gets the document when it is closed.
 class SaidaImpressoraSistema final : public CanalImpressora::Saida {
 public:
-    void abrir() override
-    {
+    void abrir() override {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-            throw ErroCanal(ErroCanal::Etapa::Abrir, QStringLiteral("Impressão indisponível sem interface gráfica"));
+            throw ErroCanal(ErroCanal::Etapa::Abrir,
+                            QStringLiteral("Impressão indisponível sem interface gráfica"));
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
             throw ErroCanal(ErroCanal::Etapa::Abrir, QStringLiteral("Nenhuma impressora padrão definida"));
@@ -29,8 +29,9 @@ public:
         if (!pintor_->begin(impressora_.get())) {
             pintor_.reset();
             impressora_.reset();
-            throw ErroCanal(ErroCanal::Etapa::Abrir,
-                            QStringLiteral("A impressora %1 não aceitou o documento").arg(info.printerName()));
+            throw ErroCanal(
+                ErroCanal::Etapa::Abrir,
+                QStringLiteral("A impressora %1 não aceitou o documento").arg(info.printerName()));
         }
         QFont fonte = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         fonte.setPointSize(10);
@@ -40,8 +41,7 @@ public:
         linha_.clear();
     }
 
-    void escrever(const QString& texto, Codificacao) override
-    {
+    void escrever(const QString& texto, Codificacao) override {
         // What the printer gets is what the ANSI code page can hold.
         const QString conteudo = deAnsi(paraAnsi(texto));
         for (const QChar c : conteudo) {
@@ -57,8 +57,7 @@ public:
         }
     }
 
-    void fechar() override
-    {
+    void fechar() override {
         desenharLinha();
         const bool ok = pintor_->end();
         pintor_.reset();
@@ -66,11 +65,11 @@ public:
         const bool erro = impressora_->printerState() == QPrinter::Error;
         impressora_.reset();
         if (!ok || erro)
-            throw ErroCanal(ErroCanal::Etapa::Fechar, QStringLiteral("O documento não foi entregue à impressora"));
+            throw ErroCanal(ErroCanal::Etapa::Fechar,
+                            QStringLiteral("O documento não foi entregue à impressora"));
     }
 
-    void fecharEmSilencio() noexcept override
-    {
+    void fecharEmSilencio() noexcept override {
         if (pintor_)
             pintor_->end();
         pintor_.reset();
@@ -79,25 +78,23 @@ public:
     }
 
 private:
-    void desenharLinha()
-    {
+    void desenharLinha() {
         if (!linha_.isEmpty())
             pintor_->drawText(0, y_, linha_);
         linha_.clear();
     }
 
-    void avancarLinha()
-    {
+    void avancarLinha() {
         y_ += metricas_->lineSpacing();
         const int altura = impressora_->pageLayout().paintRectPixels(impressora_->resolution()).height();
         if (y_ + metricas_->descent() > altura)
             novaPagina();
     }
 
-    void novaPagina()
-    {
+    void novaPagina() {
         if (!impressora_->newPage())
-            throw ErroCanal(ErroCanal::Etapa::Escrever, QStringLiteral("A impressora recusou uma nova página"));
+            throw ErroCanal(ErroCanal::Etapa::Escrever,
+                            QStringLiteral("A impressora recusou uma nova página"));
         y_ = metricas_->ascent();
     }
 
@@ -110,8 +107,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<CanalImpressora::Saida> criarSaidaImpressoraSistema()
-{
+std::unique_ptr<CanalImpressora::Saida> criarSaidaImpressoraSistema() {
     return std::make_unique<SaidaImpressoraSistema>();
 }
 

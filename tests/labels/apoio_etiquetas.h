@@ -29,7 +29,8 @@ protected:
     void layoutZpl(int id, const QString& sql, const QString& modelo203, const QString& modelo300 = QString(),
                    const QString& modelo600 = QString(), int novoLayout = 1, int ativo = 1) const;
     // Records numbered 1, 2, ... in the order given.
-    void layoutCampos(int id, const QString& sql, const QList<QList<CampoTeste>>& registros, int ativo = 1) const;
+    void layoutCampos(int id, const QString& sql, const QList<QList<CampoTeste>>& registros,
+                      int ativo = 1) const;
     // The station's printer resolution; a null text leaves the station without a row.
     void resolucao(const QString& codigo) const;
     bool layoutUsado(int id) const;

@@ -10,16 +10,14 @@ using namespace korim;
 
 namespace {
 
-QByteArray ler(const QString& caminho)
-{
+QByteArray ler(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return QByteArray("<ausente>");
     return f.readAll();
 }
 
-QString mensagemDeEnvio(const QString& texto, const QString& porta)
-{
+QString mensagemDeEnvio(const QString& texto, const QString& porta) {
     try {
         EnviarTextoImpressora(texto, porta);
     } catch (const Erro& e) {
@@ -36,8 +34,7 @@ protected:
 
 } // namespace
 
-TEST_F(EtiquetasCanalArquivo, EnvioGravaOTextoEmUtf8ComCrLfESubstituiOAnterior)
-{
+TEST_F(EtiquetasCanalArquivo, EnvioGravaOTextoEmUtf8ComCrLfESubstituiOAnterior) {
     const QString porta = caminho(QStringLiteral("etiqueta.prn"));
     const QString zpl = QStringLiteral("^XA^FO20,20^FDAçougue Nº 7^FS^XZ");
     EnviarTextoImpressora(zpl, porta);
@@ -48,8 +45,7 @@ TEST_F(EtiquetasCanalArquivo, EnvioGravaOTextoEmUtf8ComCrLfESubstituiOAnterior)
     EXPECT_EQ(ler(porta), QByteArray(" ^XA^XZ \r\n"));
 }
 
-TEST_F(EtiquetasCanalArquivo, TextoEmBrancoNaoAbreNada)
-{
+TEST_F(EtiquetasCanalArquivo, TextoEmBrancoNaoAbreNada) {
     const QString porta = caminho(QStringLiteral("nada.prn"));
     EnviarTextoImpressora(QStringLiteral(" \r\n\t "), porta);
     EnviarTextoImpressora(QString(), porta);
@@ -64,8 +60,7 @@ TEST_F(EtiquetasCanalArquivo, TextoEmBrancoNaoAbreNada)
     EXPECT_EQ(ler(porta), QByteArray("antes"));
 }
 
-TEST_F(EtiquetasCanalArquivo, NomeEmMinusculasEhArquivo)
-{
+TEST_F(EtiquetasCanalArquivo, NomeEmMinusculasEhArquivo) {
     const QString anterior = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(pasta.path()));
     EnviarTextoImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("tsprn"));
@@ -75,19 +70,21 @@ TEST_F(EtiquetasCanalArquivo, NomeEmMinusculasEhArquivo)
     EXPECT_EQ(ler(caminho(QStringLiteral("LPT1"))), QByteArray("\xC3\xA7\r\n"));
 }
 
-TEST_F(EtiquetasCanalArquivo, MensagensDeCadaEtapa)
-{
+TEST_F(EtiquetasCanalArquivo, MensagensDeCadaEtapa) {
     const QString inexistente = caminho(QStringLiteral("nao/existe/porta"));
     EXPECT_EQ(mensagemDeEnvio(QStringLiteral("^XA^XZ"), inexistente),
-              QStringLiteral("Problemas ao abrir a porta ") + inexistente + QStringLiteral(" da impressora !"));
+              QStringLiteral("Problemas ao abrir a porta ") + inexistente +
+                  QStringLiteral(" da impressora !"));
     EXPECT_EQ(mensagemDeEnvio(QStringLiteral("^XA^XZ"), QString()),
               QStringLiteral("Problemas ao abrir a porta  da impressora !"));
     EXPECT_EQ(mensagemDeEnvio(QStringLiteral("^XA^XZ"), pasta.path()),
-              QStringLiteral("Problemas ao abrir a porta ") + pasta.path() + QStringLiteral(" da impressora !"));
+              QStringLiteral("Problemas ao abrir a porta ") + pasta.path() +
+                  QStringLiteral(" da impressora !"));
 
     const QString longa = caminho(QString(260, u'a'));
     EXPECT_EQ(mensagemDeEnvio(QStringLiteral("^XA^XZ"), longa),
-              QStringLiteral("Problemas ao abrir conexão com a porta ") + longa + QStringLiteral(" da impressora !"));
+              QStringLiteral("Problemas ao abrir conexão com a porta ") + longa +
+                  QStringLiteral(" da impressora !"));
 
 #ifdef Q_OS_LINUX
     // A device that refuses the data.
@@ -96,8 +93,7 @@ TEST_F(EtiquetasCanalArquivo, MensagensDeCadaEtapa)
 #endif
 }
 
-TEST_F(EtiquetasCanalArquivo, CanalAnsiLinhasETextoSemFimDeLinha)
-{
+TEST_F(EtiquetasCanalArquivo, CanalAnsiLinhasETextoSemFimDeLinha) {
     const QString porta = caminho(QStringLiteral("campos.prn"));
     {
         CanalImpressora canal(porta, DestinoPorta::ArquivoOuDispositivo, Codificacao::Ansi);
@@ -109,7 +105,8 @@ TEST_F(EtiquetasCanalArquivo, CanalAnsiLinhasETextoSemFimDeLinha)
         EXPECT_FALSE(canal.aberto());
     }
 #ifndef Q_OS_WIN
-    EXPECT_EQ(ler(porta), QByteArray("Pe\xE7" "a 1\r\n\x80\r\n"));
+    EXPECT_EQ(ler(porta), QByteArray("Pe\xE7"
+                                     "a 1\r\n\x80\r\n"));
 #endif
 
     // A channel left open is closed by its owner going away.

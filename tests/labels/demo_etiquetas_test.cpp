@@ -1,5 +1,5 @@
-#include "labels/etiquetas_animal.h"
 #include "framework/dialogos_roteirizados.h"
+#include "labels/etiquetas_animal.h"
 #include "tests/labels/apoio_etiquetas.h"
 
 #include <QFile>
@@ -26,17 +26,19 @@ class EtiquetasDemo : public TesteEtiquetas {};
 } // namespace
 
 // The demo's layouts print a registration as the demo shift writes it.
-TEST_F(EtiquetasDemo, LayoutsDaDemonstracaoImprimem)
-{
+TEST_F(EtiquetasDemo, LayoutsDaDemonstracaoImprimem) {
     QFile arquivo(QStringLiteral(KORIM_SOURCE_DIR "/sql/demo/30_etiquetas_demo.sql"));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     banco.admin(QString::fromUtf8(arquivo.readAll()));
-    banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, imprimir_etiqueta_couro) VALUES (1, 1, 1);"
-        "INSERT INTO korim_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, numero_lote, data) VALUES (10, 1, 31, '2026-03-09');"
-        "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, cracha, numero_brinco, "
-        "id_lote_abate, sequencia_abate, sexo, resultado_classificacao) "
-        "VALUES (500, '2026-03-09', 1, 'A-0042', '105000123456789', 10, 42, 'M', 'EX')"));
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, "
+                       "imprimir_etiqueta_couro) VALUES (1, 1, 1);"
+                       "INSERT INTO korim_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, numero_lote, "
+                       "data) VALUES (10, 1, 31, '2026-03-09');"
+                       "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                       "cracha, numero_brinco, "
+                       "id_lote_abate, sequencia_abate, sexo, resultado_classificacao) "
+                       "VALUES (500, '2026-03-09', 1, 'A-0042', '105000123456789', 10, 42, 'M', 'EX')"));
 
     DialogosRoteirizados dialogos;
     TelaDemo tela;
@@ -61,15 +63,16 @@ TEST_F(EtiquetasDemo, LayoutsDaDemonstracaoImprimem)
     EXPECT_TRUE(tela.falha.isEmpty()) << tela.falha.toStdString();
 
     const QString zpl = QString::fromUtf8(ler(porta(QStringLiteral("identificacao1.prn"))));
-    for (const char* trecho : {"^FDSEQ 42^FS", "^FDEX M^FS", "^FDLote 31 - Abate 09/03/2026^FS", "^FDBrinco 105000123456789^FS",
-                               "^FDCrachá A-0042^FS", "^FD20260309000042^FS"})
+    for (const char* trecho : {"^FDSEQ 42^FS", "^FDEX M^FS", "^FDLote 31 - Abate 09/03/2026^FS",
+                               "^FDBrinco 105000123456789^FS", "^FDCrachá A-0042^FS", "^FD20260309000042^FS"})
         EXPECT_TRUE(zpl.contains(QString::fromUtf8(trecho))) << trecho << "\n" << zpl.toStdString();
     EXPECT_FALSE(zpl.contains(QStringLiteral("<<")));
     EXPECT_TRUE(zpl.endsWith(QStringLiteral("^XZ\r\n")));
 
     const QString couro = QString::fromUtf8(ler(porta(QStringLiteral("couro2.prn"))));
     EXPECT_TRUE(couro.contains(QStringLiteral("^FDCOURO - SEQ 42^FS"))) << couro.toStdString();
-    EXPECT_TRUE(couro.contains(QStringLiteral("^FDLote 31 - 09/03/2026 - 105000123456789^FS"))) << couro.toStdString();
+    EXPECT_TRUE(couro.contains(QStringLiteral("^FDLote 31 - 09/03/2026 - 105000123456789^FS")))
+        << couro.toStdString();
 
     EXPECT_EQ(ler(porta(QStringLiteral("identificacao3.prn"))),
               QByteArray("SEQ.: 0042 CLASSE: EX\r\nBRINCO: 105000123456789\r\nCRACH\xC1: A-0042\r\n"

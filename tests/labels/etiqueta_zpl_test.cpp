@@ -15,8 +15,7 @@ namespace {
 class EtiquetasZpl : public TesteEtiquetas {
 protected:
     // Prints with the given bind values; the error's message, or empty.
-    QString imprimir(int id, const QString& nomePorta, std::vector<TParametrosEtiqueta> parametros = {})
-    {
+    QString imprimir(int id, const QString& nomePorta, std::vector<TParametrosEtiqueta> parametros = {}) {
         ComandoEtiqueta comando;
         comando.parametros = std::move(parametros);
         try {
@@ -30,21 +29,18 @@ protected:
 
 } // namespace
 
-TEST_F(EtiquetasZpl, ModeloDaResolucaoDaEstacao)
-{
-    layoutZpl(1, QStringLiteral("select 42 as sequencia from dual"), QStringLiteral("^XA203 <<SEQUENCIA>>^XZ"),
-              QStringLiteral("^XA300 <<SEQUENCIA>>^XZ"), QStringLiteral("^XA600 <<SEQUENCIA>>^XZ"));
+TEST_F(EtiquetasZpl, ModeloDaResolucaoDaEstacao) {
+    layoutZpl(1, QStringLiteral("select 42 as sequencia from dual"),
+              QStringLiteral("^XA203 <<SEQUENCIA>>^XZ"), QStringLiteral("^XA300 <<SEQUENCIA>>^XZ"),
+              QStringLiteral("^XA600 <<SEQUENCIA>>^XZ"));
     struct Caso {
         QString resolucao; // null: no row for the station
         QByteArray arquivo;
     };
     const Caso casos[] = {
-        {QString(), "^XA203 42^XZ\r\n"},
-        {QStringLiteral("1"), "^XA203 42^XZ\r\n"},
-        {QStringLiteral("2"), "^XA300 42^XZ\r\n"},
-        {QStringLiteral("3"), "^XA600 42^XZ\r\n"},
-        {QStringLiteral("4"), "<ausente>"},
-        {QStringLiteral(""), "<ausente>"},
+        {QString(), "^XA203 42^XZ\r\n"},           {QStringLiteral("1"), "^XA203 42^XZ\r\n"},
+        {QStringLiteral("2"), "^XA300 42^XZ\r\n"}, {QStringLiteral("3"), "^XA600 42^XZ\r\n"},
+        {QStringLiteral("4"), "<ausente>"},        {QStringLiteral(""), "<ausente>"},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -57,8 +53,7 @@ TEST_F(EtiquetasZpl, ModeloDaResolucaoDaEstacao)
     }
 }
 
-TEST_F(EtiquetasZpl, LayoutOuModeloAusenteNaoImprimeNemMarcaUso)
-{
+TEST_F(EtiquetasZpl, LayoutOuModeloAusenteNaoImprimeNemMarcaUso) {
     layoutZpl(2, QStringLiteral("select 1 a from dual"), QStringLiteral("^XA^XZ"), QStringLiteral(""));
     layoutZpl(3, QStringLiteral("select 1 a from dual"), QStringLiteral("^XA^XZ"), QString(), QString(), 0);
     layoutZpl(4, QStringLiteral(" \r\n "), QStringLiteral("^XA^XZ"));
@@ -70,14 +65,22 @@ TEST_F(EtiquetasZpl, LayoutOuModeloAusenteNaoImprimeNemMarcaUso)
         QString mensagem;
     };
     const Caso casos[] = {
-        {99, QStringLiteral("1"), QStringLiteral("Layout Etiqueta (99) não localizado. Por favor verifique.")},
+        {99, QStringLiteral("1"),
+         QStringLiteral("Layout Etiqueta (99) não localizado. Por favor verifique.")},
         {3, QStringLiteral("1"), QStringLiteral("Layout Etiqueta (3) não localizado. Por favor verifique.")},
-        {4, QStringLiteral("1"), QStringLiteral("O campo Comando SQL do Layout Etiqueta (4) está vazio. Por favor verifique.")},
-        {5, QStringLiteral("1"), QStringLiteral("O campo Código ZPL 203 dpi do Layout Etiqueta (5) está vazio. Por favor verifique.")},
+        {4, QStringLiteral("1"),
+         QStringLiteral("O campo Comando SQL do Layout Etiqueta (4) está vazio. Por favor verifique.")},
+        {5, QStringLiteral("1"),
+         QStringLiteral(
+             "O campo Código ZPL 203 dpi do Layout Etiqueta (5) está vazio. Por favor verifique.")},
         // Only the template of the station's resolution is tested.
         {5, QStringLiteral("2"), QString()},
-        {2, QStringLiteral("2"), QStringLiteral("O campo Código ZPL 300 dpi do Layout Etiqueta (2) está vazio. Por favor verifique.")},
-        {6, QStringLiteral("3"), QStringLiteral("O campo Código ZPL 600 dpi do Layout Etiqueta (6) está vazio. Por favor verifique.")},
+        {2, QStringLiteral("2"),
+         QStringLiteral(
+             "O campo Código ZPL 300 dpi do Layout Etiqueta (2) está vazio. Por favor verifique.")},
+        {6, QStringLiteral("3"),
+         QStringLiteral(
+             "O campo Código ZPL 600 dpi do Layout Etiqueta (6) está vazio. Por favor verifique.")},
     };
     for (const Caso& c : casos) {
         resolucao(c.resolucao);
@@ -90,15 +93,16 @@ TEST_F(EtiquetasZpl, LayoutOuModeloAusenteNaoImprimeNemMarcaUso)
     }
 }
 
-TEST_F(EtiquetasZpl, ParametrosPorNomeSemDistinguirCaixa)
-{
-    layoutZpl(7, QStringLiteral("select cast(:CRACHA as varchar) || '-' || cast(:Empresa as integer) as texto, "
-                                "to_char(cast(:DATA_ABATE as date), 'DD/MM/YYYY') as dia from dual"),
+TEST_F(EtiquetasZpl, ParametrosPorNomeSemDistinguirCaixa) {
+    layoutZpl(7,
+              QStringLiteral("select cast(:CRACHA as varchar) || '-' || cast(:Empresa as integer) as texto, "
+                             "to_char(cast(:DATA_ABATE as date), 'DD/MM/YYYY') as dia from dual"),
               QStringLiteral("^XA<<TEXTO>> <<DIA>>^XZ"));
     const std::vector<TParametrosEtiqueta> valores = {
         {QStringLiteral("cracha"), QStringLiteral("B-17"), QMetaType::fromType<QString>()},
         {QStringLiteral("EMPRESA"), QStringLiteral("3"), QMetaType::fromType<double>()},
-        {QStringLiteral("data_abate"), QDateTime(QDate(2026, 3, 9), QTime(0, 0)), QMetaType::fromType<QDateTime>()},
+        {QStringLiteral("data_abate"), QDateTime(QDate(2026, 3, 9), QTime(0, 0)),
+         QMetaType::fromType<QDateTime>()},
     };
     EXPECT_EQ(imprimir(7, QStringLiteral("p.prn"), valores), QString());
     EXPECT_EQ(ler(porta(QStringLiteral("p.prn"))), QByteArray("^XAB-17-3 09/03/2026^XZ\r\n"));
@@ -107,19 +111,21 @@ TEST_F(EtiquetasZpl, ParametrosPorNomeSemDistinguirCaixa)
     limparUso();
     const std::vector<TParametrosEtiqueta> semEmpresa(valores.begin(), valores.begin() + 1);
     EXPECT_EQ(imprimir(7, QStringLiteral("q.prn"), semEmpresa),
-              QStringLiteral("Parâmetro (Empresa) informado no SQL do Layout de Etiqueta (7) não previsto na Rotina de "
-                             "Impressão"));
+              QStringLiteral(
+                  "Parâmetro (Empresa) informado no SQL do Layout de Etiqueta (7) não previsto na Rotina de "
+                  "Impressão"));
     EXPECT_FALSE(QFile::exists(porta(QStringLiteral("q.prn"))));
     EXPECT_TRUE(layoutUsado(7));
 }
 
-TEST_F(EtiquetasZpl, UmEnvioPorLinhaEMarcadoresDoResultado)
-{
+TEST_F(EtiquetasZpl, UmEnvioPorLinhaEMarcadoresDoResultado) {
     // Each row opens the port anew, so the file keeps the last label only.
-    layoutZpl(8, QStringLiteral("select n as sequencia, '4100' || lpad(to_hex(65 + n), 2, '0') || '00' as nome, "
-                                "3.5 * n as peso, null as vazio "
-                                "from generate_series(1, 3) n order by n"),
-              QStringLiteral("^XA<<SEQUENCIA>>|<<sequencia>>|<<UNICODE NOME>>|<<PESO>>|<<VAZIO>>|<<Peso>>^XZ"));
+    layoutZpl(
+        8,
+        QStringLiteral("select n as sequencia, '4100' || lpad(to_hex(65 + n), 2, '0') || '00' as nome, "
+                       "3.5 * n as peso, null as vazio "
+                       "from generate_series(1, 3) n order by n"),
+        QStringLiteral("^XA<<SEQUENCIA>>|<<sequencia>>|<<UNICODE NOME>>|<<PESO>>|<<VAZIO>>|<<Peso>>^XZ"));
     EXPECT_EQ(imprimir(8, QStringLiteral("n.prn")), QString());
     EXPECT_EQ(ler(porta(QStringLiteral("n.prn"))), QByteArray("^XA3|3|AD|10.5||10.5^XZ\r\n"));
 
@@ -136,8 +142,7 @@ TEST_F(EtiquetasZpl, UmEnvioPorLinhaEMarcadoresDoResultado)
     EXPECT_FALSE(QFile::exists(porta(QStringLiteral("branco.prn"))));
 }
 
-TEST_F(EtiquetasZpl, FalhasDepoisDePrepararMarcamUso)
-{
+TEST_F(EtiquetasZpl, FalhasDepoisDePrepararMarcamUso) {
     layoutZpl(11, QStringLiteral("select * from tabela_que_nao_existe"), QStringLiteral("^XA^XZ"));
     try {
         ImprimirEtiquetaZPL(*db, ComandoEtiqueta{}, porta(QStringLiteral("e.prn")), 11);
@@ -153,7 +158,8 @@ TEST_F(EtiquetasZpl, FalhasDepoisDePrepararMarcamUso)
         ImprimirEtiquetaZPL(*db, ComandoEtiqueta{}, inexistente, 12);
         ADD_FAILURE();
     } catch (const Erro& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("Problemas ao abrir a porta ") + inexistente + QStringLiteral(" da impressora !"));
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Problemas ao abrir a porta ") + inexistente +
+                                    QStringLiteral(" da impressora !"));
     }
     EXPECT_TRUE(layoutUsado(12));
 }

@@ -23,13 +23,11 @@ public:
     QDate dataAbate() const override { return data; }
     QString dataAbateTexto() const override { return data.toString(QStringLiteral("dd/MM/yyyy")); }
     QString sequenciaSegundaVia() const override { return sequencia; }
-    void encerrarSegundaVia() override
-    {
+    void encerrarSegundaVia() override {
         ++encerramentos;
         sequencia.clear();
     }
-    void mostrarFalhaImpressao(const QString& m, const QString& t) override
-    {
+    void mostrarFalhaImpressao(const QString& m, const QString& t) override {
         mensagem = m;
         tecnica = t;
     }
@@ -43,16 +41,17 @@ const QString sqlIdentificacao = QStringLiteral(
     "and r.codigo_empresa = :EMPRESA");
 const QString modeloIdentificacao = QStringLiteral(
     "^XA^CI28^FO20,20^FDSeq <<SEQUENCIA>>^FS^FO20,60^FD<<CRACHA>> <<BRINCO>>^FS^FO20,100^FD<<DIA>>^FS^XZ");
-const QString sqlCouro = QStringLiteral("select r.sequencia_abate as seq, r.numero_brinco as brinco "
-                                        "from korim_pec.registro_abate r where r.id_registro_abate = :id_registro_abate");
+const QString sqlCouro =
+    QStringLiteral("select r.sequencia_abate as seq, r.numero_brinco as brinco "
+                   "from korim_pec.registro_abate r where r.id_registro_abate = :id_registro_abate");
 
 class EtiquetasAnimalBanco : public TesteEtiquetas {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TesteEtiquetas::SetUp();
         banco.admin(QStringLiteral(
-            "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, imprimir_etiqueta_couro) "
+            "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, "
+            "imprimir_etiqueta_couro) "
             "VALUES (1, 1, 1), (2, 1, 0);"
             "INSERT INTO korim_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, numero_lote, data) "
             "VALUES (10, 1, 1, '2026-03-09'), (20, 2, 2, '2026-03-09');"
@@ -60,7 +59,8 @@ protected:
             "VALUES (1, 'S#D.I.A.', 'Sexo')"));
         layoutZpl(1, sqlIdentificacao, modeloIdentificacao);
         layoutCampos(2, sqlCouro,
-                     {{{QStringLiteral("C"), QStringLiteral("COURO"), 6}, {QStringLiteral("V"), QStringLiteral("BRINCO"), 20}},
+                     {{{QStringLiteral("C"), QStringLiteral("COURO"), 6},
+                       {QStringLiteral("V"), QStringLiteral("BRINCO"), 20}},
                       {{QStringLiteral("V"), QStringLiteral("SEQ"), 6, QStringLiteral("000000")}}});
         parametros.defaultCompany = 1;
         parametros.idLayoutEtqIdentificaAbate = 1.0;
@@ -76,42 +76,47 @@ protected:
     }
 
     // A registration as the confirm step commits it, with one anomaly history row.
-    RegistroEtiqueta registrar(int id, int sequencia, const QString& cracha, const QString& brinco, int lote = 10)
-    {
-        banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                   "cracha, numero_brinco, id_lote_abate, sequencia_abate) "
-                                   "VALUES (%1, '2026-03-09', 1, %2, %3, %4, %5);"
-                                   "INSERT INTO korim_pec.historico_anomalia (id_historico_anomalia, id_registro_abate, "
-                                   "motivo_desclassificacao) VALUES (%1, %1, 'S#D.I.A.')")
-                        .arg(id)
-                        .arg(lit(cracha), lit(brinco))
-                        .arg(lote)
-                        .arg(sequencia));
+    RegistroEtiqueta registrar(int id, int sequencia, const QString& cracha, const QString& brinco,
+                               int lote = 10) {
+        banco.admin(
+            QStringLiteral(
+                "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                "cracha, numero_brinco, id_lote_abate, sequencia_abate) "
+                "VALUES (%1, '2026-03-09', 1, %2, %3, %4, %5);"
+                "INSERT INTO korim_pec.historico_anomalia (id_historico_anomalia, id_registro_abate, "
+                "motivo_desclassificacao) VALUES (%1, %1, 'S#D.I.A.')")
+                .arg(id)
+                .arg(lit(cracha), lit(brinco))
+                .arg(lote)
+                .arg(sequencia));
         return RegistroEtiqueta{double(id), cracha, sequencia, lote == 10 ? 1 : 0};
     }
 
-    int registros(int id) const
-    {
-        return banco.adminValor(QStringLiteral("SELECT count(*) FROM korim_pec.registro_abate WHERE id_registro_abate = %1")
-                                    .arg(id)).toInt();
+    int registros(int id) const {
+        return banco
+            .adminValor(
+                QStringLiteral("SELECT count(*) FROM korim_pec.registro_abate WHERE id_registro_abate = %1")
+                    .arg(id))
+            .toInt();
     }
-    int historicos(int id) const
-    {
-        return banco.adminValor(QStringLiteral("SELECT count(*) FROM korim_pec.historico_anomalia WHERE id_registro_abate = %1")
-                                    .arg(id)).toInt();
+    int historicos(int id) const {
+        return banco
+            .adminValor(QStringLiteral(
+                            "SELECT count(*) FROM korim_pec.historico_anomalia WHERE id_registro_abate = %1")
+                            .arg(id))
+            .toInt();
     }
 
-    static QByteArray zpl(int sequencia, const QString& cracha, const QString& brinco)
-    {
-        return QStringLiteral("^XA^CI28^FO20,20^FDSeq %1^FS^FO20,60^FD%2 %3^FS^FO20,100^FD09/03/2026^FS^XZ\r\n")
+    static QByteArray zpl(int sequencia, const QString& cracha, const QString& brinco) {
+        return QStringLiteral(
+                   "^XA^CI28^FO20,20^FDSeq %1^FS^FO20,60^FD%2 %3^FS^FO20,100^FD09/03/2026^FS^XZ\r\n")
             .arg(sequencia)
             .arg(cracha, brinco)
             .toUtf8();
     }
 
     // Runs a label and gives the error's message (or "<aborto>" for a silent abort; empty without error).
-    template <class F> QString falha(F&& f)
-    {
+    template <class F> QString falha(F&& f) {
         try {
             f();
         } catch (const Erro& e) {
@@ -134,12 +139,12 @@ const QString caminhoParametros = QStringLiteral(
 
 } // namespace
 
-TEST_F(EtiquetasAnimalBanco, PrimeiraImpressaoDasDuasEtiquetas)
-{
+TEST_F(EtiquetasAnimalBanco, PrimeiraImpressaoDasDuasEtiquetas) {
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("C-7"), QStringLiteral("105000123456789"));
     etiquetas->EmitirEtiquetaIdentificacao(parametros, a, flags);
     etiquetas->EmitirEtiquetaCouro(parametros, a, flags);
-    EXPECT_EQ(ler(parametros.portaImpressora), zpl(7, QStringLiteral("C-7"), QStringLiteral("105000123456789")));
+    EXPECT_EQ(ler(parametros.portaImpressora),
+              zpl(7, QStringLiteral("C-7"), QStringLiteral("105000123456789")));
     EXPECT_EQ(ler(parametros.portaImpressoraCouro), QByteArray("COURO 105000123456789\r\n000007\r\n"));
     EXPECT_TRUE(layoutUsado(1));
     EXPECT_TRUE(layoutUsado(2));
@@ -157,23 +162,23 @@ TEST_F(EtiquetasAnimalBanco, PrimeiraImpressaoDasDuasEtiquetas)
     EXPECT_EQ(registros(101) + registros(102), 2);
 }
 
-TEST_F(EtiquetasAnimalBanco, IdentificacaoEmLayoutDeCampos)
-{
+TEST_F(EtiquetasAnimalBanco, IdentificacaoEmLayoutDeCampos) {
     layoutCampos(3, sqlIdentificacao,
-                 {{{QStringLiteral("V"), QStringLiteral("CRACHA"), 10}, {QStringLiteral("V"), QStringLiteral("SEQUENCIA"), 5, QStringLiteral("99990")}}});
+                 {{{QStringLiteral("V"), QStringLiteral("CRACHA"), 10},
+                   {QStringLiteral("V"), QStringLiteral("SEQUENCIA"), 5, QStringLiteral("99990")}}});
     parametros.idLayoutEtqIdentificaAbate = 3.0;
     parametros.novo_layout = 0;
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("Peça"), QStringLiteral("X"));
     etiquetas->EmitirEtiquetaIdentificacao(parametros, a, flags);
-    EXPECT_EQ(ler(parametros.portaImpressora), QByteArray("Pe\xE7" "a      7\r\n"));
+    EXPECT_EQ(ler(parametros.portaImpressora), QByteArray("Pe\xE7"
+                                                          "a      7\r\n"));
 }
 
-TEST_F(EtiquetasAnimalBanco, PortaQueNaoAbreExcluiSoNaPrimeiraImpressao)
-{
+TEST_F(EtiquetasAnimalBanco, PortaQueNaoAbreExcluiSoNaPrimeiraImpressao) {
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("C-7"), QStringLiteral("B7"));
     parametros.portaImpressora = porta(QStringLiteral("sem/pasta"));
-    const QString mensagemCanal =
-        QStringLiteral("Problemas ao abrir a porta ") + parametros.portaImpressora + QStringLiteral(" da impressora !");
+    const QString mensagemCanal = QStringLiteral("Problemas ao abrir a porta ") + parametros.portaImpressora +
+                                  QStringLiteral(" da impressora !");
 
     EXPECT_EQ(falha([&] { etiquetas->EmitirEtiquetaIdentificacao(parametros, a, flags); }), mensagemCanal);
     EXPECT_EQ(tela.mensagem, QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: 7"));
@@ -206,8 +211,7 @@ TEST_F(EtiquetasAnimalBanco, PortaQueNaoAbreExcluiSoNaPrimeiraImpressao)
     EXPECT_EQ(registros(102), 1);
 }
 
-TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso)
-{
+TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso) {
     layoutZpl(4, sqlIdentificacao, modeloIdentificacao, QString(), QString(), 1, 0);
     struct Caso {
         bool couro;
@@ -217,21 +221,22 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso)
     };
     const Caso casos[] = {
         {false, QVariant(), 1,
-         QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros
-             + QStringLiteral("\"Layout Etiqueta Identificação!")},
+         QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros +
+             QStringLiteral("\"Layout Etiqueta Identificação!")},
         {true, QVariant(), 1,
-         QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros
-             + QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ")},
+         QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros +
+             QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ")},
         {false, 15.0, 0,
-         QStringLiteral("O Layout (15) parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o "
-                        "Layout no cadastro de Parâmetros de Compra Gado!")},
+         QStringLiteral(
+             "O Layout (15) parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o "
+             "Layout no cadastro de Parâmetros de Compra Gado!")},
         // The station's switch says active, the layout row does not: no data statement is found.
         {false, 4.0, 1,
-         QStringLiteral("É necessário informar o SQL para o Layout 4, informado em: ") + caminhoParametros
-             + QStringLiteral("\"Layout Etiqueta Identificação!")},
+         QStringLiteral("É necessário informar o SQL para o Layout 4, informado em: ") + caminhoParametros +
+             QStringLiteral("\"Layout Etiqueta Identificação!")},
         {true, 4.0, QVariant(),
-         QStringLiteral("É necessário informar o SQL para o Layout 4, informado em: ") + caminhoParametros
-             + QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!")},
+         QStringLiteral("É necessário informar o SQL para o Layout 4, informado em: ") + caminhoParametros +
+             QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!")},
     };
     int id = 200;
     for (const Caso& c : casos) {
@@ -254,7 +259,8 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso)
         EXPECT_EQ(dialogos.pedidos().first().texto, c.aviso) << id;
         EXPECT_EQ(dialogos.pedidos().first().tamanhoFonte, 15);
         EXPECT_FALSE(dialogos.pedidos().first().somErro);
-        EXPECT_EQ(tela.mensagem, QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: %1").arg(id - 200));
+        EXPECT_EQ(tela.mensagem,
+                  QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: %1").arg(id - 200));
         EXPECT_EQ(tela.tecnica, QStringLiteral("Mensagem Técnica: Operação abortada"));
         EXPECT_EQ(registros(id), c.couro ? 1 : 0) << id;
     }
@@ -262,8 +268,7 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso)
     EXPECT_FALSE(QFile::exists(parametros.portaImpressoraCouro));
 }
 
-TEST_F(EtiquetasAnimalBanco, EtiquetaDoCouroSoQuandoEstacaoELoteImprimem)
-{
+TEST_F(EtiquetasAnimalBanco, EtiquetaDoCouroSoQuandoEstacaoELoteImprimem) {
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("C"), QStringLiteral("B"));
     const RegistroEtiqueta semCouro = registrar(102, 8, QStringLiteral("C"), QStringLiteral("B"), 20);
     struct Caso {
@@ -290,8 +295,7 @@ TEST_F(EtiquetasAnimalBanco, EtiquetaDoCouroSoQuandoEstacaoELoteImprimem)
     EXPECT_TRUE(tela.mensagem.isEmpty());
 }
 
-TEST_F(EtiquetasAnimalBanco, UltimaEtiquetaDaDataDeAbate)
-{
+TEST_F(EtiquetasAnimalBanco, UltimaEtiquetaDaDataDeAbate) {
     registrar(101, 1, QStringLiteral("C-1"), QStringLiteral("B1"));
     registrar(102, 2, QStringLiteral("C-2"), QStringLiteral("B2"));
     const RegistroEtiqueta naTela{QVariant(), QVariant(), QVariant(), 1};
@@ -309,8 +313,10 @@ TEST_F(EtiquetasAnimalBanco, UltimaEtiquetaDaDataDeAbate)
     flags = {true, false, false, true};
     etiquetas->EmitirEtiquetaCouro(parametros, naTela, flags);
     ASSERT_EQ(dialogos.textosMostrados().size(), 1);
-    EXPECT_EQ(dialogos.textosMostrados().last(),
-              QStringLiteral("Atenção! Animal sequência 3 não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"));
+    EXPECT_EQ(
+        dialogos.textosMostrados().last(),
+        QStringLiteral(
+            "Atenção! Animal sequência 3 não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"));
 
     // A date without registrations: the identification label runs with key 0 and prints nothing,
     // the hide label says so.
@@ -327,8 +333,7 @@ TEST_F(EtiquetasAnimalBanco, UltimaEtiquetaDaDataDeAbate)
     EXPECT_EQ(tela.encerramentos, 0);
 }
 
-TEST_F(EtiquetasAnimalBanco, SegundaVia)
-{
+TEST_F(EtiquetasAnimalBanco, SegundaVia) {
     registrar(101, 1, QStringLiteral("C-1"), QStringLiteral("B1"));
     const RegistroEtiqueta naTela = registrar(102, 2, QStringLiteral("C-2"), QStringLiteral("B2"));
 
@@ -364,7 +369,9 @@ TEST_F(EtiquetasAnimalBanco, SegundaVia)
     tela.sequencia = QStringLiteral("3");
     flags = {false, true, false, true};
     etiquetas->EmitirEtiquetaCouro(parametros, naTela, flags);
-    EXPECT_EQ(dialogos.textosMostrados().last(),
-              QStringLiteral("Atenção! Animal sequência 3 não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"));
+    EXPECT_EQ(
+        dialogos.textosMostrados().last(),
+        QStringLiteral(
+            "Atenção! Animal sequência 3 não pertence a um Lote com Impressão de Etiqueta do Couro Ativa!"));
     EXPECT_EQ(tela.encerramentos, 2);
 }

@@ -9,8 +9,7 @@ namespace korim::teste {
 
 namespace {
 
-QString rodar(const QString& programa, const QStringList& argumentos, int* codigo = nullptr)
-{
+QString rodar(const QString& programa, const QStringList& argumentos, int* codigo = nullptr) {
     QProcess p;
     p.start(programa, argumentos);
     p.waitForFinished(30000);
@@ -19,17 +18,16 @@ QString rodar(const QString& programa, const QStringList& argumentos, int* codig
     return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
-bool escalonadorAtivo()
-{
+bool escalonadorAtivo() {
     int codigo = 0;
     const QString saida = rodar(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &codigo);
     return codigo == 0 && saida.contains(QStringLiteral("scheduler is running"));
 }
 
-QList<int> idsDe(const QString& saida)
-{
+QList<int> idsDe(const QString& saida) {
     QList<int> ids;
-    static const QRegularExpression linha(QStringLiteral("^\\S+-(\\d+)\\s"), QRegularExpression::MultilineOption);
+    static const QRegularExpression linha(QStringLiteral("^\\S+-(\\d+)\\s"),
+                                          QRegularExpression::MultilineOption);
     auto it = linha.globalMatch(saida);
     while (it.hasNext())
         ids.append(it.next().captured(1).toInt());
@@ -39,8 +37,7 @@ QList<int> idsDe(const QString& saida)
 
 } // namespace
 
-ImpressoraPdf::ImpressoraPdf()
-{
+ImpressoraPdf::ImpressoraPdf() {
     if (!escalonadorAtivo()) {
         escalonador_ = std::make_unique<QProcess>();
         escalonador_->setStandardOutputFile(QProcess::nullDevice());
@@ -63,17 +60,17 @@ ImpressoraPdf::ImpressoraPdf()
     int codigo = 0;
     rodar(QStringLiteral("lpstat"), {QStringLiteral("-p"), QStringLiteral("PDF")}, &codigo);
     if (codigo != 0)
-        rodar(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("PDF"), QStringLiteral("-v"),
-                                          QStringLiteral("cups-pdf:/"), QStringLiteral("-E"), QStringLiteral("-m"),
-                                          QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
+        rodar(QStringLiteral("lpadmin"),
+              {QStringLiteral("-p"), QStringLiteral("PDF"), QStringLiteral("-v"),
+               QStringLiteral("cups-pdf:/"), QStringLiteral("-E"), QStringLiteral("-m"),
+               QStringLiteral("lsb/usr/cups-pdf/CUPS-PDF_opt.ppd")});
     if (!rodar(QStringLiteral("lpstat"), {QStringLiteral("-d")}).contains(QStringLiteral("destination:")))
         rodar(QStringLiteral("lpadmin"), {QStringLiteral("-d"), QStringLiteral("PDF")});
     if (!rodar(QStringLiteral("lpstat"), {QStringLiteral("-d")}).contains(QStringLiteral("destination:")))
         problema_ = QStringLiteral("no default printer");
 }
 
-ImpressoraPdf::~ImpressoraPdf()
-{
+ImpressoraPdf::~ImpressoraPdf() {
     if (escalonador_) {
         escalonador_->terminate();
         if (!escalonador_->waitForFinished(10000))
@@ -82,19 +79,19 @@ ImpressoraPdf::~ImpressoraPdf()
     }
 }
 
-QList<int> ImpressoraPdf::trabalhosConcluidos()
-{
-    return idsDe(rodar(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")}));
+QList<int> ImpressoraPdf::trabalhosConcluidos() {
+    return idsDe(rodar(QStringLiteral("lpstat"),
+                       {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o")}));
 }
 
-QList<int> ImpressoraPdf::esperarNovosTrabalhos(const QList<int>& antes, int quantos)
-{
+QList<int> ImpressoraPdf::esperarNovosTrabalhos(const QList<int>& antes, int quantos) {
     QElapsedTimer t;
     t.start();
     QList<int> novos;
     do {
         const QString pendentes =
-            rodar(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o")});
+            rodar(QStringLiteral("lpstat"),
+                  {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o")});
         novos.clear();
         for (const int id : trabalhosConcluidos())
             if (!antes.contains(id))
@@ -106,8 +103,7 @@ QList<int> ImpressoraPdf::esperarNovosTrabalhos(const QList<int>& antes, int qua
     return novos;
 }
 
-QString ImpressoraPdf::textoDoTrabalho(int id)
-{
+QString ImpressoraPdf::textoDoTrabalho(int id) {
     const QString arquivo = QStringLiteral("/var/spool/cups/d%1-001").arg(id, 5, 10, QLatin1Char('0'));
     if (!QFile::exists(arquivo))
         return QStringLiteral("<no spooled document %1>").arg(arquivo);

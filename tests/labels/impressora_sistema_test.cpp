@@ -14,8 +14,7 @@ namespace {
 class EtiquetasImpressoraSistema : public TesteEtiquetas {
 protected:
     static void SetUpTestSuite() { impressora = new ImpressoraPdf(); }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete impressora;
         impressora = nullptr;
     }
@@ -26,8 +25,7 @@ ImpressoraPdf* EtiquetasImpressoraSistema::impressora = nullptr;
 } // namespace
 
 // One test, so that one process owns the scheduler while documents are printed and read back.
-TEST_F(EtiquetasImpressoraSistema, UmDocumentoPorEnvioNaImpressoraAtual)
-{
+TEST_F(EtiquetasImpressoraSistema, UmDocumentoPorEnvioNaImpressoraAtual) {
     ASSERT_TRUE(impressora->problema().isEmpty()) << impressora->problema().toStdString();
 
     // One label: one document holding its text as plain lines, in the ANSI code page.
@@ -53,15 +51,18 @@ TEST_F(EtiquetasImpressoraSistema, UmDocumentoPorEnvioNaImpressoraAtual)
 
     // A field-based layout: all its lines in one document.
     const QString sql = QStringLiteral("select n as seq from generate_series(1, 2) n order by n");
-    layoutCampos(2, sql, {{{QStringLiteral("C"), QStringLiteral("LINHA"), 6}, {QStringLiteral("V"), QStringLiteral("SEQ"), 2, QStringLiteral("0")}},
-                          {{QStringLiteral("C"), QStringLiteral("FIM"), 3}}});
+    layoutCampos(2, sql,
+                 {{{QStringLiteral("C"), QStringLiteral("LINHA"), 6},
+                   {QStringLiteral("V"), QStringLiteral("SEQ"), 2, QStringLiteral("0")}},
+                  {{QStringLiteral("C"), QStringLiteral("FIM"), 3}}});
     antes = ImpressoraPdf::trabalhosConcluidos();
     ImprimirLayoutCampos(*db, ComandoEtiqueta{sql, {}}, QStringLiteral("TSPRN"), 2);
     novos = ImpressoraPdf::esperarNovosTrabalhos(antes, 1);
     ASSERT_EQ(novos.size(), 1);
     texto = ImpressoraPdf::textoDoTrabalho(novos.first());
     const QStringList linhas = texto.split(u'\n', Qt::SkipEmptyParts);
-    QStringList esperadas = {QStringLiteral("LINHA 1"), QStringLiteral("FIM"), QStringLiteral("LINHA 2"), QStringLiteral("FIM")};
+    QStringList esperadas = {QStringLiteral("LINHA 1"), QStringLiteral("FIM"), QStringLiteral("LINHA 2"),
+                             QStringLiteral("FIM")};
     QStringList achadas;
     for (const QString& l : linhas)
         if (!l.trimmed().isEmpty() && !l.startsWith(u'\f'))

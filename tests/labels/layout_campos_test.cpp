@@ -15,8 +15,7 @@ namespace {
 class EtiquetasCamposBanco : public TesteEtiquetas {
 protected:
     QString imprimir(int id, const QString& sql, const QString& nomePorta,
-                     std::vector<TParametrosEtiqueta> parametros = {})
-    {
+                     std::vector<TParametrosEtiqueta> parametros = {}) {
         try {
             ImprimirLayoutCampos(*db, ComandoEtiqueta{sql, std::move(parametros)}, porta(nomePorta), id);
         } catch (const Erro& e) {
@@ -26,31 +25,34 @@ protected:
     }
 };
 
-const QString dadosExemplo = QStringLiteral("select cast('XY' as varchar(10)) as texto, 3.5 as valor from dual");
+const QString dadosExemplo =
+    QStringLiteral("select cast('XY' as varchar(10)) as texto, 3.5 as valor from dual");
 
 } // namespace
 
-TEST_F(EtiquetasCamposBanco, DuasLinhasDoExemplo)
-{
-    layoutCampos(20, dadosExemplo,
-                 {{{QStringLiteral("C"), QStringLiteral("ABC"), 5}, {QStringLiteral("V"), QStringLiteral("TEXTO"), 4}},
-                  {{QStringLiteral("V"), QStringLiteral("VALOR"), 8, QStringLiteral("990D00")}}});
+TEST_F(EtiquetasCamposBanco, DuasLinhasDoExemplo) {
+    layoutCampos(
+        20, dadosExemplo,
+        {{{QStringLiteral("C"), QStringLiteral("ABC"), 5}, {QStringLiteral("V"), QStringLiteral("TEXTO"), 4}},
+         {{QStringLiteral("V"), QStringLiteral("VALOR"), 8, QStringLiteral("990D00")}}});
     EXPECT_EQ(imprimir(20, dadosExemplo, QStringLiteral("campos.prn")), QString());
     EXPECT_EQ(ler(porta(QStringLiteral("campos.prn"))), QByteArray("ABC  XY\r\n3,50\r\n"));
     EXPECT_TRUE(layoutUsado(20));
 }
 
-TEST_F(EtiquetasCamposBanco, FormatosTiposERegistrosPorLinha)
-{
+TEST_F(EtiquetasCamposBanco, FormatosTiposERegistrosPorLinha) {
     // Two rows of the data statement, each giving its own lines in order; a column of a type none of
     // the formats handles (here a Boolean) is left out of its line; ANSI text; group separators.
     const QString sql = QStringLiteral(
-        "select n as seq, cast(1234.5 * n as numeric(12,2)) as peso, cast('Peça ' || n as varchar(20)) as nome, "
+        "select n as seq, cast(1234.5 * n as numeric(12,2)) as peso, cast('Peça ' || n as varchar(20)) as "
+        "nome, "
         "date '2026-03-09' + n as dia, true as marcado, cast(:CRACHA as varchar(10)) as cracha "
         "from generate_series(1, 2) n order by n");
     layoutCampos(21, sql,
-                 {{{QStringLiteral("V"), QStringLiteral("NOME"), 8}, {QStringLiteral("V"), QStringLiteral("MARCADO"), 3},
-                   {QStringLiteral("C"), QStringLiteral("|"), 1}, {QStringLiteral("V"), QStringLiteral("CRACHA"), 6}},
+                 {{{QStringLiteral("V"), QStringLiteral("NOME"), 8},
+                   {QStringLiteral("V"), QStringLiteral("MARCADO"), 3},
+                   {QStringLiteral("C"), QStringLiteral("|"), 1},
+                   {QStringLiteral("V"), QStringLiteral("CRACHA"), 6}},
                   {{QStringLiteral("V"), QStringLiteral("PESO"), 12, QStringLiteral("9G990D00")},
                    {QStringLiteral("V"), QStringLiteral("SEQ"), 3, QStringLiteral("00")},
                    {QStringLiteral("V"), QStringLiteral("DIA"), 11, QStringLiteral("DD/MM/YYYY")}},
@@ -58,21 +60,20 @@ TEST_F(EtiquetasCamposBanco, FormatosTiposERegistrosPorLinha)
     EXPECT_EQ(imprimir(21, sql, QStringLiteral("f.prn"),
                        {{QStringLiteral("CRACHA"), QStringLiteral("B7"), QMetaType::fromType<QString>()}}),
               QString());
-    EXPECT_EQ(ler(porta(QStringLiteral("f.prn"))),
-              QByteArray("Pe\xE7" "a 1  |B7\r\n1.234,50    01 10/03/2026\r\n"
-                         "Pe\xE7" "a 2  |B7\r\n2.469,00    02 11/03/2026\r\n"));
+    EXPECT_EQ(ler(porta(QStringLiteral("f.prn"))), QByteArray("Pe\xE7"
+                                                              "a 1  |B7\r\n1.234,50    01 10/03/2026\r\n"
+                                                              "Pe\xE7"
+                                                              "a 2  |B7\r\n2.469,00    02 11/03/2026\r\n"));
 }
 
-TEST_F(EtiquetasCamposBanco, LayoutSemCamposDaUmaLinhaVaziaPorRegistro)
-{
+TEST_F(EtiquetasCamposBanco, LayoutSemCamposDaUmaLinhaVaziaPorRegistro) {
     const QString sql = QStringLiteral("select n from generate_series(1, 3) n");
     layoutCampos(22, sql, {});
     EXPECT_EQ(imprimir(22, sql, QStringLiteral("vazio.prn")), QString());
     EXPECT_EQ(ler(porta(QStringLiteral("vazio.prn"))), QByteArray("\r\n\r\n\r\n"));
 }
 
-TEST_F(EtiquetasCamposBanco, ColunaAusenteOuNomeMaliciosoNaoChegaAoBanco)
-{
+TEST_F(EtiquetasCamposBanco, ColunaAusenteOuNomeMaliciosoNaoChegaAoBanco) {
     struct Caso {
         QString conteudo;
     };
@@ -93,8 +94,7 @@ TEST_F(EtiquetasCamposBanco, ColunaAusenteOuNomeMaliciosoNaoChegaAoBanco)
     }
 }
 
-TEST_F(EtiquetasCamposBanco, PortaQueNaoAbreMarcaUso)
-{
+TEST_F(EtiquetasCamposBanco, PortaQueNaoAbreMarcaUso) {
     layoutCampos(40, dadosExemplo, {{{QStringLiteral("C"), QStringLiteral("A"), 1}}});
     const QString inexistente = porta(QStringLiteral("sem/pasta"));
     EXPECT_FALSE(imprimir(40, dadosExemplo, QStringLiteral("sem/pasta")).isEmpty());
