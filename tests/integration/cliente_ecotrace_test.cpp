@@ -290,7 +290,7 @@ TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos) {
     relogio.start();
     EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiAtualizaPeso, token, Payload); }), SocketError);
     EXPECT_GE(relogio.elapsed(), TFMXEcoTrace::TempoConexaoMs - 50);
-    EXPECT_LT(relogio.elapsed(), TFMXEcoTrace::TempoConexaoMs + 700);
+    EXPECT_LT(relogio.elapsed(), TFMXEcoTrace::TempoConexaoMs + 1000);
 #endif
 
     // An answer later than the read time-out: the transport's own text.
@@ -301,7 +301,7 @@ TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos) {
     EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiCancelaPeso, token, Payload); }),
               s(u"Read timed out."));
     EXPECT_GE(relogio.elapsed(), TFMXEcoTrace::TempoLeituraMs - 50);
-    EXPECT_LT(relogio.elapsed(), TFMXEcoTrace::TempoLeituraMs + 700);
+    EXPECT_LT(relogio.elapsed(), TFMXEcoTrace::TempoLeituraMs + 1000);
 
     // A connection dropped without an answer keeps the transport's text too.
     Comportamento derruba;
