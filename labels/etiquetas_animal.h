@@ -84,6 +84,8 @@ public:
 class EtiquetasAnimal {
 public:
     EtiquetasAnimal(TGlobal_Library& db, Dialogos& dialogos, TelaEtiquetas& tela);
+    EtiquetasAnimal(const EtiquetasAnimal&) = delete;
+    EtiquetasAnimal& operator=(const EtiquetasAnimal&) = delete;
 
     // Raises after showing the failure on the station; a failed first print (no reprint flag set)
     // deletes the registration just committed.
