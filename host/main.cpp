@@ -3,6 +3,7 @@
 #include "host/biblioteca_estacao.h"
 #include "host/opcoes_host.h"
 #include "host/plataforma.h"
+#include "host/roteiro.h"
 #include "host/turno_roteirizado.h"
 #include "module/erro.h"
 
@@ -43,9 +44,15 @@ int main(int argc, char** argv)
     QString configuracao;
     try {
         opcoes = host::interpretarArgumentos(app.arguments());
-        configuracao = host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
     } catch (const Erro& e) {
         std::fprintf(stderr, "%s", host::textoAjuda().toLocal8Bit().constData());
+        return falha(SaidaUso, e.mensagem());
+    }
+    try {
+        configuracao = host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
+        if (!opcoes.roteiro.isEmpty())
+            host::lerRoteiro(opcoes.roteiro); // a bad scenario is found before connecting
+    } catch (const Erro& e) {
         return falha(SaidaUso, e.mensagem());
     }
 
@@ -67,7 +74,7 @@ int main(int argc, char** argv)
     int resultado = SaidaOk;
     try {
         if (!opcoes.roteiro.isEmpty()) {
-            resultado = host::executarTurnoRoteirizado(*biblioteca, opcoes.roteiro) ? SaidaOk : SaidaRoteiro;
+            resultado = host::executarTurnoRoteirizado(*biblioteca, opcoes, configuracao) ? SaidaOk : SaidaRoteiro;
         } else if (opcoes.modal) {
             fecharJanelasApos(opcoes.fecharAposMs);
             biblioteca->Ex_F_PontoControleRastreabilidade1(true);

@@ -1,0 +1,85 @@
+#include "host/resumo_turno.h"
+
+namespace korim::host {
+
+ResumoTurno::Grupo& ResumoTurno::atual()
+{
+    if (grupos_.isEmpty())
+        grupos_ << Grupo{QStringLiteral("abertura do turno"), {}};
+    return grupos_.last();
+}
+
+void ResumoTurno::novoAnimal(const QString& rotulo)
+{
+    ++animais_;
+    grupos_ << Grupo{rotulo.trimmed().isEmpty() ? QStringLiteral("animal %1").arg(animais_) : rotulo.trimmed(), {}};
+}
+
+void ResumoTurno::anotar(const QString& texto) { atual().linhas << texto; }
+
+void ResumoTurno::anotarFalha(const QString& texto)
+{
+    falhas_ << texto;
+    atual().linhas << QStringLiteral("FALHA: ") + texto;
+}
+
+void ResumoTurno::definirRegistros(const QDate& data, double empresa, const QList<RegistroResumo>& registros,
+                                   qint64 idAntesDoTurno)
+{
+    data_ = data;
+    empresa_ = empresa;
+    registros_ = registros;
+    idAntesDoTurno_ = idAntesDoTurno;
+}
+
+void ResumoTurno::definirSemRegistros(const QString& motivo) { motivoSemRegistros_ = motivo; }
+
+int ResumoTurno::gravadosNoTurno() const
+{
+    int n = 0;
+    if (registros_)
+        for (const RegistroResumo& r : *registros_)
+            n += r.idRegistroAbate > idAntesDoTurno_ ? 1 : 0;
+    return n;
+}
+
+QString ResumoTurno::texto() const
+{
+    QStringList t;
+    t << QStringLiteral("===== Resumo do turno =====");
+    t << QStringLiteral("Mensagens por animal:");
+    for (const Grupo& g : grupos_) {
+        t << QStringLiteral("  [%1]").arg(g.rotulo);
+        if (g.linhas.isEmpty())
+            t << QStringLiteral("    (nenhuma mensagem)");
+        for (const QString& l : g.linhas)
+            t << QStringLiteral("    ") + l;
+    }
+    if (registros_) {
+        t << QStringLiteral("Registros de abate de %1, empresa %2:")
+                 .arg(data_.toString(QStringLiteral("dd/MM/yyyy")))
+                 .arg(QString::number(empresa_, 'f', 0));
+        if (registros_->isEmpty())
+            t << QStringLiteral("  (nenhum)");
+        else
+            t << QStringLiteral("  Seq    Brinco                Sexo  Classificação");
+        for (const RegistroResumo& r : *registros_) {
+            t << QStringLiteral("  %1  %2  %3  %4%5")
+                     .arg(QString::number(r.sequenciaAbate).rightJustified(4, u'0'), -5)
+                     .arg(r.numeroBrinco, -20)
+                     .arg(r.sexo, -4)
+                     .arg(r.resultadoClassificacao, -13)
+                     .arg(r.idRegistroAbate > idAntesDoTurno_ ? QStringLiteral(" (gravado neste turno)") : QString());
+        }
+        t << QStringLiteral("Registros gravados neste turno: %1").arg(gravadosNoTurno());
+    } else if (!motivoSemRegistros_.isEmpty()) {
+        t << QStringLiteral("Registros de abate: não listados (%1)").arg(motivoSemRegistros_);
+    }
+    t << (falhas_.isEmpty() ? QStringLiteral("Roteiro cumprido sem falhas.")
+                            : QStringLiteral("Falhas do roteiro: %1").arg(falhas_.size()));
+    for (const QString& f : falhas_)
+        t << QStringLiteral("  ") + f;
+    return t.join(u'\n') + u'\n';
+}
+
+} // namespace korim::host
