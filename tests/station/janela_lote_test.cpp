@@ -1,0 +1,252 @@
+#include "module/nome_estacao.h"
+#include "module/nulavel.h"
+#include "station/tf_ponto_controle_pesquisa_lote.h"
+#include "tests/station/janela_estacao.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace korim;
+using namespace korim::teste;
+
+class LoteEstacao : public JanelaEstacao {
+protected:
+    // The lot dialog answers OK on the given grid row (or cancels with -1) and keeps what it listed.
+    void responderLote(int linha)
+    {
+        dialogos.responderExecutar([this, linha](QDialog& d) {
+            auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
+            QAbstractItemModel* m = dialogo.gridLotes->model();
+            listados.clear();
+            for (int r = 0; r < m->rowCount(); ++r)
+                listados << m->index(r, 1).data().toString();
+            titulos.clear();
+            for (int c = 0; c < m->columnCount(); ++c)
+                titulos << m->headerData(c, Qt::Horizontal).toString();
+            if (linha < 0)
+                return int(QDialog::Rejected);
+            if (linha < m->rowCount())
+                dialogo.gridLotes->setCurrentIndex(m->index(linha, 0));
+            return int(QDialog::Accepted);
+        });
+    }
+    QStringList listados;
+    QStringList titulos;
+};
+
+TEST_F(LoteEstacao, EscalaLevaAoLoteDaProximaSequencia)
+{
+    // 10 + 5 heads in schedule order and 12 registered: the 13th animal is the second lot's.
+    parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
+    criaDia();
+    for (int s = 1; s <= 10; ++s)
+        registra(10, s);
+    registra(11, 11);
+    registra(11, 12);
+    abre();
+    const TRegistroAbate& r = janela->RegistroAbate;
+    EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
+    EXPECT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_TRUE(igual(r.sequenciaAbate, QVariant(13)));
+    EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), QStringLiteral("13"));
+    EXPECT_EQ(janela->lblDescricaoLote->text(), QStringLiteral("2"));
+    EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("2 - 5"));
+    // Without reader type "L" the station waits for the ear tag.
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_TRUE(janela->pnlAguardandoBrinco->isVisible());
+    EXPECT_EQ(mensagem(), QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
+    EXPECT_EQ(corMensagem(), cor::mensagemBranca());
+    EXPECT_EQ(destacados(), QStringList{QStringLiteral("pnlAtalhoBrinco")});
+}
+
+TEST_F(LoteEstacao, PrimeiroAnimalDoDiaEForaDaEscala)
+{
+    parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
+    criaDia();
+    abre();
+    EXPECT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(10)));
+    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(1)));
+    EXPECT_EQ(janela->lblDescricaoDestino->text(), QStringLiteral("UE"));
+
+    // Every number of the schedule used: no lot, and the ear tag waits for one.
+    for (int s = 1; s <= 15; ++s)
+        registra(s <= 10 ? 10 : 11, s);
+    tecla(Qt::Key_F3);
+    EXPECT_FALSE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.idLoteAbate));
+    EXPECT_FALSE(janela->pnlEtiquetaCouro->isVisible());
+    EXPECT_EQ(estado(), atalho::lote);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(mensagem(), QStringLiteral("Selecione o Lote para informar o Brinco!"));
+    EXPECT_EQ(estado(), atalho::lote);
+}
+
+TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio)
+{
+    parametros();
+    criaDia();
+    registra(10, 1);
+    abre();
+    responderLote(1);
+    tecla(Qt::Key_F3);
+    ASSERT_EQ(dialogos.pedidos(DialogosRoteirizados::Tipo::executar).size(), 1);
+    EXPECT_EQ(dialogos.pedidos(DialogosRoteirizados::Tipo::executar).at(0).titulo, QStringLiteral("Pesquisa Lote"));
+    EXPECT_EQ(listados, (QStringList{QStringLiteral("501"), QStringLiteral("502")}));
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Seq"), QStringLiteral("Lote"), QStringLiteral("Curral"),
+                                    QStringLiteral("O.C."), QStringLiteral("Pecuarista"), QStringLiteral("Cidade"),
+                                    QStringLiteral("Quantidade"), QString(), QStringLiteral("Procedência"),
+                                    QStringLiteral("Espécie")}));
+    const TRegistroAbate& r = janela->RegistroAbate;
+    EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
+    EXPECT_TRUE(igual(r.numeroLoteAbate, QVariant(502)));
+    EXPECT_TRUE(igual(r.quantidadeCbLote, QVariant(5)));
+    EXPECT_TRUE(igual(r.quantidadeCbAbatidaLote, QVariant(0)));
+    EXPECT_TRUE(igual(r.idOrdemCompraGado, QVariant(1)));
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_TRUE(igual(r.sequenciaAbate, QVariant(2)));
+    EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("0 - 5"));
+
+    // Cancel: the animal is cleared, the lot stays.
+    janela->RegistroAbate.numeroBrinco = QVariant(QStringLiteral("123"));
+    responderLote(-1);
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
+    EXPECT_TRUE(ehNulo(r.numeroBrinco));
+    EXPECT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+
+    // A date without lots: OK leaves the lot id 0, and the lot counts as selected.
+    banco.admin(QStringLiteral("UPDATE korim_pec.lote_abate SET data = CURRENT_DATE - 1"));
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(listados.isEmpty());
+    EXPECT_TRUE(igual(r.idLoteAbate, QVariant(0)));
+    EXPECT_TRUE(ehNulo(r.quantidadeCbLote));
+    EXPECT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_EQ(dialogos.semRoteiro(), 0);
+}
+
+TEST_F(LoteEstacao, LeitorDoTipoLVaiDiretoAoBrinco)
+{
+    parametros();
+    criaDia();
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) "
+                               "VALUES ('%1', 1, 'L')").arg(NomeEstacao()));
+    abre();
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_FALSE(janela->pnlAguardandoBrinco->isVisible());
+    EXPECT_EQ(janela->focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
+}
+
+TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal)
+{
+    parametros();
+    criaDia();
+    abre();
+    responderLote(1);
+    tecla(Qt::Key_F3);
+    for (int s = 1; s <= 5; ++s)
+        registra(11, s);
+    janela->executaEstado(atalho::novoAnimal);
+    EXPECT_EQ(mensagem(), QStringLiteral("LOTE ENCERRADO!"));
+    EXPECT_EQ(corMensagem(), cor::mensagemVermelha());
+    EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("5 - 5"));
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_TRUE(janela->pnlAguardandoBrinco->isVisible());
+
+    // Registrations of another date count too when the lot is refreshed.
+    banco.admin(QStringLiteral("UPDATE korim_pec.registro_abate SET data_abate = CURRENT_DATE - 1"));
+    banco.admin(QStringLiteral("DELETE FROM korim_pec.registro_abate WHERE sequencia_abate > 3"));
+    janela->executaEstado(atalho::novoAnimal);
+    EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("3 - 5"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Aguardando Leitura do BRINCO!"));
+    EXPECT_EQ(corMensagem(), cor::mensagemBranca());
+}
+
+TEST_F(LoteEstacao, SequenciaPorFaixaDoLote)
+{
+    configuracao(QStringLiteral("E"), 1);
+    parametros();
+    criaDia();
+    registra(10, 1);
+    registra(10, 2);
+    registra(10, 3);
+    abre();
+    // The second lot has no registration: it starts its own range although the first is behind.
+    responderLote(1);
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(11)));
+    registra(11, 11);
+    janela->CalculaSequencia();
+    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(12)));
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(4)));
+}
+
+TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas)
+{
+    configuracao(QStringLiteral("E"), 0);
+    parametros();
+    criaDia(true);
+    for (int s = 1; s <= 4; ++s)
+        registra(20, s, 2);
+    registra(10, 1);
+    registra(10, 2);
+    abre();
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    // Numbered per company: company 2's animals do not count.
+    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(3)));
+
+    banco.admin(QStringLiteral("UPDATE korim.config_korim SET tipo_sequencia_abate = 'G'"));
+    janela->hide();
+    janela->show();
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    // Both companies share one numbering.
+    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(5)));
+}
+
+TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco)
+{
+    configuracao(QString(), 0, QStringLiteral("5860"));
+    parametros();
+    criaDia();
+    for (int s = 1; s <= 36; ++s)
+        registra(s <= 10 ? 10 : 11, s);
+    abre();
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(comoTexto(janela->RegistroAbate.numeroBrinco), QStringLiteral("37"));
+}
+
+TEST_F(LoteEstacao, QuadroDeSequenciasGeradas)
+{
+    parametros(QStringLiteral("exibir_quadro_ponto1 = 1"));
+    criaDia();
+    registra(10, 1);
+    registra(10, 2);
+    registra(11, 3, 1);
+    abre();
+    ASSERT_TRUE(janela->pnlSequenciaGerada->isVisible());
+    EXPECT_EQ(janela->width(), 935 + janela->pnlSequenciaGerada->width());
+    QAbstractItemModel* m = janela->gridSequenciaGerada->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("3")); // newest first
+    EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("2")); // the lot's schedule position
+    EXPECT_EQ(m->index(2, 3).data().toString(), QStringLiteral("UE"));
+    EXPECT_EQ(m->index(0, 3).data().toString(), QString()); // lot without destination
+
+    janela->hide();
+    banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET exibir_quadro_ponto1 = 0"));
+    janela->show();
+    EXPECT_FALSE(janela->pnlSequenciaGerada->isVisible());
+    EXPECT_EQ(janela->width(), 935);
+}

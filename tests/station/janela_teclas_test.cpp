@@ -1,0 +1,332 @@
+#include "module/datas.h"
+#include "module/nulavel.h"
+#include "station/caixa_marcavel.h"
+#include "station/tf_ponto_controle_pesquisa_lote.h"
+#include "tests/station/janela_estacao.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace korim;
+using namespace korim::teste;
+
+namespace {
+const QString lerBrincoAntes = QStringLiteral("É necessário LER O BRINCO antes !");
+const QString selecioneLote = QStringLiteral("Selecione o Lote para informar o Brinco!");
+const QString atalhoLote = QStringLiteral("pnlAtalhoLote");
+const QString atalhoBrinco = QStringLiteral("pnlAtalhoBrinco");
+// Highlighted together once the animal can be confirmed.
+const QStringList grupoConfirmavel = {QStringLiteral("pnlAtalhoTipificacao"), QStringLiteral("pnlAtalhoSexo"),
+                                      QStringLiteral("pnlAtalhoIdade"),       QStringLiteral("pnlAtalhoRaca"),
+                                      QStringLiteral("pnlAtalhoGenero"),      QStringLiteral("pnlAtalhoQualidade"),
+                                      QStringLiteral("pnlAtalhoConfirma")};
+} // namespace
+
+class TeclasEstacao : public JanelaEstacao {
+protected:
+    // A shown station with lot 10 taken from the schedule (state 113, waiting for the ear tag).
+    void abreComLote(const QString& atribuicoes = QString())
+    {
+        parametros(QStringLiteral("utiliza_seq_escala_abate = 1")
+                   + (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+        criaDia();
+        abre();
+        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    }
+};
+
+TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco)
+{
+    parametros();
+    abre();
+    struct Caso {
+        int tecla;
+        qint32 estadoFinal;
+        QString mensagem;
+        QStringList destacados;
+    };
+    // F1, F9 and F10 stop at once (their panels are hidden); F12 only highlights itself.
+    const Caso casos[] = {
+        {Qt::Key_F2, atalho::lote, selecioneLote, {atalhoLote}},
+        {Qt::Key_F5, atalho::sexo, lerBrincoAntes, {QStringLiteral("pnlAtalhoSexo")}},
+        {Qt::Key_F6, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
+        {Qt::Key_F7, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
+        {Qt::Key_F8, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
+        {Qt::Key_F4, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
+         {QStringLiteral("pnlAtalhoCracha")}},
+        {Qt::Key_F12, atalho::confirma, QString(), {QStringLiteral("pnlAtalhoConfirma")}},
+    };
+    for (const Caso& c : casos) {
+        janela->limpaMensagens();
+        tecla(c.tecla);
+        EXPECT_EQ(estado(), c.estadoFinal) << c.tecla;
+        EXPECT_EQ(mensagem(), c.mensagem) << c.tecla;
+        EXPECT_EQ(corMensagem(), cor::mensagemBranca()) << c.tecla;
+        EXPECT_EQ(destacados(), c.destacados) << c.tecla;
+        EXPECT_FALSE(janela->btnConfirma->isEnabled());
+    }
+    // A key whose field is hidden stops before the closing steps: nothing is highlighted again.
+    janela->limpaMensagens();
+    tecla(Qt::Key_F1);
+    EXPECT_EQ(estado(), atalho::tipificacao);
+    EXPECT_TRUE(destacados().isEmpty());
+    EXPECT_TRUE(mensagem().isEmpty());
+    tecla(Qt::Key_F9);
+    EXPECT_EQ(estado(), atalho::genero);
+    tecla(Qt::Key_F10);
+    EXPECT_EQ(estado(), atalho::carimbo);
+    EXPECT_TRUE(mensagem().isEmpty());
+    EXPECT_TRUE(janela->isVisible()); // F9/F10 are the station's, not the menu's
+}
+
+TEST_F(TeclasEstacao, TeclasComLoteSemBrinco)
+{
+    abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
+                               "informar_veiculo_ponto1 = 1"));
+    EXPECT_EQ(estado(), atalho::brinco);
+    tecla(Qt::Key_F2);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
+    EXPECT_FALSE(janela->pnlAguardandoBrinco->isVisible());
+    EXPECT_TRUE(janela->edtBrinco->isEnabled());
+    EXPECT_EQ(destacados(), QStringList{atalhoBrinco});
+
+    // Typing in the ear-tag field marks the tag as typed; F5 there still runs the sex state.
+    QTest::keyClicks(janela->edtBrinco, QStringLiteral("123"));
+    EXPECT_EQ(janela->operacaoTela.brincoManual, 1);
+    QTest::keyClick(janela->edtBrinco, Qt::Key_F5);
+    EXPECT_EQ(estado(), atalho::sexo);
+    EXPECT_EQ(mensagem(), lerBrincoAntes);
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
+
+    for (const int t : {Qt::Key_F1, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11}) {
+        janela->limpaMensagens();
+        tecla(t);
+        EXPECT_EQ(estado(), atalho::brinco) << t;
+        EXPECT_EQ(mensagem(), lerBrincoAntes) << t;
+        EXPECT_EQ(destacados(), QStringList{atalhoBrinco}) << t;
+    }
+}
+
+TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre)
+{
+    abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1"));
+    janela->operacaoTela.leuBrinco = true;
+    janela->limpaMensagens();
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(estado(), atalho::sexo);
+    EXPECT_TRUE(mensagem().isEmpty());
+    EXPECT_TRUE(janela->btnConfirma->isEnabled());
+    EXPECT_EQ(destacados(), grupoConfirmavel);
+    EXPECT_EQ(janela->height(), 742);
+
+    // A badge read here by badge: confirm waits for it, and F4 opens the badge field.
+    janela->Parametros.pontoLeituraCracha = QVariant(1);
+    janela->Parametros.metodoIdentificaAnimalAbate = QVariant(QStringLiteral("C"));
+    tecla(Qt::Key_F4);
+    EXPECT_EQ(estado(), atalho::cracha);
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+    EXPECT_EQ(destacados(), QStringList{QStringLiteral("pnlAtalhoCracha")});
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtCracha));
+    EXPECT_EQ(janela->edtCracha->text(), QString()); // entering the badge field empties it
+    janela->operacaoTela.leuCracha = true;
+    janela->HabilitaConfirma();
+    EXPECT_TRUE(janela->btnConfirma->isEnabled());
+
+    // Confirm is not built yet: F12 leaves the animal as it is.
+    janela->RegistroAbate.numeroBrinco = QVariant(QStringLiteral("105350012345678"));
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(estado(), atalho::confirma);
+    EXPECT_EQ(comoTexto(janela->RegistroAbate.numeroBrinco), QStringLiteral("105350012345678"));
+    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+}
+
+TEST_F(TeclasEstacao, CrachaConformeOsParametros)
+{
+    parametros();
+    abre();
+    struct Caso {
+        QVariant ponto;
+        QVariant metodo;
+        bool leuBrinco;
+        qint32 estado;
+        QString mensagem;
+        bool aviso;
+    };
+    const QVariant c(QStringLiteral("C")), e(QStringLiteral("E")), x(QStringLiteral("X"));
+    const Caso casos[] = {
+        {QVariant(), e, false, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), false},
+        {QVariant(2), c, true, atalho::sexo, QString(), true},
+        {QVariant(2), c, false, atalho::brinco, QStringLiteral("É necessário LER O BRINCO antes!"), true},
+        {QVariant(1), e, false, atalho::cracha, QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), false},
+        {QVariant(1), x, false, atalho::cracha, QString(), false},
+        {QVariant(1), c, false, atalho::brinco, QStringLiteral("É necessário LER O BRINCO antes!"), false},
+    };
+    for (const Caso& k : casos) {
+        dialogos.limpar();
+        janela->limpaMensagens();
+        janela->Parametros.pontoLeituraCracha = k.ponto;
+        janela->Parametros.metodoIdentificaAnimalAbate = k.metodo;
+        janela->operacaoTela.leuBrinco = k.leuBrinco;
+        tecla(Qt::Key_F4);
+        EXPECT_EQ(estado(), k.estado) << k.ponto.toString().toStdString() << k.metodo.toString().toStdString();
+        EXPECT_EQ(mensagem(), k.mensagem);
+        const auto avisos = dialogos.pedidos(DialogosRoteirizados::Tipo::aviso);
+        ASSERT_EQ(avisos.size(), k.aviso ? 1 : 0);
+        if (k.aviso) {
+            EXPECT_EQ(avisos.at(0).texto, QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"));
+            EXPECT_EQ(avisos.at(0).tamanhoFonte, 15);
+            EXPECT_FALSE(avisos.at(0).somErro);
+        }
+    }
+    // The notice panel of control point #2 shows only with badge point 2.
+    janela->Parametros.pontoLeituraCracha = QVariant(2);
+    janela->DesabilitaCampos();
+    EXPECT_TRUE(janela->pnlAvisoPontoCracha->isVisible());
+    EXPECT_FALSE(janela->pnlEdtCracha->isEnabled());
+    janela->Parametros.pontoLeituraCracha = QVariant(1);
+    janela->DesabilitaCampos();
+    EXPECT_FALSE(janela->pnlAvisoPontoCracha->isVisible());
+    EXPECT_TRUE(janela->pnlEdtCracha->isEnabled());
+}
+
+TEST_F(TeclasEstacao, PromptDeDataAbate)
+{
+    parametros();
+    abre();
+    const QDate hoje = janela->dataAbate();
+    dialogos.responderEntrada(QStringLiteral("15/03/2024"));
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(janela->dataAbate(), QDate(2024, 3, 15));
+    const auto pedidos = dialogos.pedidos(DialogosRoteirizados::Tipo::entrada);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos.at(0).titulo, QStringLiteral("Alteração Data Abate"));
+    EXPECT_EQ(pedidos.at(0).texto, QStringLiteral("Data Abate:"));
+
+    dialogos.responderEntrada(QStringLiteral("31/02/2024")); // not a date: the server's date
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(janela->dataAbate(), hoje);
+
+    janela->setDataAbate(QDate(2024, 3, 15));
+    dialogos.responderEntrada(QStringLiteral("   ")); // blank: nothing changes
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    dialogos.responderEntrada(std::nullopt);
+    tecla(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(janela->dataAbate(), QDate(2024, 3, 15));
+}
+
+TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas)
+{
+    abreComLote();
+    dialogos.responderEntrada(QStringLiteral("s2"));
+    tecla(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+    const auto pedidos = dialogos.pedidos(DialogosRoteirizados::Tipo::entrada);
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos.at(0).titulo, QStringLiteral("Código de Barras - MANUAL"));
+    EXPECT_EQ(pedidos.at(0).texto, QStringLiteral("Código de Barras:"));
+    // "S2" without an accepted ear tag: the sex state refuses but the field takes "F".
+    EXPECT_EQ(estado(), atalho::sexo);
+    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
+    EXPECT_EQ(mensagem(), lerBrincoAntes);
+
+    janela->TrataLeitura(QStringLiteral(" I012 "));
+    EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("12"));
+    EXPECT_EQ(estado(), atalho::brinco);
+
+    janela->TrataLeitura(QStringLiteral("SX")); // not a number: only the state
+    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
+    EXPECT_EQ(estado(), atalho::sexo);
+
+    janela->TrataLeitura(QStringLiteral("F3"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
+    EXPECT_EQ(estado(), atalho::brinco);
+
+    janela->TrataLeitura(QStringLiteral("BC105350012345678"));
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("105350012345678"));
+
+    // A plain read goes to the field of the state that takes it; other states ignore it.
+    janela->TrataLeitura(QStringLiteral("  777  "));
+    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("777"));
+    janela->operacaoTela.atalhoAcionado = atalho::cracha;
+    janela->TrataLeitura(QStringLiteral("C55"));
+    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C55"));
+    janela->operacaoTela.atalhoAcionado = atalho::sexo;
+    janela->TrataLeitura(QStringLiteral("888"));
+    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("777"));
+    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C55"));
+
+    // More than eight manual reasons: the list is emptied before the code is taken.
+    for (int i = 0; i < 9; ++i)
+        janela->dblkDesclassificacao->adicionar(QStringLiteral("M%1").arg(i));
+    janela->TrataLeitura(QStringLiteral("DMVACINA"));
+    EXPECT_EQ(janela->dblkDesclassificacao->quantidade(), 0);
+}
+
+TEST_F(TeclasEstacao, LeitorQueEmulaTeclado)
+{
+    abreComLote();
+    if (QWidget* foco = QApplication::focusWidget())
+        foco->clearFocus();
+    janela->operacaoTela.atalhoAcionado = atalho::sexo;
+    digita(QStringLiteral("xf3"));
+    EXPECT_EQ(janela->vCodigoBarraUSB, QStringLiteral("xf3"));
+    EXPECT_EQ(estado(), atalho::sexo); // nothing happens before Enter
+    tecla(Qt::Key_Return);
+    EXPECT_TRUE(janela->vCodigoBarraUSB.isEmpty());
+    EXPECT_EQ(mensagem(), QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
+    EXPECT_EQ(estado(), atalho::brinco);
+
+    // A second "x" inside a barcode is part of it.
+    if (QWidget* foco = QApplication::focusWidget())
+        foco->clearFocus();
+    digita(QStringLiteral("XBCx1"));
+    EXPECT_EQ(janela->vCodigoBarraUSB, QStringLiteral("XBCx1"));
+    tecla(Qt::Key_Enter);
+    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("X1"));
+}
+
+TEST_F(TeclasEstacao, TimerLimpaErroDeRFID)
+{
+    abreComLote();
+    janela->operacaoTela.leuBrinco = true;
+    janela->operacaoTela.erroLeituraRFID = true;
+    janela->mostraMensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"), cor::mensagemBranca());
+    janela->edtIdentificadorRFID->setText(QStringLiteral("ABC"));
+    janela->HabilitaConfirma();
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+    janela->TimerLimpaMensagem->start();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !janela->TimerLimpaMensagem->isActive(); }, 4000));
+    EXPECT_TRUE(mensagem().isEmpty());
+    EXPECT_FALSE(janela->operacaoTela.erroLeituraRFID);
+    EXPECT_TRUE(janela->edtIdentificadorRFID->text().isEmpty());
+    EXPECT_TRUE(janela->btnConfirma->isEnabled());
+}
+
+TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos)
+{
+    abreComLote();
+    janela->edtSexo->setText(QStringLiteral("M"));
+    janela->RegistroAbate.sexo.value = QVariant(QStringLiteral("M"));
+    janela->vDIAOld = janela->SiglaRastreabilidade.SB;
+    janela->executaEstado(atalho::novoAnimal);
+    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
+    EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
+    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("?"));
+
+    janela->Parametros.limpa_brinco_primeiro_ponto = QVariant(1);
+    janela->executaEstado(atalho::novoAnimal);
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.sexo.value));
+    EXPECT_TRUE(janela->edtSexo->text().isEmpty());
+
+    janela->vDIAOld = QStringLiteral("105350012345678");
+    janela->Parametros.limpa_brinco_primeiro_ponto = QVariant();
+    janela->edtSexo->setText(QStringLiteral("F"));
+    janela->executaEstado(atalho::novoAnimal);
+    EXPECT_TRUE(janela->edtSexo->text().isEmpty());
+    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
+}
