@@ -47,8 +47,8 @@ LeituraRegistros::LeituraRegistros(const ConfiguracaoHost& c)
     q.bindValue(QStringLiteral(":senha"), lerSenhaPapel());
     executar(q);
     // The summary only looks: no statement of this session may write.
-    q.prepare(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-    executar(q);
+    if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")))
+        throw ErroBanco(textoErro(q.lastError()));
 }
 
 LeituraRegistros::~LeituraRegistros()

@@ -68,7 +68,14 @@ int main(int argc, char** argv)
         if (opcoes.empresa)
             biblioteca->SetEmpresa(*opcoes.empresa);
     } catch (const Erro& e) {
-        return falha(SaidaBanco, QStringLiteral("falha ao conectar ao banco: ") + e.mensagem());
+        const int codigo = falha(SaidaBanco, QStringLiteral("falha ao conectar ao banco: ") + e.mensagem());
+        // What the library made (its windows and dialogs) must go while the application object exists.
+        try {
+            biblioteca->LibExit();
+        } catch (const Erro& x) {
+            falha(SaidaJanela, x.mensagem());
+        }
+        return codigo;
     }
 
     int resultado = SaidaOk;

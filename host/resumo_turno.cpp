@@ -64,12 +64,15 @@ QString ResumoTurno::texto() const
         else
             t << QStringLiteral("  Seq    Brinco                Sexo  Classificação");
         for (const RegistroResumo& r : *registros_) {
-            t << QStringLiteral("  %1  %2  %3  %4%5")
+            QString linha = QStringLiteral("  %1  %2  %3  %4%5")
                      .arg(QString::number(r.sequenciaAbate).rightJustified(4, u'0'), -5)
                      .arg(r.numeroBrinco, -20)
                      .arg(r.sexo, -4)
                      .arg(r.resultadoClassificacao, -13)
                      .arg(r.idRegistroAbate > idAntesDoTurno_ ? QStringLiteral(" (gravado neste turno)") : QString());
+            while (linha.endsWith(u' '))
+                linha.chop(1);
+            t << linha;
         }
         t << QStringLiteral("Registros gravados neste turno: %1").arg(gravadosNoTurno());
     } else if (!motivoSemRegistros_.isEmpty()) {

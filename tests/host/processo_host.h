@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace korim::teste {
+
+// One run of korim-host as a separate process, under the offscreen platform.
+struct ExecucaoHost {
+    int codigo = -1;
+    QString saida;
+    QStringList linhasErro; // stderr, one entry a line, blank lines left out
+};
+
+// Environment of the runs: offscreen, a private runtime folder, the role password of the tests.
+QProcessEnvironment ambienteHost();
+ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironment& ambiente = ambienteHost(),
+                          int limiteMs = 120000);
+
+// Writes a settings file (owner-only) and gives its path; the folder lives as long as the process.
+QString arquivoConfiguracao(const QString& texto);
+
+} // namespace korim::teste
