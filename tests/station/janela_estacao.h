@@ -2,15 +2,12 @@
 
 #include "framework/dialogos_roteirizados.h"
 #include "station/tf_ponto_controle.h"
+#include "tests/station/impressao_qt.h"
 #include "tests/support/banco_teste.h"
 
 #include <QColor>
 #include <QStringList>
 #include <memory>
-#include <ostream>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace korim::teste {
 

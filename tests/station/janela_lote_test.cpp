@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -249,4 +250,39 @@ TEST_F(LoteEstacao, QuadroDeSequenciasGeradas)
     janela->show();
     EXPECT_FALSE(janela->pnlSequenciaGerada->isVisible());
     EXPECT_EQ(janela->width(), 935);
+}
+
+TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado)
+{
+    parametros();
+    criaDia();
+    abre();
+    // Down and Enter in the grid: OK on the second lot.
+    dialogos.responderExecutar([](QDialog& d) {
+        auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
+        dialogo.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        dialogo.gridLotes->setFocus();
+        QTest::keyClick(dialogo.gridLotes, Qt::Key_Down);
+        QTest::keyClick(dialogo.gridLotes, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible()); // Enter closed it
+        return d.result();
+    });
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(11)));
+
+    // Esc cancels: the lot stays.
+    dialogos.responderExecutar([](QDialog& d) {
+        auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
+        dialogo.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialogo));
+        dialogo.gridLotes->setFocus();
+        QTest::keyClick(dialogo.gridLotes, Qt::Key_Up);
+        QTest::keyClick(dialogo.gridLotes, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible()); // Esc closed it
+        return d.result();
+    });
+    tecla(Qt::Key_F3);
+    EXPECT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(11)));
+    EXPECT_EQ(dialogos.semRoteiro(), 0);
 }

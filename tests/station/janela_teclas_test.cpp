@@ -330,3 +330,88 @@ TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos)
     EXPECT_TRUE(janela->edtSexo->text().isEmpty());
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
 }
+
+TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido)
+{
+    abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
+                               "informar_veiculo_ponto1 = 1"));
+    janela->operacaoTela.leuBrinco = true;
+    struct Caso {
+        int tecla;
+        qint32 estado;
+        QString proprio; // the key's own panel, highlighted besides the confirmable group
+    };
+    const Caso casos[] = {
+        {Qt::Key_F1, atalho::tipificacao, QStringLiteral("pnlAtalhoTipificacao")},
+        {Qt::Key_F6, atalho::idade, QStringLiteral("pnlAtalhoIdade")},
+        {Qt::Key_F7, atalho::raca, QStringLiteral("pnlAtalhoRaca")},
+        {Qt::Key_F8, atalho::desclassificacao, QString()},
+        {Qt::Key_F9, atalho::genero, QStringLiteral("pnlAtalhoGenero")},
+        {Qt::Key_F10, atalho::carimbo, QStringLiteral("pnlAtalhoCarimbo")},
+        {Qt::Key_F11, atalho::qualidade, QStringLiteral("pnlAtalhoQualidade")},
+    };
+    for (const Caso& c : casos) {
+        janela->limpaMensagens();
+        tecla(c.tecla);
+        EXPECT_EQ(estado(), c.estado) << c.tecla;
+        EXPECT_TRUE(mensagem().isEmpty()) << c.tecla;
+        QStringList esperados = grupoConfirmavel;
+        if (!c.proprio.isEmpty() && !esperados.contains(c.proprio))
+            esperados << c.proprio;
+        QStringList obtidos = destacados();
+        esperados.sort();
+        obtidos.sort();
+        EXPECT_EQ(obtidos, esperados) << c.tecla;
+        EXPECT_TRUE(janela->btnConfirma->isEnabled());
+    }
+}
+
+TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID)
+{
+    abreComLote();
+    janela->operacaoTela.leuBrinco = true;
+    // The sex field takes F or M in upper case and nothing else.
+    janela->pnlEdtSexo->setEnabled(true);
+    janela->edtSexo->setFocus();
+    ASSERT_FALSE(janela->keyPreview());
+    QTest::keyClick(janela->edtSexo, 'x');
+    EXPECT_TRUE(janela->edtSexo->text().isEmpty());
+    EXPECT_TRUE(janela->vCodigoBarraUSB.isEmpty());
+    QTest::keyClick(janela->edtSexo, 'm');
+    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
+    EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
+    QTest::keyClick(janela->edtSexo, Qt::Key_Backspace);
+    EXPECT_TRUE(janela->edtSexo->text().isEmpty());
+    EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
+    // F7 in the field hands the key to the window's state.
+    QTest::keyClick(janela->edtSexo, Qt::Key_F7);
+    EXPECT_EQ(estado(), atalho::raca);
+    EXPECT_TRUE(janela->keyPreview());
+
+    // The age field drops letters.
+    janela->pnlEdtIdade->setEnabled(true);
+    janela->edtIdade->setFocus();
+    QTest::keyClicks(janela->edtIdade, QStringLiteral("1a2"));
+    EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("12"));
+    QTest::keyClick(janela->edtIdade, Qt::Key_Return);
+    EXPECT_EQ(estado(), atalho::enterCampo);
+
+    // Enter in the RFID field runs only the closing steps.
+    janela->operacaoTela.atalhoAcionado = atalho::sexo;
+    janela->pnlEdtRFID->setEnabled(true);
+    janela->edtIdentificadorRFID->setFocus();
+    QTest::keyClick(janela->edtIdentificadorRFID, Qt::Key_Return);
+    EXPECT_EQ(estado(), atalho::enterCampo);
+    EXPECT_TRUE(destacados().contains(QStringLiteral("pnlAtalhoConfirma")));
+}
+
+TEST_F(TeclasEstacao, EnterComSegundaViaZeradaEscondeOPainel)
+{
+    abreComLote();
+    janela->PanelSequenciaAbate->setVisible(true);
+    janela->edtSequenciaAbate->setText(QStringLiteral("0"));
+    janela->edtSequenciaAbate->setFocus();
+    tecla(Qt::Key_Return);
+    EXPECT_FALSE(janela->PanelSequenciaAbate->isVisible());
+    EXPECT_TRUE(janela->edtSequenciaAbate->text().isEmpty());
+}
