@@ -4,6 +4,7 @@
 #include "integration/cliente_rest.h"
 #include "integration/tipo_integracao.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -11,8 +12,10 @@
 
 namespace korim {
 
+class Consulta;
 class TFMXAutenticacao;
 class TFMXRecursosAPI;
+class TMapaDadosParaJSON;
 
 // Client of the EcoTrace traceability service. One object serves one use: create it, bind it to
 // the database (SQLConexao or DataBaseNameLog, which also creates its resource registry), set the
@@ -69,6 +72,34 @@ public:
     // Bearer GET of Servico()?AQuery on the API's base URL; true on 200; raises otherwise.
     bool ExecutaRequisicaoBearer(const QString& AToken, const QString& AQuery);
 
+    // The nine operations. A dataset is a query that has been run; one just run, before its first row,
+    // counts as being on its first row. The result is true when a request was answered with a
+    // success status (whatever the answer's own "success" says). Failed attempts are logged.
+
+    // The registration report: the current row. A missing resource or a row that cannot be written
+    // is logged and gives false; the third failed attempt is raised.
+    bool EnviaCorrelacionamentoAbateEcotraceMETODO(Consulta* ADataSet);
+    // One GET per row, from the first to the end, each with its own three attempts; a row that
+    // fails goes on to the next one. A row whose payload cannot be built is logged and ends the rows.
+    bool SolicitaCodigoBarrasEcotraceMETODO(Consulta* ADataSet);
+    // One array of every schedule row, each carrying all of ANotaFiscalDS's invoices. A missing
+    // resource or a field that cannot be written is raised; no rows are logged and give false.
+    bool EscalaAbateEcotraceMETODO(Consulta* ADataSet, Consulta* ANotaFiscalDS);
+    // One request per row from the current one to the end, each with its own three attempts.
+    // A missing resource or a row that cannot be written is raised (the cursor moved past that row).
+    bool EnviaClassificaoAbateEcotraceMETODO(Consulta* ADataSet);
+    // The current row (AtualizaPeso*) or the last row (CancelaPeso). A missing resource is raised;
+    // no dataset is logged and gives false; failed attempts give false.
+    bool AtualizaPesoResgateEcotraceMETODO(Consulta* ADataSet);
+    bool AtualizaPesoEcotraceMETODO(Consulta* ADataSet);
+    bool CancelaPesoEcotraceMETODO(Consulta* ADataSet);
+    // An empty POST after the tolerant authentication; its own failure is raised. Always true.
+    bool CancelaPesoMortoEcotraceMETODO();
+    // Bearer GET of the sequence and side on a slaughter date; ARetorno is the answer, empty after
+    // three failed attempts (false). A missing resource is raised.
+    bool ConsultaSequencialMETODO_IA(const QDateTime& ADataAbate, const QString& ASequencia, int ABanda,
+                                     QString& ARetorno);
+
     // dd/mm/yyyy from a yyyy/mm/dd text.
     static QString FormataDataBR(const QString& AData);
 
@@ -93,6 +124,9 @@ protected:
     // send step, log ATexto and the answer.
     bool EnviaComTentativas(TIntegracao AIntegracao, const QString& ATexto, bool ARelancaUltimaFalha);
     void SelecionaMetodo(MetodoHttp AMetodo) { FRestClient->setMetodo(AMetodo); }
+    // The query of a barcode request from its payload, members as text (null as null), nothing
+    // URL-encoded; also sets SeqCodBarras, LoteCodBarras and BandaCodBarras for the log.
+    QString MontaParametrosCodigoBarras(const QString& APayload);
 
     // One log entry for a non-blank answer; never raises.
     void GravaLogIntegracao(const QString& AEnviado, const QString& ARetorno) noexcept;
@@ -110,6 +144,11 @@ public:
     static QString sqlPesagemCarcaca(bool oracle);
 
 private:
+    // The weight operations: look the resource up (raising), build the payload of the current or the
+    // last row, log "no dataset" with the routine's name, then the attempts.
+    bool EnviaLinhaDePeso(TIntegracao AIntegracao, QString (TFMXRecursosAPI::*ARecurso)(),
+                          const TMapaDadosParaJSON& AMapa, Consulta* ADataSet, const QString& ARotina,
+                          bool AUltimaLinha);
     void criaRegistro();
     void cabecalhosAutenticacao();
     QByteArray corpoAutenticacao(const TFMXAutenticacao& credenciais) const;

@@ -1,0 +1,137 @@
+#include "integration/correlacionamento_estacao.h"
+
+#include "integration/fmx_autenticacao.h"
+#include "integration/fmx_ecotrace.h"
+#include "module/dialeto.h"
+#include "module/erro.h"
+#include "module/global_library.h"
+#include "module/nulavel.h"
+
+namespace korim {
+
+namespace {
+
+const QString NomeApi = QStringLiteral("ECOTRACE");
+
+QVariant comoFlutuante(const QVariant& v) {
+    return ehNulo(v) ? QVariant(QMetaType::fromType<double>()) : QVariant(comoDouble(v));
+}
+
+// Closes the query when the report ends, whichever way.
+class FechaAoSair {
+public:
+    explicit FechaAoSair(Consulta& q) : q_(q) {}
+    ~FechaAoSair() { q_.fechar(); }
+    FechaAoSair(const FechaAoSair&) = delete;
+    FechaAoSair& operator=(const FechaAoSair&) = delete;
+
+private:
+    Consulta& q_;
+};
+
+} // namespace
+
+QString TCorrelacionamentoEstacao::sqlTestaMetodo() {
+    return QStringLiteral("select id_integracao_api from korim_mat.integracao_api where nome = 'ECOTRACE'");
+}
+
+QString TCorrelacionamentoEstacao::sqlCorrelacionamento(const Dialeto& d) {
+    // The lowest sequence is taken over every registration of the lot before the registration's own
+    // row is kept; CONCAT reads a missing lot sequence as empty on both servers.
+    return QStringLiteral(
+               "select x.data_abate, x.st_forn_cpf_cnpj, x.st_forn_ie, x.forn_nfs, x.nr_lote_abate,\n"
+               "       x.nr_sequencial, x.nr_sequencial_final, x.id_escala_abate, x.id_registro_abate\n"
+               "  from (select r.data_abate,\n"
+               "               nvl(p.cnpj_propriedade, f.cpf_cnpj) st_forn_cpf_cnpj,\n"
+               "               nvl(p.inscricao_produtor, f.rg_inscricao) st_forn_ie,\n"
+               "               ") +
+           d.funcao(QStringLiteral("korim_pec.pkg_nota_fiscal_produtor.CONCATENA_NOTA_PRODUTOR"),
+                    QStringLiteral("l.id_ordem_compra_gado")) +
+           QStringLiteral(
+               " forn_nfs,\n"
+               "               concat(concat(l.id_ordem_compra_gado, '-'), l.sequencia) nr_lote_abate,\n"
+               "               r.sequencia_abate nr_sequencial,\n"
+               "               min(r.sequencia_abate) over (partition by r.id_lote_abate) + l.quantidade - 1 "
+               "nr_sequencial_final,\n"
+               "               l.sequencia id_escala_abate,\n"
+               "               r.id_registro_abate\n"
+               "          from korim_pec.registro_abate r\n"
+               "         inner join korim_pec.especie_gado e on e.id_especie_gado = r.id_especie\n"
+               "         inner join (select la.id_lote_abate, la.id_ordem_compra_gado, la.numero_lote, "
+               "la.sequencia,\n"
+               "                            sum(lc.quantidade) quantidade\n"
+               "                       from korim_pec.lote_abate la\n"
+               "                      inner join korim_pec.lote_abate_curral lc on lc.id_lote_abate = "
+               "la.id_lote_abate\n"
+               "                      where la.id_lote_abate = :id_lote_abate_1\n"
+               "                      group by la.id_lote_abate, la.id_ordem_compra_gado, la.numero_lote, "
+               "la.sequencia) l\n"
+               "            on l.id_lote_abate = r.id_lote_abate\n"
+               "         inner join korim_pec.ordem_compra_gado o on o.id_ordem_compra_gado = "
+               "l.id_ordem_compra_gado\n"
+               "         inner join korim_pec.propriedade_rural p on p.id_propriedade_rural = "
+               "o.id_propriedade_rural\n"
+               "         inner join korim_ven.entidade f on f.id_entidade = o.id_entidade\n"
+               "         where r.id_lote_abate = :id_lote_abate_2) x\n"
+               " where x.id_registro_abate = :id_registro_abate");
+}
+
+QString TCorrelacionamentoEstacao::identificador(const QString& nrLoteAbate, qint64 nrSequencial) {
+    return QStringLiteral("Lote %1 - Sequêncial %2").arg(nrLoteAbate).arg(nrSequencial);
+}
+
+int TCorrelacionamentoEstacao::portaDaUrl(const QString& porta) {
+    bool ok = false;
+    const int numero = porta.trimmed().toInt(&ok);
+    if (!ok)
+        throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(porta));
+    return numero;
+}
+
+TCorrelacionamentoEstacao::TCorrelacionamentoEstacao(TGlobal_Library& db)
+    : Q_TestaMetodo(db.DBXConnection()), Q_Correlacionamento(db.DBXConnection()), db_(db) {
+    Q_TestaMetodo.preparar(sqlTestaMetodo());
+    Q_Correlacionamento.preparar(sqlCorrelacionamento(db.dialeto()));
+}
+
+bool TCorrelacionamentoEstacao::TestaMetodo() {
+    if (!Q_TestaMetodo.ativa()) {
+        Q_TestaMetodo.executar();
+        temLinha_ = Q_TestaMetodo.primeiro();
+    }
+    return temLinha_;
+}
+
+void TCorrelacionamentoEstacao::FechaTestaMetodo() {
+    Q_TestaMetodo.fechar();
+    temLinha_ = false;
+}
+
+void TCorrelacionamentoEstacao::IntegraCorrelacionamentoEcoTrace(const QVariant& defaultCompany,
+                                                                 const QVariant& idLoteAbate,
+                                                                 const QVariant& idRegistroAbate) {
+    const int empresa = static_cast<int>(comoInteiro(defaultCompany));
+    const QSqlDatabase conexao = db_.DBXConnection();
+    const TFMXAutenticacao credenciais(conexao, empresa, NomeApi, 0);
+    const int porta = portaDaUrl(credenciais.PORTA());
+
+    TFMXEcoTrace cliente(credenciais.HOST(), porta);
+    cliente.setCodigoEmpresaAutenticacao(empresa);
+    cliente.setSQLConexao(conexao);
+
+    // The registration is not committed yet: this connection is the one that sees it.
+    Q_Correlacionamento.fechar();
+    FechaAoSair fecha(Q_Correlacionamento);
+    Q_Correlacionamento.vincular(QStringLiteral("id_lote_abate_1"), comoFlutuante(idLoteAbate));
+    Q_Correlacionamento.vincular(QStringLiteral("id_lote_abate_2"), comoFlutuante(idLoteAbate));
+    Q_Correlacionamento.vincular(QStringLiteral("id_registro_abate"), comoFlutuante(idRegistroAbate));
+    Q_Correlacionamento.executar();
+    const bool temLinha = Q_Correlacionamento.primeiro();
+    cliente.setIdentificador(identificador(
+        temLinha ? comoTexto(Q_Correlacionamento.valor(QStringLiteral("nr_lote_abate"))) : QString(),
+        temLinha ? comoInteiro(Q_Correlacionamento.valor(QStringLiteral("nr_sequencial"))) : 0));
+
+    cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&Q_Correlacionamento);
+}
+
+} // namespace korim

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "module/consulta.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace korim {
+
+class Dialeto;
+class TGlobal_Library;
+
+// The station's report of a slaughter registration to the traceability service, run by the confirm
+// step inside its transaction, before the commit, so that the report sees the registration not yet
+// committed and a failed report undoes it. The station window keeps one for its lifetime.
+class TCorrelacionamentoEstacao {
+public:
+    // Prepares both statements on the main connection.
+    explicit TCorrelacionamentoEstacao(TGlobal_Library& db);
+    TCorrelacionamentoEstacao(const TCorrelacionamentoEstacao&) = delete;
+    TCorrelacionamentoEstacao& operator=(const TCorrelacionamentoEstacao&) = delete;
+
+    // Is the service configured: the API row named exactly ECOTRACE.
+    Consulta Q_TestaMetodo;
+    // The correlation row of one registration.
+    Consulta Q_Correlacionamento;
+
+    // Opens Q_TestaMetodo unless it is open (the window opens it when shown and keeps it open until it
+    // closes) and tells whether it holds a row: the answer read when it was opened.
+    bool TestaMetodo();
+    void FechaTestaMetodo();
+
+    // Reports the registration idRegistroAbate of the lot idLoteAbate for the company defaultCompany
+    // (the station parameter). Raises korim::Erro when the report fails: the third failed attempt,
+    // a base URL whose port is not a whole number, a missing or blank URL, a database error. Returns
+    // normally, without a report, when the resource is not registered or the payload cannot be built.
+    void IntegraCorrelacionamentoEcoTrace(const QVariant& defaultCompany, const QVariant& idLoteAbate,
+                                          const QVariant& idRegistroAbate);
+
+    static QString sqlTestaMetodo();
+    static QString sqlCorrelacionamento(const Dialeto& d);
+    // "Lote 5512-3 - Sequêncial 87"
+    static QString identificador(const QString& nrLoteAbate, qint64 nrSequencial);
+    // The port of the credentials' base URL as a whole number; raises when it is not one.
+    static int portaDaUrl(const QString& porta);
+
+private:
+    TGlobal_Library& db_;
+    bool temLinha_ = false;
+};
+
+// Operator message of a failed report (the confirm step shows it in red before rolling back).
+inline QString mensagemFalhaCorrelacionamento() {
+    return QStringLiteral("Falha na Integração Ecotrace - Correlacionamento");
+}
+
+} // namespace korim
