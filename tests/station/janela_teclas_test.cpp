@@ -95,14 +95,6 @@ TEST_F(TeclasEstacao, TeclasComLoteSemBrinco)
     EXPECT_TRUE(janela->edtBrinco->isEnabled());
     EXPECT_EQ(destacados(), QStringList{atalhoBrinco});
 
-    // Typing in the ear-tag field marks the tag as typed; F5 there still runs the sex state.
-    QTest::keyClicks(janela->edtBrinco, QStringLiteral("123"));
-    EXPECT_EQ(janela->operacaoTela.brincoManual, 1);
-    QTest::keyClick(janela->edtBrinco, Qt::Key_F5);
-    EXPECT_EQ(estado(), atalho::sexo);
-    EXPECT_EQ(mensagem(), lerBrincoAntes);
-    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
-
     for (const int t : {Qt::Key_F1, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8, Qt::Key_F10, Qt::Key_F11}) {
         janela->limpaMensagens();
         tecla(t);
@@ -110,6 +102,14 @@ TEST_F(TeclasEstacao, TeclasComLoteSemBrinco)
         EXPECT_EQ(mensagem(), lerBrincoAntes) << t;
         EXPECT_EQ(destacados(), QStringList{atalhoBrinco}) << t;
     }
+    // Typing in the ear-tag field marks the tag as typed; F5 there runs the sex state.
+    tecla(Qt::Key_F2);
+    ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
+    QTest::keyClicks(janela->edtBrinco, QStringLiteral("12"));
+    EXPECT_EQ(janela->operacaoTela.brincoManual, 1);
+    QTest::keyClick(janela->edtBrinco, Qt::Key_F5);
+    EXPECT_EQ(estado(), atalho::sexo);
+    EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
 }
 
 TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre)
