@@ -265,6 +265,13 @@ private:
                 escrever(QStringLiteral("      mensagem: %1").arg(m));
             }
         }
+        QWidget* foco = QApplication::focusWidget();
+        const QString nomeFoco = foco && foco->window() == robo_.janela() ? foco->objectName() : QString();
+        if (nomeFoco != ultimoFoco_) {
+            ultimoFoco_ = nomeFoco;
+            if (!nomeFoco.isEmpty())
+                escrever(QStringLiteral("      foco: %1").arg(nomeFoco));
+        }
         if (t != ultimaTecnica_) {
             ultimaTecnica_ = t;
             if (!t.isEmpty()) {
@@ -352,6 +359,7 @@ private:
     QList<DialogoAtendido> dialogosDaAcao_;
     QString ultimaMensagem_;
     QString ultimaTecnica_;
+    QString ultimoFoco_;
     QDate dataAbate_;
 };
 
