@@ -1,0 +1,189 @@
+// The scripted shift end to end: korim-host drives the real station window of the built library on
+// the demo slaughter day, with reader 1 on a pseudo-terminal and the service simulator answering.
+#include "tests/host/apoio_biblioteca.h"
+#include "tests/host/processo_host.h"
+#include "tests/peripherals/pseudo_terminal.h"
+#include "tests/support/banco_teste.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace korim::teste;
+
+namespace {
+
+const QString estacao = QStringLiteral("ESTACAO-HOST");
+
+// The service simulator on a free port, where the demo's integration rows are pointed.
+class Simulador {
+public:
+    explicit Simulador(const BancoTeste& banco)
+    {
+        processo_.setProgram(QStringLiteral(KORIM_SIMULADOR));
+        processo_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
+        processo_.start();
+        if (!processo_.waitForStarted(10000))
+            throw std::runtime_error("simulator did not start");
+        QString saida;
+        const QRegularExpression endereco(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
+        QRegularExpressionMatch m;
+        while (!(m = endereco.match(saida)).hasMatch()) {
+            if (!processo_.waitForReadyRead(10000))
+                throw std::runtime_error("simulator did not say its port");
+            saida += QString::fromLocal8Bit(processo_.readAllStandardOutput() + processo_.readAllStandardError());
+        }
+        const QString porta = m.captured(1);
+        banco.admin(QStringLiteral("UPDATE korim_mat.integracao_api SET url = replace(url, '127.0.0.1:18080', '127.0.0.1:%1');"
+                                   "UPDATE korim_mat.integracao_recurso SET stored_procedure = "
+                                   "replace(stored_procedure, '127.0.0.1:18080', '127.0.0.1:%1');")
+                        .arg(porta));
+    }
+    ~Simulador()
+    {
+        processo_.kill();
+        processo_.waitForFinished(5000);
+    }
+
+private:
+    QProcess processo_;
+};
+
+QProcessEnvironment ambienteEstacao(const QTemporaryDir& trabalho)
+{
+    QProcessEnvironment e = ambienteHost();
+    e.insert(QStringLiteral("ClientName"), estacao);
+    e.insert(QStringLiteral("KORIM_WORK_DIR"), trabalho.path());
+    return e;
+}
+
+QStringList argumentos(const BancoTeste& banco, const QString& roteiro)
+{
+    return {QStringLiteral("--settings"), arquivoConfiguracao(banco.textoConfiguracao()), QStringLiteral("--library"),
+            QStringLiteral(KORIM_BIBLIOTECA), QStringLiteral("--script"), arquivoConfiguracao(roteiro)};
+}
+
+QString relato(const ExecucaoHost& r) { return r.saida + r.linhasErro.join(u'\n'); }
+
+} // namespace
+
+TEST(HostTurno, LeitorSerialTeclasEConfirmaGravamOsAnimais)
+{
+    BancoTeste banco;
+    carregaDemo(banco);
+    Simulador simulador(banco);
+    ParPseudoTerminal leitor;
+    ASSERT_TRUE(leitor.pronto());
+    // Reader 1 of this workstation is a serial barcode reader on the pseudo-terminal, CR-terminated.
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, porta_leitor, tipo_leitor, "
+                               "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
+                               "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor, ativa_leitor_2, "
+                               "terminal_sem_porta_serial) VALUES ('%1', 1, '%2', 'S', NULL, chr(13), 9600, 8, 1, "
+                               "'NENHUM', 'NENHUM', 0, 0)")
+                    .arg(estacao, leitor.leitor()));
+    QTemporaryDir trabalho;
+
+    const QString roteiro = QStringLiteral(R"(
+abrir
+serial %1 "" "\r"
+lote 2
+tecla F3
+campo lblDescricaoLote 2
+
+animal primeiro
+ler-serial 0105540033083655
+mensagem Brinco OK
+campo edtSexo M
+# the badge is typed in its field (F4 puts the focus there)
+tecla F4
+digitar 004101
+tecla F9
+campo edtCracha 004101
+digitar BOI
+tecla F10
+digitar REC-05
+tecla F1
+digitar C
+tecla F11
+digitar 3
+ler-serial 900000
+mensagem CONFIRMADO!
+
+animal segundo, vacinação vencida
+ler-serial 0105540033085777
+mensagem VACINAÇÃO AFTOSA VENCIDA
+tecla F4
+digitar 004101
+tecla Enter
+mensagem Crachá já lido nesta data de abate (%2) !
+tecla F4
+digitar 004102
+tecla F9
+digitar BOI
+tecla F12
+mensagem CONFIRMADO!
+
+animal o primeiro de novo
+ler-serial 0105540033083655
+mensagem Brinco já foi lido
+fechar
+)")
+                                .arg(leitor.dispositivo(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
+    ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 2"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Roteiro cumprido sem falhas.")));
+
+    // What the station wrote: the ear tags came from the reader (not typed), the second animal is NE with
+    // its pre-slaughter anomaly at the pen control point.
+    const QString linhas = banco.adminValor(QStringLiteral(
+        "SELECT string_agg(concat_ws('/', numero_brinco, cracha, sexo, resultado_classificacao, manual, "
+        "id_lote_abate, id_especie, id_tipificacao, id_qualidade), ' ' ORDER BY sequencia_abate) "
+        "FROM korim_pec.registro_abate WHERE id_lote_abate = 9102")).toString();
+    // Typification and quality stay in the working record from one animal to the next.
+    EXPECT_EQ(linhas.toStdString(), "105540033083655/004101/M/EX/0/9102/1/1/3 105540033085777/004102/M/NE/0/9102/1/1/3");
+    EXPECT_EQ(banco.adminValor(QStringLiteral(
+                  "SELECT string_agg(h.motivo_desclassificacao || '@' || h.ponto_controle, ',') "
+                  "FROM korim_pec.historico_anomalia h JOIN korim_pec.registro_abate r USING (id_registro_abate) "
+                  "WHERE r.numero_brinco = '105540033085777'")).toString().toStdString(),
+              "VACINA@CUR");
+}
+
+TEST(HostTurno, FalhasDoRoteiroSaoRelatadasEDaoSaidaNaoZero)
+{
+    BancoTeste banco;
+    carregaDemo(banco);
+    QTemporaryDir trabalho;
+    // The lot search comes up without an answer queued; an expectation that does not hold; an answer
+    // no dialog takes. The shift goes on after each and ends with status 6.
+    const QString roteiro = QStringLiteral(
+        "abrir nao-modal\n"
+        "tecla F3\n"
+        "mensagem Isto não está na tela\n"
+        "responder 01/01/2030\n"
+        "tecla F2\n"
+        "mensagem Selecione o Lote para informar o Brinco!\n");
+    const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
+    EXPECT_EQ(r.codigo, 6) << relato(r).toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("diálogo «Pesquisa Lote»"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("pesquisa de lote sem resposta no roteiro")));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("linha 3 (mensagem Isto não está na tela): mensagem: esperado")));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("resposta da linha 4 não usada por nenhum diálogo")));
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Falhas do roteiro: 3"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 0")));
+}
+
+TEST(HostTurno, AberturaModalRecusadaPeloRelogioDoServidor)
+{
+    BancoTeste banco;
+    carregaDemo(banco);
+    deslocaRelogioServidor(banco, 4 * 3600);
+    QTemporaryDir trabalho;
+    const QString roteiro = QStringLiteral(
+        "abrir modal\n"
+        "dialogo Data/hora do servidor é muito diferente do computador local.\n");
+    const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
+    EXPECT_EQ(r.codigo, 0) << relato(r).toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("a estação não abriu"))) << r.saida.toStdString();
+}
