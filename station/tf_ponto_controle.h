@@ -1,10 +1,12 @@
 #pragma once
 
 #include "framework/single_form7.h"
+#include "integration/correlacionamento_estacao.h"
 #include "module/consulta.h"
 #include "station/anomalias.h"
 #include "station/parametros.h"
 #include "station/registro_abate.h"
+#include "station/registro_abate_banco.h"
 
 #include <QColor>
 #include <QDate>
@@ -204,13 +206,9 @@ public:
     void MarcaDesclassificacaoManual();
     void LimpaDesclassificacaoManual();
     void PintaAnomalias();
-    void btnConfirmaClick();
     void EmitirEtiquetaIdentificacao();
     void EmitirEtiquetaCouro();
     void confirmaSegundaVia();
-    void abreConsultaIntegracao();
-    void fechaConsultaIntegracao();
-    bool consultaIntegracaoAberta() const;
     void abreConsultaPacoteGRF();
     void B_ImpressoraClick();
     void B_UltimaEtiquetaClick();
@@ -370,6 +368,36 @@ private:
     QStandardItemModel* modeloSequenciaGerada_ = nullptr;
     QObject* filtroCampos_ = nullptr;
     int larguraSemQuadro_ = 0;
+
+    // --- confirm (tf_ponto_controle_confirma*.cpp) ---------------------------------------------------
+public:
+    // F12, the button or the read "900000": checks, then the registration, its anomaly history and
+    // the service report in one transaction, the labels and the next animal.
+    void btnConfirmaClick();
+    // Q_TestaMetodo: opened when the window is shown and kept open until it closes.
+    void abreConsultaIntegracao();
+    void fechaConsultaIntegracao();
+    bool consultaIntegracaoAberta() const;
+    // The registration statements and the service report, prepared on first use and kept.
+    RegistroAbateBanco& registroAbateBanco();
+    TCorrelacionamentoEstacao& correlacionamento();
+
+private:
+    // The checks before any write; false after refusing (message, state and highlight set).
+    bool verificaConfirmacao();
+    void recusaConfirmacao(const QString& mensagem, const QColor& corTexto, qint32 estado);
+    // The age again, the transaction and what follows; false when the second age check stops it.
+    bool registraAnimal();
+    // What the transaction holds: duplicate check, id, sequence, classification, insert, history,
+    // service report.
+    void gravaRegistro();
+    void gravaHistoricoAnomalias();
+    void relataRegistro();
+    // With reader type "L", back to the ear tag.
+    void caudaLeitor();
+    std::optional<RegistroAbateBanco> registroAbateBanco_;
+    std::optional<TCorrelacionamentoEstacao> correlacionamento_;
+    // --- end confirm ---------------------------------------------------------------------------------
 };
 
 } // namespace korim

@@ -88,14 +88,9 @@ void TF_PontoControleRastreabilidade1::AvaliaIdade() { naoConstruido("AvaliaIdad
 void TF_PontoControleRastreabilidade1::PintaAnomalias() { naoConstruido("PintaAnomalias"); }
 
 // --- confirm, labels, outside service -------------------------------------------------------------
-// Confirm writes nothing yet and leaves the animal on screen as it is.
-void TF_PontoControleRastreabilidade1::btnConfirmaClick() { naoConstruido("btnConfirmaClick"); }
 void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() { naoConstruido("EmitirEtiquetaIdentificacao"); }
 void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() { naoConstruido("EmitirEtiquetaCouro"); }
 void TF_PontoControleRastreabilidade1::confirmaSegundaVia() { naoConstruido("confirmaSegundaVia"); }
-void TF_PontoControleRastreabilidade1::abreConsultaIntegracao() { naoConstruido("abreConsultaIntegracao"); }
-void TF_PontoControleRastreabilidade1::fechaConsultaIntegracao() { naoConstruido("fechaConsultaIntegracao"); }
-bool TF_PontoControleRastreabilidade1::consultaIntegracaoAberta() const { return false; }
 void TF_PontoControleRastreabilidade1::abreConsultaPacoteGRF() { naoConstruido("abreConsultaPacoteGRF"); }
 void TF_PontoControleRastreabilidade1::B_ImpressoraClick() { naoConstruido("B_ImpressoraClick"); }
 void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick() { naoConstruido("B_UltimaEtiquetaClick"); }

@@ -1,0 +1,207 @@
+// Confirm: the animal's registration, its anomaly history and the report to the traceability service
+// in one transaction, then the labels and the next animal. A failure inside the transaction undoes it
+// all and leaves the animal on screen for the operator to correct and confirm again.
+#include "station/tf_ponto_controle.h"
+
+#include "module/dialeto.h"
+#include "module/erro.h"
+#include "module/global_library.h"
+#include "module/nulavel.h"
+#include "module/utilitarios_banco.h"
+#include "station/caixa_marcavel.h"
+#include "station/historico_anomalias.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace korim {
+
+namespace {
+
+bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+
+bool texto(const QVariant& v, const char16_t* t) { return igual(v, QVariant(QString::fromUtf16(t))); }
+
+QString textoDoErro(const std::exception& e)
+{
+    if (const auto* erro = dynamic_cast<const Erro*>(&e))
+        return erro->mensagem();
+    if (dynamic_cast<const AbortoSilencioso*>(&e))
+        return EtiquetasAnimal::textoOperacaoAbortada();
+    return QString::fromUtf8(e.what());
+}
+
+// Is a transaction still open on the connection? On PostgreSQL a rollback outside one is harmless but
+// warns on every confirm, so it is asked first: inside a transaction block the transaction started
+// before the statement. Oracle rolls back silently.
+bool transacaoPendente(const Dialeto& dialeto, const QSqlDatabase& conexao)
+{
+    if (dialeto.ehOracle())
+        return true;
+    try {
+        Consulta q(conexao);
+        q.executar(QStringLiteral("SELECT CASE WHEN now() = statement_timestamp() THEN 0 ELSE 1 END"));
+        return q.proximo() && comoInteiro(q.valor(0)) == 1;
+    } catch (const Erro&) {
+        return true; // a failed transaction refuses every statement until it is rolled back
+    }
+}
+
+} // namespace
+
+RegistroAbateBanco& TF_PontoControleRastreabilidade1::registroAbateBanco()
+{
+    if (!registroAbateBanco_)
+        registroAbateBanco_.emplace(db_.DBXConnection(), db_.dialeto());
+    return *registroAbateBanco_;
+}
+
+TCorrelacionamentoEstacao& TF_PontoControleRastreabilidade1::correlacionamento()
+{
+    if (!correlacionamento_)
+        correlacionamento_.emplace(db_);
+    return *correlacionamento_;
+}
+
+void TF_PontoControleRastreabilidade1::abreConsultaIntegracao() { correlacionamento().TestaMetodo(); }
+
+void TF_PontoControleRastreabilidade1::fechaConsultaIntegracao()
+{
+    if (correlacionamento_)
+        correlacionamento_->FechaTestaMetodo();
+}
+
+bool TF_PontoControleRastreabilidade1::consultaIntegracaoAberta() const
+{
+    return correlacionamento_ && correlacionamento_->Q_TestaMetodo.ativa();
+}
+
+void TF_PontoControleRastreabilidade1::btnConfirmaClick()
+{
+    TRegistroAbate& r = RegistroAbate;
+    if (ehNulo(r.numeroBrinco) || comoTexto(r.numeroBrinco).isEmpty())
+        r.numeroBrinco = QVariant(edtBrinco->text());
+    vDIAOld = comoTexto(r.numeroBrinco);
+
+    if (!verificaConfirmacao()) {
+        caudaLeitor();
+        return;
+    }
+    operacaoTela.leuBrinco = true;
+
+    bool continua = false;
+    try {
+        continua = registraAnimal();
+    } catch (...) {
+        // Failures before the transaction's own handler go to the window's error display; the
+        // panel of generated sequences is refreshed all the same.
+        CarregaSequenciasGeradas();
+        throw;
+    }
+    CarregaSequenciasGeradas();
+    if (continua)
+        caudaLeitor();
+}
+
+bool TF_PontoControleRastreabilidade1::registraAnimal()
+{
+    TRegistroAbate& r = RegistroAbate;
+    if (igual(Parametros.modoDesclassificacaoRastreab, QVariant(2)))
+        AvaliaIdade();
+    else
+        BuscaFaixaIdade();
+
+    if (um(Parametros.pontoLeituraCracha) && ehNulo(r.idade.idFaixa)) {
+        edtIdade->clear();
+        recusaConfirmacao(QStringLiteral("Informe a IDADE para poder CONFIRMAR!"), cor::mensagemBranca(),
+                          atalho::idade);
+        return false;
+    }
+
+    // Whatever another routine left uncommitted on the connection is not part of this animal.
+    QSqlDatabase conexao = db_.DBXConnection();
+    if (transacaoPendente(db_.dialeto(), conexao))
+        conexao.rollback();
+    Transacao transacao(conexao);
+    try {
+        gravaRegistro();
+        transacao.confirmar();
+
+        if (texto(Parametros.metodoIdentificaAnimalAbate, u"E"))
+            EmitirEtiquetaIdentificacao();
+        EmitirEtiquetaCouro();
+
+        executaEstado(atalho::novoAnimal);
+        LimpaTagRFID();
+        mostraMensagem(QStringLiteral("CONFIRMADO!"), cor::mensagemBranca());
+    } catch (const std::exception& e) {
+        // The message line keeps what the failing step said; the animal stays on screen.
+        transacao.desfazer();
+        mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + textoDoErro(e), cor::mensagemBranca(), 11);
+    }
+    return true;
+}
+
+void TF_PontoControleRastreabilidade1::gravaRegistro()
+{
+    TRegistroAbate& r = RegistroAbate;
+    RegistroAbateBanco& banco = registroAbateBanco();
+
+    if (!ehNulo(r.DIA.idDIA)) {
+        if (const std::optional<QString> sequencia = banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA)) {
+            lblMensagem->setText(QStringLiteral("Atenção! Brinco já registrado na sequência ") + *sequencia);
+            operacaoTela.atalhoAcionado = atalho::brinco;
+            DestacaAtalho();
+            throw Erro(QStringLiteral(" "));
+        }
+    }
+
+    r.idRegistroAbate = QVariant(ProximoSequencial(db_, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE")));
+    CalculaSequencia();
+    r.resultadoClassificacao = QVariant(ClassificaRegistro());
+    banco.insereRegistro(r, Parametros, dataAbate(), operacaoTela.brincoManual, [this] { CalculaSequencia(); });
+    gravaHistoricoAnomalias();
+    relataRegistro();
+}
+
+void TF_PontoControleRastreabilidade1::gravaHistoricoAnomalias()
+{
+    const TRegistroAbate& r = RegistroAbate;
+    const QVariant siglaDestino = r.destino.siglaDestinoAbate;
+    const auto motivoDestino = [this, siglaDestino](const QString& siglaMotivo) {
+        return consultasElegibilidade().motivoDestino(siglaMotivo, siglaDestino);
+    };
+    registroAbateBanco().gravaHistorico(
+        r.idRegistroAbate,
+        HistoricoAnomalias(r, SiglaRastreabilidade, dblkDesclassificacao->marcados(), motivoDestino));
+}
+
+void TF_PontoControleRastreabilidade1::relataRegistro()
+{
+    TCorrelacionamentoEstacao& relato = correlacionamento();
+    if (!relato.TestaMetodo())
+        return;
+    const QString lote = lblDescricaoLote->text();
+    bool inteiro = false;
+    const int posicao = lote.trimmed().toInt(&inteiro);
+    if (!inteiro)
+        throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(lote));
+    LoteCorrelacionamentoEcoTrace = posicao;
+    try {
+        relato.IntegraCorrelacionamentoEcoTrace(Parametros.defaultCompany, RegistroAbate.idLoteAbate,
+                                                RegistroAbate.idRegistroAbate);
+    } catch (...) {
+        mostraMensagem(mensagemFalhaCorrelacionamento(), cor::mensagemVermelha());
+        operacaoTela.atalhoAcionado = atalho::confirma;
+        DestacaAtalho();
+        throw;
+    }
+}
+
+void TF_PontoControleRastreabilidade1::caudaLeitor()
+{
+    if (texto(Parametros.tipo_leitor, u"L"))
+        executaEstado(atalho::brinco);
+}
+
+} // namespace korim

@@ -1,0 +1,734 @@
+// Confirm in a shown station window against the test database: the checks before any write, the
+// registration row and its anomaly history, failures inside the transaction, the report to the
+// service simulator and two stations (two processes) confirming at the same moment.
+#include "module/nome_estacao.h"
+#include "module/nulavel.h"
+#include "peripherals/leitores_estacao.h"
+#include "station/caixa_marcavel.h"
+#include "tests/station/cenario_abate.h"
+#include "tests/station/janela_estacao.h"
+#include "tools/simulador/simulador_em_segundo_plano.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace korim;
+using namespace korim::teste;
+using korim::simulador::SimuladorEmSegundoPlano;
+
+namespace {
+
+const QColor branca = cor::mensagemBranca();
+const QColor vermelha = cor::mensagemVermelha();
+const QString kEstacao = QStringLiteral("ESTACAO-CF");
+const QString kBrinco1001 = QStringLiteral("105350012345678");
+
+QString s(const char16_t* t) { return QString::fromUtf16(t); }
+
+// The core scenario's day: lot 1 of company 1 (20 head, destination "UE") taken from the schedule
+// when the window is shown, documents 1001 to 1003; the station waits for the ear tag.
+class ConfirmaJanela : public JanelaEstacao {
+protected:
+    void SetUp() override
+    {
+        JanelaEstacao::SetUp();
+        anteriorCliente = qgetenv("ClientName");
+        anteriorPasta = qgetenv("KORIM_WORK_DIR");
+        qputenv("ClientName", kEstacao.toUtf8());
+        qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
+        criaCenarioAbate(banco);
+        banco.admin(s(u"INSERT INTO korim_pec.tipificacao_carcaca (id_tipificacao_carcaca, descricao, ativo) "
+                      u"VALUES (1, 'C - MACHO CASTRADO', 1);"
+                      u"INSERT INTO korim_pec.qualidade_carcaca (id_qualidade_carcaca, descricao) "
+                      u"VALUES (3, '3 - GORDURA MEDIANA')"));
+    }
+    void TearDown() override
+    {
+        JanelaEstacao::TearDown();
+        restaura("ClientName", anteriorCliente);
+        restaura("KORIM_WORK_DIR", anteriorPasta);
+    }
+    static void restaura(const char* nome, const QByteArray& valor)
+    {
+        if (valor.isNull())
+            qunsetenv(nome);
+        else
+            qputenv(nome, valor);
+    }
+
+    void abreNoLote(const QString& atribuicoes = QString())
+    {
+        banco.admin(s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
+                        .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+        abre();
+        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+        janela->executaEstado(atalho::brinco);
+    }
+
+    void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
+    // F12 at the window.
+    void confirma() { janela->executaEstado(atalho::confirma); }
+
+    qint64 conta(const QString& sql) const { return banco.adminValor(sql).toLongLong(); }
+    qint64 registros() const { return conta(s(u"SELECT count(*) FROM korim_pec.registro_abate")); }
+    qint64 historicos() const { return conta(s(u"SELECT count(*) FROM korim_pec.historico_anomalia")); }
+    // The registration row as JSON (columns by name).
+    QJsonObject linha(const QString& condicao) const
+    {
+        const QVariant v = banco.adminValor(
+            s(u"SELECT row_to_json(r)::text FROM korim_pec.registro_abate r WHERE ") + condicao);
+        return QJsonDocument::fromJson(v.toString().toUtf8()).object();
+    }
+    // "RESULT|REASON|POINT" of a registration's history rows, in writing order.
+    QStringList historico(qint64 idRegistro) const
+    {
+        const QVariant v = banco.adminValor(
+            s(u"SELECT string_agg(coalesce(resultado_classificacao, '') || '|' || motivo_desclassificacao || '|' || "
+              u"ponto_controle, ';' ORDER BY id_historico_anomalia) FROM korim_pec.historico_anomalia "
+              u"WHERE id_registro_abate = %1")
+                .arg(idRegistro));
+        return v.toString().isEmpty() ? QStringList() : v.toString().split(u';');
+    }
+    QString tecnica() const { return janela->lblMensagemTecnica->text(); }
+
+    QTemporaryDir trabalho;
+    QByteArray anteriorCliente;
+    QByteArray anteriorPasta;
+};
+
+} // namespace
+
+// Each check refuses with its message, colour and field, and writes nothing; the first failing one
+// wins, so each case breaks one thing of an animal that would otherwise pass.
+TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar)
+{
+    banco.admin(s(u"INSERT INTO korim_pec.classificacao_pesagem (codigo_empresa, id_especie_gado) VALUES (1, 2), (1, 3)"));
+    abreNoLote();
+    const TParametros parametros = janela->Parametros;
+    const qint64 sequenciaAntes = conta(s(u"SELECT last_value FROM korim_pec.sq_registro_abate"));
+
+    struct Caso {
+        const char* nome;
+        std::function<void(TF_PontoControleRastreabilidade1&)> prepara;
+        QString mensagem;
+        QColor cor;
+        qint32 estado;
+    };
+    const auto pontoCracha = [](TF_PontoControleRastreabilidade1& j, const char16_t* metodo) {
+        j.Parametros.pontoLeituraCracha = 1;
+        j.Parametros.metodoIdentificaAnimalAbate = QString::fromUtf16(metodo);
+    };
+    const auto genero = [](TF_PontoControleRastreabilidade1& j, const QVariant& especie) {
+        j.Parametros.informa_genero_primeiro_ponto = 1;
+        j.RegistroAbate.especie.idEspecieGado = especie;
+    };
+    const QString anterior = s(u"mensagem anterior");
+    const Caso casos[] = {
+        {"sem lote", [](auto& j) { j.operacaoTela.selecionouLoteAbate = false; },
+         s(u"Selecione o LOTE para poder CONFIRMAR!"), branca, atalho::lote},
+        {"brinco nao lido", [](auto& j) { j.operacaoTela.leuBrinco = false; },
+         s(u"Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco},
+        {"brinco de um caractere", [](auto& j) { j.RegistroAbate.numeroBrinco = s(u" X "); },
+         s(u"Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco},
+        {"cracha interrogacao", [&](auto& j) {
+             pontoCracha(j, u"C");
+             j.operacaoTela.leuCracha = true;
+             j.RegistroAbate.numeroCracha = s(u"?");
+         }, s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
+        {"cracha nao lido", [&](auto& j) {
+             pontoCracha(j, u"C");
+             j.operacaoTela.leuCracha = false;
+             j.RegistroAbate.numeroCracha = s(u"CR-1");
+         }, s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
+        // Two characters pass the ear-tag check; the sex check is the next one.
+        {"brinco de dois caracteres e sem sexo", [&](auto& j) {
+             pontoCracha(j, u"E");
+             j.RegistroAbate.numeroBrinco = s(u"XY");
+             j.RegistroAbate.sexo.value = QVariant();
+         }, s(u"Informe o SEXO para poder CONFIRMAR!"), branca, atalho::sexo},
+        {"idade vazia", [&](auto& j) {
+             pontoCracha(j, u"E");
+             j.RegistroAbate.idade.idFaixa = QVariant();
+             j.edtIdade->setText(s(u"  "));
+         }, s(u"Informe a IDADE para poder CONFIRMAR!"), branca, atalho::idade},
+        {"idade nao cadastrada", [&](auto& j) {
+             pontoCracha(j, u"E");
+             j.RegistroAbate.idade.idFaixa = QVariant();
+             j.edtIdade->setText(s(u"9"));
+         }, s(u"IDADE informada não cadastrada!!"), branca, atalho::idade},
+        // A code that exists is resolved when the field is left: the message stays.
+        {"idade por resolver", [&](auto& j) {
+             pontoCracha(j, u"E");
+             j.RegistroAbate.idade.idFaixa = QVariant();
+             j.edtIdade->setText(s(u"3"));
+         }, anterior, branca, atalho::idade},
+        {"raca", [](auto& j) {
+             j.Parametros.obriga_raca_primeiro_ponto = 1;
+             j.RegistroAbate.raca.idRaca = QVariant();
+         }, s(u"Informe a RAÇA para poder CONFIRMAR!"), branca, atalho::raca},
+        {"genero", [&](auto& j) { genero(j, QVariant()); }, s(u"Informe o GÊNERO para poder CONFIRMAR!"), branca,
+         atalho::genero},
+        {"genero sem classificacao de pesagem", [&](auto& j) { genero(j, 1); },
+         s(u"Não existe Classificação Pesagem para o Gênero Selecionado!"), vermelha, atalho::genero},
+        {"genero de outro sexo", [&](auto& j) { genero(j, 2); },
+         s(u"Sexo informado difere do Sexo do Gênero Selecionado!"), vermelha, atalho::sexo},
+        {"genero de sexo vazio", [&](auto& j) { genero(j, 3); },
+         s(u"Sexo informado difere do Sexo do Gênero Selecionado!"), vermelha, atalho::sexo},
+        {"carimbo", [](auto& j) {
+             j.Parametros.informar_veiculo_ponto1 = 1;
+             j.RegistroAbate.id_recebimento_gado = QVariant();
+         }, s(u"Informe o CARIMBO para poder CONFIRMAR!"), vermelha, atalho::carimbo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        janela->Parametros = parametros;
+        janela->operacaoTela.selecionouLoteAbate = true;
+        janela->executaEstado(atalho::brinco);
+        le(kBrinco1001);
+        ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+        c.prepara(*janela);
+        janela->lblMensagem->setText(anterior);
+        confirma();
+        EXPECT_EQ(mensagem(), c.mensagem);
+        EXPECT_EQ(corMensagem(), c.cor);
+        EXPECT_EQ(estado(), c.estado);
+        EXPECT_TRUE(tecnica().isEmpty()) << tecnica().toStdString();
+        EXPECT_TRUE(ehNulo(janela->RegistroAbate.idRegistroAbate)) << "no id taken";
+    }
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(historicos(), 0);
+    EXPECT_EQ(conta(s(u"SELECT last_value FROM korim_pec.sq_registro_abate")), sequenciaAntes);
+
+    // With the reader type "L" a refusal puts the operator back on the ear tag, message kept.
+    janela->Parametros = parametros;
+    janela->Parametros.tipo_leitor = s(u"L");
+    le(kBrinco1001);
+    janela->Parametros.obriga_raca_primeiro_ponto = 1;
+    janela->RegistroAbate.raca.idRaca = QVariant();
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"Informe a RAÇA para poder CONFIRMAR!"));
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_EQ(QApplication::focusWidget(), janela->edtBrinco);
+    EXPECT_EQ(registros(), 0);
+}
+
+// A tag used in the lot by another station after it was read here: the RFID check refuses and the
+// state stays where it was.
+TEST_F(ConfirmaJanela, TagRFIDUsadaEntreLeituraEConfirmacao)
+{
+    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
+                  u"VALUES ('%1', 1, 1, 'T')")
+                    .arg(kEstacao));
+    abreNoLote();
+    ASSERT_TRUE(janela->leitorRFIDAtivo());
+    le(kBrinco1001);
+    emit janela->leitores().leituraRFID(s(u"982000111111111"));
+    ASSERT_FALSE(janela->operacaoTela.erroLeituraRFID);
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+                  u"sequencia_abate, tag_rfid) VALUES (900, CURRENT_DATE, 1, 1, 50, '982000111111111')"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"O Identificador RFID já foi lido neste lote!"));
+    EXPECT_EQ(estado(), atalho::confirma);
+    EXPECT_TRUE(janela->operacaoTela.erroLeituraRFID);
+    EXPECT_EQ(registros(), 1);
+}
+
+// Leaving the age field unresolved: the bracket is looked up again at confirm and, when the typed code
+// has none, the field is cleared and the operator is sent to it, without going back to the ear tag.
+TEST_F(ConfirmaJanela, SegundaVerificacaoDaIdade)
+{
+    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) VALUES ('%1', 1, 'L')")
+                    .arg(kEstacao));
+    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E'"));
+    ASSERT_TRUE(igual(janela->Parametros.tipo_leitor, QVariant(s(u"L"))));
+    le(kBrinco1001);
+    ASSERT_FALSE(ehNulo(janela->RegistroAbate.idade.idFaixa));
+    janela->edtIdade->setText(s(u"9"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"Informe a IDADE para poder CONFIRMAR!"));
+    EXPECT_EQ(corMensagem(), branca);
+    EXPECT_EQ(estado(), atalho::idade);
+    EXPECT_TRUE(janela->edtIdade->text().isEmpty());
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.idade.idFaixa));
+    EXPECT_EQ(registros(), 0);
+}
+
+// Everything the operator read and typed lands in the row; the screen then waits for the next animal.
+TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado)
+{
+    abreNoLote();
+    le(kBrinco1001);
+    TRegistroAbate& r = janela->RegistroAbate;
+    r.numeroCracha = s(u"CR-0042");
+    r.especie.idEspecieGado = 1;
+    r.id_recebimento_gado = 1;
+    r.tagRFID = s(u"982000123456789");
+    r.Tipificacao.idTipificacao = 1;
+    r.Qualidade.idQualidade = 3;
+    janela->operacaoTela.brincoManual = 1;
+    const qint64 proximoId =
+        conta(s(u"SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM korim_pec.sq_registro_abate"));
+
+    tecla(Qt::Key_F12);
+
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_TRUE(tecnica().isEmpty()) << tecnica().toStdString();
+    ASSERT_EQ(registros(), 1);
+    const QJsonObject row = linha(s(u"true"));
+    const QJsonObject esperado{
+        {s(u"id_registro_abate"), proximoId},
+        {s(u"data_abate"), QDate::currentDate().toString(Qt::ISODate)},
+        {s(u"codigo_empresa"), 1},
+        {s(u"cracha"), s(u"CR-0042")},
+        {s(u"numero_brinco"), kBrinco1001},
+        {s(u"id_dia"), 1001},
+        {s(u"id_lote_abate"), 1},
+        {s(u"sequencia_abate"), 1},
+        {s(u"sexo"), s(u"M")},
+        {s(u"id_idade"), 2},
+        {s(u"idade_meses"), 20},
+        {s(u"id_raca"), 1},
+        {s(u"resultado_classificacao"), s(u"EX")},
+        {s(u"manual"), 1},
+        {s(u"id_linha_abate"), 2},
+        {s(u"id_especie"), 1},
+        {s(u"id_recebimento_gado"), 1},
+        {s(u"tag_rfid"), s(u"982000123456789")},
+        {s(u"id_tipificacao"), 1},
+        {s(u"id_qualidade"), 3},
+    };
+    for (auto it = esperado.begin(); it != esperado.end(); ++it)
+        EXPECT_EQ(row.value(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_TRUE(historico(proximoId).isEmpty());
+
+    // The next animal: the screen is clear, the lot counts the animal and the sequence moved on.
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_EQ(janela->edtBrinco->text(), s(u"?"));
+    EXPECT_EQ(janela->edtIdentificadorRFID->text(), s(u"?"));
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.tagRFID));
+    EXPECT_FALSE(janela->operacaoTela.leuBrinco);
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+    EXPECT_EQ(janela->lblDescricaoQtd->text(), s(u"1 - 20"));
+    EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), s(u"2"));
+    EXPECT_EQ(janela->vDIAOld, kBrinco1001);
+
+    // The button and the confirm barcode do the same.
+    le(s(u"0105350087654321"));
+    janela->RegistroAbate.especie.idEspecieGado = 2;
+    ASSERT_TRUE(janela->btnConfirma->isEnabled());
+    janela->btnConfirma->click();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    le(s(u"10535004321001"));
+    le(s(u"900000"));
+    EXPECT_EQ(registros(), 3);
+    EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text || ':' || id_dia::text, ',' "
+                                 u"ORDER BY sequencia_abate) FROM korim_pec.registro_abate"))
+                  .toString(),
+              s(u"1:1001,2:1002,3:1003"));
+}
+
+// A station that prints labels writes the slaughter sequence as the badge, with at least four digits,
+// and prints the identification label of the registration just committed.
+TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha)
+{
+    QTemporaryDir pasta;
+    const QString porta = pasta.filePath(s(u"identificacao.prn"));
+    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
+                  u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ, R.CRACHA, R.NUMERO_BRINCO BRINCO "
+                  u"FROM KORIM_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', "
+                  u"'ID <<SEQ>> <<CRACHA>> <<BRINCO>>', 1, 1)"));
+    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+                  u"VALUES ('%1', 1, '1')")
+                    .arg(kEstacao));
+    // Lot 2 (company 2) numbers with company 1 here: its sequences come first.
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+                  u"sequencia_abate) VALUES (901, CURRENT_DATE, 2, 2, 6)"));
+    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
+                 u"id_layout_etq_identifica_abate = 1"));
+    janela->Parametros.portaImpressora = porta;
+
+    struct Caso {
+        QString brinco;
+        qint32 sequencia;
+        QString cracha;
+    };
+    const Caso casos[] = {{kBrinco1001, 7, s(u"0007")}, {s(u"10535004321001"), 12345, s(u"12345")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sequencia);
+        banco.admin(s(u"UPDATE korim_pec.registro_abate SET sequencia_abate = %1 WHERE id_registro_abate = 901")
+                        .arg(c.sequencia - 1));
+        QFile::remove(porta);
+        le(c.brinco);
+        confirma();
+        EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+        EXPECT_EQ(banco.adminValor(s(u"SELECT cracha FROM korim_pec.registro_abate WHERE sequencia_abate = %1")
+                                       .arg(c.sequencia))
+                      .toString(),
+                  c.cracha);
+        QFile etiqueta(porta);
+        ASSERT_TRUE(etiqueta.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(etiqueta.readAll()),
+                  s(u"ID %1 %2 %3\r\n").arg(c.sequencia).arg(c.cracha, c.brinco));
+    }
+}
+
+// A document registered on the same date by someone else after it was read here: refused with the
+// earlier sequence, nothing written, the animal still on screen.
+TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData)
+{
+    abreNoLote();
+    le(kBrinco1001);
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+                  u"sequencia_abate, id_dia) VALUES (900, CURRENT_DATE, 1, 1, 7, 1001)"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"Atenção! Brinco já registrado na sequência 007"));
+    EXPECT_EQ(tecnica(), s(u"Mensagem Técnica:  "));
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001);
+    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+
+    // The same document on another date does not count.
+    banco.admin(s(u"UPDATE korim_pec.registro_abate SET data_abate = CURRENT_DATE - 1 WHERE id_registro_abate = 900"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 2);
+}
+
+// The history rows of an animal with a document anomaly, manual reasons and a pre-slaughter reason,
+// then of an animal without a tag, whose own anomalies are not written.
+TEST_F(ConfirmaJanela, HistoricoDeAnomalias)
+{
+    abreNoLote();
+    const auto anomaliasExtras = [this] {
+        TAnomalia& a = janela->RegistroAbate.anomalias;
+        // Manual reasons: one that disqualifies, one that does not, an inactive one, and the document
+        // reason again (its row is already there).
+        CaixaMarcavel* lista = janela->dblkDesclassificacao;
+        lista->limpar();
+        for (const char16_t* motivo : {u"VACINA", u"CONTUSAO", u"INATIVO", u"B#D.I.A."})
+            lista->adicionar(QString::fromUtf16(motivo));
+        lista->marcarTodos(true);
+        lista->setMarcado(2, true);
+        a.desclassificadoCanaleta = true;
+        a.preAbate = {TAnomaliaItem{s(u"VACINA"), true, true, s(u"NE")}};
+        a.validarPreAbate = true;
+        a.desclassificadoPreAbate = true;
+    };
+
+    le(s(u"999888777"));
+    ASSERT_EQ(mensagem(), s(u"D.I.A. Não Localizado!"));
+    anomaliasExtras();
+    confirma();
+    ASSERT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    const qint64 id = conta(s(u"SELECT id_registro_abate FROM korim_pec.registro_abate WHERE numero_brinco = '999888777'"));
+    const QString resultado = linha(s(u"id_registro_abate = %1").arg(id)).value(s(u"resultado_classificacao")).toString();
+    EXPECT_EQ(resultado, s(u"NE"));
+    EXPECT_EQ(historico(id), (QStringList{resultado + s(u"|B#D.I.A.|CAL"), resultado + s(u"|S#D.I.A.|CAL"),
+                                          resultado + s(u"|I#D.I.A.|CAL"), s(u"NE|VACINA|CAL"),
+                                          s(u"EX|CONTUSAO|CAL"), s(u"NE|VACINA|CUR")}));
+
+    // Without a tag: only the "SB" row (the lot's documents count) and the manual reasons.
+    le(s(u"SB 0012345"));
+    ASSERT_EQ(mensagem(), s(u"Animal Sem Brinco!"));
+    anomaliasExtras();
+    confirma();
+    ASSERT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    const qint64 semBrinco = conta(s(u"SELECT id_registro_abate FROM korim_pec.registro_abate WHERE numero_brinco = 'SB'"));
+    EXPECT_EQ(historico(semBrinco), (QStringList{s(u"NE|SB|CAL"), s(u"NE|VACINA|CAL"), s(u"EX|CONTUSAO|CAL"),
+                                                 s(u"NE|B#D.I.A.|CAL")}));
+}
+
+// A statement that fails inside the transaction undoes the registration and its history, keeps the
+// animal on screen with the driver's text, and the next confirm registers it once the cause is gone.
+TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra)
+{
+    abreNoLote();
+    struct Caso {
+        const char* nome;
+        std::function<void()> provoca;
+        std::function<void()> remove;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"historico recusado",
+         [this] {
+             banco.admin(s(u"CREATE FUNCTION korim_pec.recusa_historico() RETURNS trigger LANGUAGE plpgsql AS "
+                           u"$$ BEGIN RAISE EXCEPTION 'histórico recusado'; END $$;"
+                           u"CREATE TRIGGER recusa BEFORE INSERT ON korim_pec.historico_anomalia "
+                           u"FOR EACH ROW EXECUTE FUNCTION korim_pec.recusa_historico()"));
+         },
+         [this] { banco.admin(s(u"DROP TRIGGER recusa ON korim_pec.historico_anomalia")); }, s(u"histórico recusado")},
+        {"restricao violada", [this] { janela->RegistroAbate.sexo.value = s(u"X"); },
+         [this] { janela->RegistroAbate.sexo.value = s(u"M"); }, s(u"registro_abate_sexo_check")},
+    };
+    int animal = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString brinco = s(u"99988877%1").arg(animal++);
+        le(brinco);
+        ASSERT_EQ(mensagem(), s(u"D.I.A. Não Localizado!"));
+        janela->RegistroAbate.sexo.value = s(u"M");
+        const qint64 antes = registros();
+        c.provoca();
+        confirma();
+        EXPECT_EQ(registros(), antes);
+        EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.historico_anomalia h WHERE NOT EXISTS "
+                          u"(SELECT 1 FROM korim_pec.registro_abate r WHERE r.id_registro_abate = h.id_registro_abate)")),
+                  0);
+        EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: "))) << tecnica().toStdString();
+        EXPECT_TRUE(tecnica().contains(c.texto)) << tecnica().toStdString();
+        EXPECT_EQ(janela->lblMensagemTecnica->palette().color(QPalette::WindowText), branca);
+        EXPECT_EQ(janela->lblMensagemTecnica->font().pointSize(), 11);
+        EXPECT_EQ(mensagem(), s(u"D.I.A. Não Localizado!")) << "the message line keeps its text";
+        EXPECT_EQ(janela->edtBrinco->text(), brinco);
+        EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+        const double idFalho = comoDouble(janela->RegistroAbate.idRegistroAbate);
+
+        c.remove();
+        confirma();
+        EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+        EXPECT_EQ(registros(), antes + 1);
+        const QJsonObject row = linha(s(u"id_registro_abate = (SELECT max(id_registro_abate) FROM korim_pec.registro_abate)"));
+        EXPECT_EQ(row.value(s(u"id_registro_abate")).toDouble(), idFalho + 1) << "the failed id is not reused";
+        EXPECT_EQ(historico(qint64(idFalho) + 1).size(), 3);
+    }
+}
+
+// The connection to the server is lost inside the transaction: nothing is committed and the animal
+// stays on screen with the driver's text.
+TEST_F(ConfirmaJanela, ServidorQueCaiNaTransacaoNaoRegistra)
+{
+    abreNoLote();
+    banco.admin(s(u"CREATE FUNCTION korim_pec.derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
+                  u"$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(1); RETURN NEW; END $$;"
+                  u"CREATE TRIGGER derruba AFTER INSERT ON korim_pec.registro_abate "
+                  u"FOR EACH ROW EXECUTE FUNCTION korim_pec.derruba_sessao()"));
+    le(kBrinco1001);
+    confirma();
+    EXPECT_EQ(registros(), 0);
+    EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: "))) << tecnica().toStdString();
+    EXPECT_GT(tecnica().size(), 20) << tecnica().toStdString();
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001);
+    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+}
+
+namespace {
+
+// The window on the day of the core scenario with the traceability service configured at the
+// simulator; the service is known when the window is shown.
+class ConfirmaComServico : public ConfirmaJanela {
+protected:
+    void SetUp() override
+    {
+        ConfirmaJanela::SetUp();
+        banco.admin(s(u"INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, '12.345.678/0001-95');"
+                      u"INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
+                      u"VALUES (1, 'ECOTRACE', 'frigorifico@exemplo', 'senha-teste', '%1');"
+                      u"INSERT INTO korim_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
+                      u"stored_procedure) VALUES (10, 1, 'EnviaCorrelacionamentoAbate', '%1/Ecotrace/EnviaCorrelacionamentoAbate')")
+                        .arg(sim.urlBase()));
+    }
+    qsizetype pedidos(const char16_t* recurso) { return sim->recebidas(QString::fromUtf16(recurso)).size(); }
+    QStringList situacoesLog() const
+    {
+        const QString v = banco.adminValor(s(u"SELECT string_agg(situacao, '|' ORDER BY id_integracao_log) "
+                                             u"FROM korim_mat.integracao_log_ecotrace"))
+                              .toString();
+        return v.isEmpty() ? QStringList() : v.split(u'|');
+    }
+    // The ear tag of document 1001 read, with a genus so that the report has its row.
+    void animal()
+    {
+        le(kBrinco1001);
+        janela->RegistroAbate.especie.idEspecieGado = 1;
+    }
+
+    SimuladorEmSegundoPlano sim;
+};
+
+} // namespace
+
+TEST_F(ConfirmaComServico, AnimalConfirmadoRelataUmaVez)
+{
+    abreNoLote();
+    ASSERT_TRUE(janela->consultaIntegracaoAberta());
+    animal();
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(pedidos(u"Autenticacao"), 1);
+    ASSERT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+    EXPECT_EQ(sim->recebidas().size(), 2) << "nothing else is sent";
+    const QJsonObject corpo =
+        QJsonDocument::fromJson(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).at(0).corpo).object();
+    EXPECT_EQ(corpo.value(s(u"v_nr_sequencial")).toInt(), 1);
+    EXPECT_EQ(corpo.value(s(u"v_nr_lote_abate")).toString(), s(u"1-1"));
+    EXPECT_EQ(corpo.value(s(u"v_nr_sequencial_final")).toInt(), 20);
+    EXPECT_EQ(janela->LoteCorrelacionamentoEcoTrace, 1);
+    EXPECT_EQ(situacoesLog(), QStringList{s(u"Executada")});
+}
+
+TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar)
+{
+    abreNoLote();
+    animal();
+    sim.recusarConexoes(true);
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"Falha na Integração Ecotrace - Correlacionamento"));
+    EXPECT_EQ(corMensagem(), vermelha);
+    EXPECT_EQ(tecnica(), s(u"Mensagem Técnica: Autenticação falhou: Socket Error - Servidor não Localizado"));
+    EXPECT_EQ(estado(), atalho::confirma);
+    EXPECT_TRUE(destacados().contains(s(u"pnlAtalhoConfirma")));
+    EXPECT_EQ(registros(), 0) << "rolled back";
+    EXPECT_EQ(historicos(), 0);
+    EXPECT_EQ(situacoesLog(), (QStringList{s(u"Falha na Execução"), s(u"Falha na Execução"), s(u"Falha na Execução")}))
+        << "three attempts, each on record";
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
+
+    sim.recusarConexoes(false);
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_dia = 1001")), 1);
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+    EXPECT_EQ(situacoesLog().last(), s(u"Executada"));
+}
+
+TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato)
+{
+    banco.admin(s(u"DELETE FROM korim_mat.integracao_recurso"));
+    abreNoLote();
+    animal();
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_TRUE(sim->recebidas().isEmpty());
+}
+
+// The API row is read when the window is shown: one added later is not reported to until the window
+// opens again.
+TEST_F(ConfirmaComServico, ServicoConhecidoAoAbrirAJanela)
+{
+    banco.admin(s(u"UPDATE korim_mat.integracao_api SET nome = 'EcoTrace'"));
+    abreNoLote();
+    banco.admin(s(u"UPDATE korim_mat.integracao_api SET nome = 'ECOTRACE'"));
+    animal();
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_TRUE(sim->recebidas().isEmpty());
+    fecha();
+    abreNoLote();
+    le(s(u"0105350087654321"));
+    janela->RegistroAbate.especie.idEspecieGado = 2;
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+}
+
+namespace {
+
+// Stations in processes of their own (korim_estacao_confirma) on this test's database; every station
+// waits for the start file before confirming, so that they confirm at the same moment.
+class DuasEstacoes : public ConfirmaComServico {
+protected:
+    struct Estacao {
+        std::unique_ptr<QProcess> processo;
+        QList<QJsonObject> confirmacoes;
+    };
+
+    void SetUp() override
+    {
+        ConfirmaComServico::SetUp();
+        banco.admin(s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1 WHERE codigo_empresa = 1"));
+        QFile f(pasta.filePath(s(u"conexao.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(banco.textoConfiguracao().toUtf8());
+        // The report holds each transaction open long enough for the other station to get in.
+        simulador::Comportamento lento;
+        lento.atrasoMs = 300;
+        sim->configurar(s(u"EnviaCorrelacionamentoAbate"), lento);
+    }
+
+    Estacao inicia(const QStringList& leituras, bool repete)
+    {
+        Estacao e;
+        e.processo = std::make_unique<QProcess>();
+        QStringList argumentos{pasta.filePath(s(u"conexao.txt")), pasta.filePath(s(u"iniciar"))};
+        if (repete)
+            argumentos << s(u"--repete");
+        e.processo->start(QStringLiteral(KORIM_ESTACAO_CONFIRMA), argumentos + leituras);
+        return e;
+    }
+    void termina(Estacao& e)
+    {
+        ASSERT_TRUE(e.processo->waitForFinished(60000));
+        const QByteArray erros = e.processo->readAllStandardError();
+        ASSERT_EQ(e.processo->exitCode(), 0) << erros.constData();
+        for (const QByteArray& l : e.processo->readAllStandardOutput().split('\n'))
+            if (!l.trimmed().isEmpty())
+                e.confirmacoes << QJsonDocument::fromJson(l).object();
+        ASSERT_FALSE(e.confirmacoes.isEmpty()) << erros.constData();
+    }
+    // Both stations are ready (their windows open, the reads done), then both confirm.
+    void largada()
+    {
+        QTest::qWait(1500);
+        QFile(pasta.filePath(s(u"iniciar"))).open(QIODevice::WriteOnly);
+    }
+    static bool confirmou(const QJsonObject& c) { return c.value(s(u"mensagem")).toString() == s(u"CONFIRMADO!"); }
+
+    QTemporaryDir pasta;
+};
+
+} // namespace
+
+// The same document at two stations at the same moment: one registration, the other station refused.
+TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez)
+{
+    Estacao a = inicia({kBrinco1001}, false);
+    Estacao b = inicia({kBrinco1001}, false);
+    largada();
+    termina(a);
+    termina(b);
+    const int confirmadas = int(confirmou(a.confirmacoes.last())) + int(confirmou(b.confirmacoes.last()));
+    EXPECT_EQ(confirmadas, 1) << QJsonDocument(QJsonArray{a.confirmacoes.last(), b.confirmacoes.last()}).toJson().constData();
+    EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_dia = 1001")), 1);
+    EXPECT_EQ(registros(), 1);
+    const QJsonObject recusada = confirmou(a.confirmacoes.last()) ? b.confirmacoes.last() : a.confirmacoes.last();
+    EXPECT_TRUE(recusada.value(s(u"tecnica")).toString().startsWith(s(u"Mensagem Técnica: ")))
+        << QJsonDocument(recusada).toJson().constData();
+}
+
+// Different animals at two stations at the same moment: never the same slaughter sequence; a station
+// that lost the race is told so and its next confirm takes the next sequence, so nothing is lost.
+TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas)
+{
+    Estacao a = inicia({kBrinco1001}, true);
+    Estacao b = inicia({s(u"0105350087654321")}, true);
+    largada();
+    termina(a);
+    termina(b);
+    EXPECT_TRUE(confirmou(a.confirmacoes.last())) << QJsonDocument(QJsonArray{a.confirmacoes.last()}).toJson().constData();
+    EXPECT_TRUE(confirmou(b.confirmacoes.last())) << QJsonDocument(QJsonArray{b.confirmacoes.last()}).toJson().constData();
+    EXPECT_EQ(registros(), 2);
+    EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
+                                 u"FROM korim_pec.registro_abate"))
+                  .toString(),
+              s(u"1,2"));
+    // The stations did meet: one of them was refused first.
+    EXPECT_EQ(a.confirmacoes.size() + b.confirmacoes.size(), 3);
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2) << "the refused station never reached the service";
+}
