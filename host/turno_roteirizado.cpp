@@ -269,8 +269,7 @@ private:
         const QString nomeFoco = foco && foco->window() == robo_.janela() ? foco->objectName() : QString();
         if (nomeFoco != ultimoFoco_) {
             ultimoFoco_ = nomeFoco;
-            if (!nomeFoco.isEmpty())
-                escrever(QStringLiteral("      foco: %1").arg(nomeFoco));
+            escrever(QStringLiteral("      foco: %1").arg(nomeFoco.isEmpty() ? QStringLiteral("(nenhum campo)") : nomeFoco));
         }
         if (t != ultimaTecnica_) {
             ultimaTecnica_ = t;
