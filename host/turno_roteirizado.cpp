@@ -138,8 +138,11 @@ private:
             biblioteca_.Ex_F_PontoControleRastreabilidade1(true);
         } catch (const Erro& e) {
             vigia.stop();
-            if (!mostrou)
-                fimAcao(p);
+            if (mostrou) {
+                falha(p, e.mensagem());
+                return true;
+            }
+            fimAcao(p);
             throw Interrupcao{QStringLiteral("a estação não abriu: ") + e.mensagem()};
         }
         vigia.stop();
