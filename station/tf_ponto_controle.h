@@ -4,6 +4,7 @@
 #include "integration/correlacionamento_estacao.h"
 #include "module/consulta.h"
 #include "station/anomalias.h"
+#include "station/consultas_identificacao.h"
 #include "station/parametros.h"
 #include "station/registro_abate.h"
 #include "station/registro_abate_banco.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -368,6 +370,23 @@ private:
     QStandardItemModel* modeloSequenciaGerada_ = nullptr;
     QObject* filtroCampos_ = nullptr;
     int larguraSemQuadro_ = 0;
+
+    // --- identification (tf_ponto_controle_identificacao*.cpp) -----------------------------------
+public:
+    // The ear tag, badge and RFID statements, prepared on the first read and reused.
+    ConsultasIdentificacao& consultasIdentificacao();
+    // Pen data over the document where they differ (the ear tag's last step).
+    void aplicaDadosCurral(const QString& brinco);
+    // Attribute steps the ear tag needs, kept small until the attribute screens take them over.
+    void GenerosDaFaixa(const QVariant& idIdade);
+    void BuscaLinhaAbate();
+    // The breed of that ID_RACA in dblkRaca; no value for null or an unknown breed.
+    void escolheRacaPorId(const QVariant& idRaca);
+
+private:
+    void identificaBrinco(const QString& brinco);
+    std::optional<ConsultasIdentificacao> consultasIdentificacao_;
+    // --- end identification ----------------------------------------------------------------------
 
     // --- confirm (tf_ponto_controle_confirma*.cpp) ---------------------------------------------------
 public:

@@ -19,26 +19,7 @@ void naoConstruido(const char* operacao)
 }
 } // namespace
 
-// --- identification -------------------------------------------------------------------------------
-void TF_PontoControleRastreabilidade1::ValidaLeitura() { naoConstruido("ValidaLeitura"); }
-
-QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura)
-{
-    // Short SISBOV codes are not looked up yet: the read goes on as it came.
-    naoConstruido("NormalizaBrinco");
-    return leitura.trimmed();
-}
-
-void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString&) { naoConstruido("ProcessaBrinco"); }
-void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString&) { naoConstruido("ProcessaCracha"); }
-void TF_PontoControleRastreabilidade1::ProcessaTagRFID(const QString&) { naoConstruido("ProcessaTagRFID"); }
-
-bool TF_PontoControleRastreabilidade1::VerificaTagRFIDLote()
-{
-    // Not checked, so not allowed.
-    naoConstruido("VerificaTagRFIDLote");
-    return false;
-}
+// --- identification: tf_ponto_controle_identificacao*.cpp ---------------------------------------
 
 // --- lot lists ------------------------------------------------------------------------------------
 void TF_PontoControleRastreabilidade1::CarregaSiglas(const QVariant&) { naoConstruido("CarregaSiglas"); }

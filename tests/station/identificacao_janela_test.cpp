@@ -1,0 +1,476 @@
+// Ear tags, badges and RFID tags read into a shown station window, against the test database.
+#include "module/datas.h"
+#include "module/nulavel.h"
+#include "peripherals/leitores_estacao.h"
+#include "tests/peripherals/pseudo_terminal.h"
+#include "tests/station/cenario_abate.h"
+#include "tests/station/janela_estacao.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace korim;
+using namespace korim::teste;
+
+namespace {
+
+const QColor branca = cor::mensagemBranca();
+const QColor vermelha = cor::mensagemVermelha();
+const QString kEstacao = QStringLiteral("ESTACAO-ID");
+
+// The core scenario's day (lot 1 of company 1, destination "UE", documents 1001 to 1003) with the
+// lot taken from the schedule when the window is shown: the station waits for the ear tag.
+class IdentificacaoJanela : public JanelaEstacao {
+protected:
+    void SetUp() override
+    {
+        JanelaEstacao::SetUp();
+        anteriorCliente = qgetenv("ClientName");
+        anteriorPasta = qgetenv("KORIM_WORK_DIR");
+        qputenv("ClientName", kEstacao.toUtf8());
+        qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
+        criaCenarioAbate(banco);
+    }
+    void TearDown() override
+    {
+        JanelaEstacao::TearDown();
+        restaura("ClientName", anteriorCliente);
+        restaura("KORIM_WORK_DIR", anteriorPasta);
+    }
+    static void restaura(const char* nome, const QByteArray& valor)
+    {
+        if (valor.isNull())
+            qunsetenv(nome);
+        else
+            qputenv(nome, valor);
+    }
+
+    // Company 1's parameters (the scenario has the row) and the window shown on lot 1.
+    void abreNoLote(const QString& atribuicoes = QString())
+    {
+        banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
+                        .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+        abre();
+        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+        ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(1)));
+        // The operator goes to the ear tag (F2).
+        janela->executaEstado(atalho::brinco);
+        ASSERT_EQ(QApplication::focusWidget(), janela->edtBrinco);
+    }
+
+    // A reader-1 packet, delivered as the reader delivers it.
+    void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
+    void leRFID(const QString& texto) { emit janela->leitores().leituraRFID(texto); }
+
+    // A registration of today with a low sequence (the schedule still points at lot 1); `colunas` and
+    // `valores` add columns.
+    void registra(int id, int lote, int empresa, const QString& colunas = QString(), const QString& valores = QString())
+    {
+        banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                                   "id_lote_abate, sequencia_abate%4) VALUES (%1, CURRENT_DATE, %2, %3, %1 - 900%5)")
+                        .arg(id)
+                        .arg(empresa)
+                        .arg(lote)
+                        .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas,
+                             valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+    }
+
+    QString brinco() const { return janela->edtBrinco->text(); }
+    QVariant idDia() const { return janela->RegistroAbate.DIA.idDIA; }
+    bool leuBrinco() const { return janela->operacaoTela.leuBrinco; }
+
+    QTemporaryDir trabalho;
+    QByteArray anteriorCliente;
+    QByteArray anteriorPasta;
+};
+
+} // namespace
+
+TEST_F(IdentificacaoJanela, LeiturasDeBrinco)
+{
+    abreNoLote();
+    struct Caso {
+        const char* nome;
+        QString leitura;
+        QString brinco;
+        QVariant idDia;
+        QString mensagem;
+        QString sexo;
+        QString idade;
+        QString meses;
+    };
+    const Caso casos[] = {
+        {"sem brinco com numero", QStringLiteral("SB 0012345"), QStringLiteral("SB"), QVariant(),
+         QStringLiteral("Animal Sem Brinco!"), {}, {}, {}},
+        {"sem brinco exportavel", QStringLiteral("SB-EX"), QStringLiteral("SB-EX"), QVariant(),
+         QStringLiteral("Animal sem Brinco - Exportável!"), {}, {}, {}},
+        {"nao rastreado", QStringLiteral("NR 55"), QStringLiteral("NR"), QVariant(), QStringLiteral("Animal Não Rastreado!"),
+         {}, {}, {}},
+        {"16 digitos com zero a frente", QStringLiteral("0105350087654321"), QStringLiteral("105350087654321"),
+         QVariant(1002), QStringLiteral("Brinco OK"), QStringLiteral("F"), QStringLiteral("3"), QStringLiteral("30")},
+        {"numero inteiro", QStringLiteral(" 105350012345678 "), QStringLiteral("105350012345678"), QVariant(1001),
+         QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("20")},
+        {"final do numero", QStringLiteral("12345678"), QStringLiteral("12345678"), QVariant(1001), QStringLiteral("Brinco OK"),
+         QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("20")},
+        {"codigo curto de 14 caracteres", QStringLiteral("432100"), QStringLiteral("10535004321001"), QVariant(1003),
+         QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("4"), QStringLiteral("40")},
+        {"codigo curto pela data de abate", QStringLiteral("345678"), QStringLiteral("105350012345678"), QVariant(1001),
+         QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("20")},
+        {"codigo curto sem documento", QStringLiteral("123999"), QStringLiteral("123999"), QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+        {"sem documento", QStringLiteral("999888777"), QStringLiteral("999888777"), QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        le(c.leitura);
+        EXPECT_EQ(brinco(), c.brinco);
+        EXPECT_TRUE(igual(janela->RegistroAbate.numeroBrinco, QVariant(c.brinco)));
+        EXPECT_EQ(ehNulo(idDia()), ehNulo(c.idDia));
+        if (!ehNulo(c.idDia))
+            EXPECT_TRUE(igual(idDia(), c.idDia)) << comoTexto(idDia()).toStdString();
+        EXPECT_TRUE(leuBrinco());
+        EXPECT_EQ(mensagem(), c.mensagem);
+        const TAnomalia& a = janela->RegistroAbate.anomalias;
+        const bool semDocumento = ehNulo(c.idDia);
+        EXPECT_EQ(a.DIA.desclassificado, semDocumento);
+        EXPECT_EQ(a.sexo.desclassificado, semDocumento);
+        EXPECT_EQ(a.idade.desclassificado, semDocumento);
+        EXPECT_EQ(a.raca.desclassificado, semDocumento);
+        EXPECT_EQ(janela->edtSexo->text(), c.sexo);
+        EXPECT_EQ(janela->edtIdade->text(), c.idade);
+        EXPECT_EQ(janela->lblDescricaoIdadeMeses->text(), c.meses);
+        if (!semDocumento) {
+            const TRegistroAbate& r = janela->RegistroAbate;
+            EXPECT_TRUE(igual(r.sexo.value, QVariant(c.sexo)));
+            EXPECT_EQ(comoTexto(r.idade.codigoFaixa), c.idade);
+            // The document's breed is chosen and gives the slaughter line: Nelore its own (2),
+            // Angus none, so the default one (1).
+            EXPECT_TRUE(igual(janela->dblkRaca->valorChave(), r.DIA.Raca.idRaca));
+            EXPECT_TRUE(igual(r.idLinhaAbate, QVariant(igual(r.raca.idRaca, QVariant(1)) ? 2 : 1)));
+        }
+        EXPECT_TRUE(janela->btnConfirma->isEnabled());
+        EXPECT_EQ(estado(), atalho::brinco);
+    }
+}
+
+TEST_F(IdentificacaoJanela, CodigoCurtoPegaADataDeAbateMaisNova)
+{
+    // The code 765432 sits at characters 10 to 15 of document 1002 (today) and of 3001, whose
+    // order slaughtered ten days ago.
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, data_abate) VALUES (3, 1, CURRENT_DATE - 10);"
+        "INSERT INTO korim_pec.recebimento_gado VALUES (3, 3, 1, LOCALTIMESTAMP(0), NULL);"
+        "INSERT INTO korim_pec.gta (id_gta, numero_gta, id_recebimento_gado) VALUES (3, '333333', 3);"
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, sexo) VALUES (3001, '0105350017654329', 3, 'M');"));
+    abreNoLote();
+
+    le(QStringLiteral("765432"));
+    EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
+    EXPECT_TRUE(igual(idDia(), QVariant(1002)));
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
+    EXPECT_TRUE(dialogos.pedidos(DialogosRoteirizados::Tipo::aviso).isEmpty());
+
+    // A second unregistered document of today with the same code: the operator is told to read the
+    // whole tag and the read changes nothing.
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, sexo) VALUES (1004, '0205350027654321', 1, 'F')"));
+    le(QStringLiteral("765432"));
+    const auto avisos = dialogos.pedidos(DialogosRoteirizados::Tipo::aviso);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].texto, QStringLiteral("Operação não permitida! \rIdentificado mais de um brinco com o número "
+                                              "informado.\rInforme o brinco inteiro."));
+    EXPECT_EQ(avisos[0].tamanhoFonte, 15);
+    EXPECT_FALSE(avisos[0].somErro);
+    EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
+    EXPECT_TRUE(igual(idDia(), QVariant(1002)));
+    EXPECT_TRUE(leuBrinco());
+    EXPECT_EQ(estado(), atalho::brinco);
+
+    // Once one of them is registered, the code points at the other one again.
+    registra(900, 1, 1, QStringLiteral("id_dia"), QStringLiteral("1002"));
+    le(QStringLiteral("765432"));
+    EXPECT_EQ(brinco(), QStringLiteral("205350027654321"));
+    EXPECT_TRUE(igual(idDia(), QVariant(1004)));
+    EXPECT_EQ(avisos.size(), dialogos.pedidos(DialogosRoteirizados::Tipo::aviso).size());
+}
+
+TEST_F(IdentificacaoJanela, BrincoJaLido)
+{
+    // Document 1001 registered today in company 2's lot; tag 777 (no document) in lot 1 and tag 778
+    // in lot 2; the no-tag text "SB" in lot 1.
+    registra(901, 2, 2, QStringLiteral("id_dia, numero_brinco"), QStringLiteral("1001, '105350012345678'"));
+    registra(902, 1, 1, QStringLiteral("numero_brinco"), QStringLiteral("'777'"));
+    registra(903, 2, 2, QStringLiteral("numero_brinco"), QStringLiteral("'778'"));
+    registra(904, 1, 1, QStringLiteral("numero_brinco"), QStringLiteral("'SB'"));
+    abreNoLote();
+
+    struct Caso {
+        QString leitura;
+        bool aceito;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("105350012345678"), false, QStringLiteral("Brinco já foi lido")},
+        {QStringLiteral("0105350087654321"), true, QStringLiteral("Brinco OK")},
+        {QStringLiteral("777"), false, QStringLiteral("Brinco já foi lido")},
+        {QStringLiteral("778"), true, QStringLiteral("D.I.A. Não Localizado!")},
+        {QStringLiteral("SB"), true, QStringLiteral("Animal Sem Brinco!")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura.toStdString());
+        le(c.leitura);
+        EXPECT_EQ(leuBrinco(), c.aceito);
+        EXPECT_EQ(mensagem(), c.mensagem);
+        EXPECT_EQ(janela->btnConfirma->isEnabled(), c.aceito);
+    }
+}
+
+TEST_F(IdentificacaoJanela, DocumentosDoLotePeloParametroDaEmpresa)
+{
+    abreNoLote();
+    struct Caso {
+        int cadastrarGtaLote;
+        QString loteDaGta;
+        bool achado;
+    };
+    // 0: transit documents of the receptions penned for the lot; 1: those assigned to the lot.
+    const Caso casos[] = {{0, QStringLiteral("NULL"), true},
+                          {1, QStringLiteral("NULL"), false},
+                          {1, QStringLiteral("1"), true},
+                          {0, QStringLiteral("2"), true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.cadastrarGtaLote);
+        banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET cadastrar_gta_lote_abate = %1 WHERE codigo_empresa = 1;"
+                                   "UPDATE korim_pec.gta SET id_lote_abate = %2 WHERE id_gta = 1")
+                        .arg(c.cadastrarGtaLote)
+                        .arg(c.loteDaGta));
+        le(QStringLiteral("105350012345678"));
+        EXPECT_EQ(!ehNulo(idDia()), c.achado);
+        EXPECT_EQ(mensagem(), c.achado ? QStringLiteral("Brinco OK") : QStringLiteral("D.I.A. Não Localizado!"));
+    }
+}
+
+TEST_F(IdentificacaoJanela, AnomaliasAntesDoAbate)
+{
+    abreNoLote();
+    // Recorded after the lot was taken (so the lot keeps its destination "UE"): document 1002 has
+    // a vaccination anomaly, its transit document a bruise the destination does not count.
+    banco.admin(QStringLiteral(
+        "UPDATE korim_pec.dia SET desclassificado = 1 WHERE id_dia = 1002;"
+        "UPDATE korim_pec.gta SET desclassificado = 1 WHERE id_gta = 1;"
+        "INSERT INTO korim_pec.historico_anomalia_dia (id_historico_anomalia_dia, id_dia, motivo_desclassificacao, "
+        "resultado_classificacao) VALUES (1, 1002, 'VACINA', 'NE');"
+        "INSERT INTO korim_pec.historico_anomalia_gta (id_historico_anomalia_gta, id_gta, motivo_desclassificacao, "
+        "resultado_classificacao) VALUES (1, 1, 'CONTUSAO', 'NE');"));
+
+    le(QStringLiteral("0105350087654321"));
+    const TAnomalia& a = janela->RegistroAbate.anomalias;
+    EXPECT_TRUE(leuBrinco());
+    EXPECT_EQ(mensagem(), QStringLiteral("Vacinação vencida"));
+    EXPECT_TRUE(a.desclassificadoPreAbate);
+    ASSERT_EQ(a.preAbate.size(), 1u);
+    EXPECT_EQ(a.preAbate[0].siglaMotivo, QStringLiteral("VACINA"));
+    EXPECT_EQ(a.preAbate[0].resultadoClassificacao, QStringLiteral("NE"));
+
+    // The next animal's clean document leaves nothing of it behind.
+    le(QStringLiteral("105350012345678"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
+    EXPECT_FALSE(a.desclassificadoPreAbate);
+    EXPECT_TRUE(a.preAbate.empty());
+}
+
+TEST_F(IdentificacaoJanela, DadosDoCurralPrevalecem)
+{
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo, id_idade, codigo_idade, "
+        "idade_meses, id_raca) VALUES (1, 1, '105350012345678', 'F', 3, '3', 30, 2),"
+        " (2, 1, '10535004321001', NULL, NULL, NULL, NULL, NULL)"));
+    abreNoLote();
+
+    le(QStringLiteral("105350012345678"));
+    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
+    EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("3"));
+    EXPECT_TRUE(igual(janela->dblkRaca->valorChave(), QVariant(2)));
+    // The document's values stay the document's.
+    EXPECT_TRUE(igual(janela->RegistroAbate.DIA.sexo.value, QVariant(QStringLiteral("M"))));
+
+    // A pen row that says nothing changes nothing.
+    le(QStringLiteral("10535004321001"));
+    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
+    EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("4"));
+}
+
+TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento)
+{
+    abreNoLote();
+    TRegistroAbate& r = janela->RegistroAbate;
+
+    le(QStringLiteral("BC?"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Informe o Número do BRINCO antes!"));
+    EXPECT_EQ(estado(), atalho::brinco);
+    EXPECT_FALSE(leuBrinco());
+
+    // Refusals are red when given; the end of the read greys the screen and the line turns white.
+    const QVariant abatidos = r.quantidadeCbAbatidaLote;
+    r.quantidadeCbAbatidaLote = r.quantidadeCbLote;
+    janela->ProcessaBrinco(QStringLiteral("105350012345678"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Lote Esgotado !"));
+    EXPECT_EQ(corMensagem(), vermelha);
+    le(QStringLiteral("105350012345678"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Lote Esgotado !"));
+    EXPECT_FALSE(leuBrinco());
+    EXPECT_TRUE(ehNulo(idDia()));
+    r.quantidadeCbAbatidaLote = abatidos;
+
+    janela->operacaoTela.selecionouLoteAbate = false;
+    le(QStringLiteral("BC105350012345678"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Selecione o Lote para informar o Brinco!"));
+    EXPECT_FALSE(leuBrinco());
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+}
+
+TEST_F(IdentificacaoJanela, BrincoDigitado)
+{
+    abreNoLote();
+    digita(QStringLiteral("1053A"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(mensagem(), QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"));
+    EXPECT_FALSE(leuBrinco());
+
+    janela->executaEstado(atalho::brinco); // the field's text selected: typing replaces it
+    digita(QStringLiteral("105350012345678"));
+    tecla(Qt::Key_Return);
+    EXPECT_TRUE(leuBrinco());
+    EXPECT_TRUE(igual(idDia(), QVariant(1001)));
+    EXPECT_EQ(janela->operacaoTela.brincoManual, 1);
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
+}
+
+TEST_F(IdentificacaoJanela, CrachaLido)
+{
+    registra(905, 1, 1, QStringLiteral("cracha"), QStringLiteral("'C0002'"));
+    abreNoLote(QStringLiteral("ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'C'"));
+
+    le(QStringLiteral("105350012345678"));
+    ASSERT_EQ(estado(), atalho::cracha);
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+    le(QStringLiteral("C0001"));
+    EXPECT_TRUE(janela->operacaoTela.leuCracha);
+    EXPECT_TRUE(igual(janela->RegistroAbate.numeroCracha, QVariant(QStringLiteral("C0001"))));
+    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C0001"));
+    EXPECT_EQ(estado(), atalho::sexo);
+    EXPECT_TRUE(janela->btnConfirma->isEnabled());
+
+    // The next animal's badge was used today already.
+    janela->executaEstado(atalho::brinco);
+    le(QStringLiteral("0105350087654321"));
+    ASSERT_EQ(estado(), atalho::cracha);
+    le(QStringLiteral("C0002"));
+    EXPECT_FALSE(janela->operacaoTela.leuCracha);
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroCracha));
+    EXPECT_EQ(mensagem(), QStringLiteral("Crachá já lido nesta data de abate (") + textoData(QDate::currentDate())
+                              + QStringLiteral(") !"));
+    EXPECT_EQ(estado(), atalho::cracha);
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+}
+
+TEST_F(IdentificacaoJanela, EtiquetaNaoGuardaOCracha)
+{
+    abreNoLote(QStringLiteral("ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E'"));
+    le(QStringLiteral("105350012345678"));
+    EXPECT_EQ(estado(), atalho::sexo);
+    tecla(Qt::Key_F4);
+    ASSERT_EQ(estado(), atalho::cracha);
+    EXPECT_EQ(mensagem(), QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"));
+
+    le(QStringLiteral("ETQ-77"));
+    EXPECT_EQ(estado(), atalho::sexo);
+    EXPECT_FALSE(janela->operacaoTela.leuCracha);
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroCracha));
+    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("ETQ-77"));
+}
+
+TEST_F(IdentificacaoJanela, TagRFID)
+{
+    // Reader 2 in use (not serial here, so no port is opened); a tag already used in lot 1.
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
+                               "VALUES ('%1', 1, 1, 'T')")
+                    .arg(kEstacao));
+    registra(906, 1, 1, QStringLiteral("tag_rfid"), QStringLiteral("'982000123456789'"));
+    abreNoLote();
+    ASSERT_TRUE(janela->leitorRFIDAtivo());
+
+    struct Caso {
+        QString leitura;
+        QString tag;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("0123456" "982000111111111" "ABCDEFGHIJKLMNOPQR"), QStringLiteral("982000111111111")}, // 40
+        {QStringLiteral("0123456" "982000222222222" "ABCDEFGHIJKL"), QStringLiteral("982000222222222")},       // 34
+        {QStringLiteral("982000333333333" "XYZ"), QStringLiteral("982000333333333")},                          // 18
+        {QStringLiteral("  98200044  "), QStringLiteral("98200044")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.leitura.toStdString());
+        leRFID(c.leitura);
+        EXPECT_EQ(janela->edtIdentificadorRFID->text(), c.tag);
+        EXPECT_TRUE(igual(janela->RegistroAbate.tagRFID, QVariant(c.tag)));
+        EXPECT_FALSE(janela->operacaoTela.erroLeituraRFID);
+    }
+    // A tag read while the ear tag is awaited leaves the operator on the ear-tag field.
+    EXPECT_EQ(QApplication::focusWidget(), janela->edtBrinco);
+
+    le(QStringLiteral("105350012345678"));
+    ASSERT_TRUE(janela->btnConfirma->isEnabled());
+    leRFID(QStringLiteral("0123456" "982000123456789" "ABCDEFGHIJKLMNOPQR"));
+    EXPECT_TRUE(janela->operacaoTela.erroLeituraRFID);
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.tagRFID));
+    EXPECT_EQ(mensagem(), QStringLiteral("O Identificador RFID já foi lido neste lote!"));
+    EXPECT_EQ(janela->edtIdentificadorRFID->palette().color(QPalette::Base), vermelha);
+    EXPECT_EQ(janela->edtIdentificadorRFID->palette().color(QPalette::Text), branca);
+    EXPECT_FALSE(janela->btnConfirma->isEnabled());
+    EXPECT_TRUE(janela->TimerLimpaMensagem->isActive());
+    EXPECT_EQ(janela->TimerLimpaMensagem->interval(), 2000);
+
+    // The message timer clears the refusal.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !janela->operacaoTela.erroLeituraRFID; }, 4000));
+    EXPECT_FALSE(janela->TimerLimpaMensagem->isActive());
+    EXPECT_TRUE(mensagem().isEmpty());
+    EXPECT_TRUE(janela->edtIdentificadorRFID->text().isEmpty());
+    EXPECT_TRUE(janela->btnConfirma->isEnabled());
+}
+
+TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco)
+{
+    ParPseudoTerminal leitor;
+    ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor, "
+                               "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
+                               "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
+                               "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
+                    .arg(kEstacao, leitor.leitor()));
+    abreNoLote();
+    ASSERT_TRUE(janela->leitores().ComPort().aberta());
+
+    // Typed by hand first; the reader's packet then counts as read.
+    digita(QStringLiteral("1"));
+    ASSERT_EQ(janela->operacaoTela.brincoManual, 1);
+
+    leitor.escrever("\x02" "0105350087654321" "\r");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return leuBrinco(); }, 5000));
+    EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
+    EXPECT_TRUE(igual(idDia(), QVariant(1002)));
+    EXPECT_EQ(janela->operacaoTela.brincoManual, 0);
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
+
+    fecha();
+    EXPECT_TRUE(QFile::exists(trabalho.filePath(QStringLiteral("PORT.INI"))));
+}
