@@ -12,13 +12,16 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <utility>
 
 namespace korim {
 
 namespace {
-std::unique_ptr<ModuloBiblioteca>& unico()
+// Freed by LibExit, or by the host's application object when it goes first. A host that ends the
+// process without either leaves it to the system: at static destruction Qt's own globals are gone.
+ModuloBiblioteca*& unico()
 {
-    static std::unique_ptr<ModuloBiblioteca> modulo;
+    static ModuloBiblioteca* modulo = nullptr;
     return modulo;
 }
 
@@ -68,7 +71,7 @@ bool ModuloBiblioteca::existe() { return unico() != nullptr; }
 ModuloBiblioteca& ModuloBiblioteca::instancia()
 {
     if (!unico())
-        unico().reset(new ModuloBiblioteca());
+        unico() = new ModuloBiblioteca();
     return *unico();
 }
 
@@ -82,11 +85,18 @@ ModuloBiblioteca::ModuloBiblioteca()
     dados_ = std::make_unique<TGlobal_Library>();
     pesquisa_ = std::make_unique<DialogosPesquisa>(*dados_, *dialogos_);
     // Modeless windows go with the application's event loop.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] { liberarJanelas(); });
+    contexto_ = std::make_unique<QObject>();
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, contexto_.get(), [this] { liberarJanelas(); });
+    // A host that never calls LibExit: the windows and dialogs must go while the application object
+    // still exists, not at static destruction after it.
+    qAddPostRoutine(&ModuloBiblioteca::liberar);
 }
 
 ModuloBiblioteca::~ModuloBiblioteca()
 {
+    if (unico() == this)
+        unico() = nullptr;
+    contexto_.reset();
     liberarJanelas();
     pesquisa_.reset();
     dados_.reset();
@@ -100,7 +110,8 @@ TGlobal_Library& ModuloBiblioteca::dados() { return *dados_; }
 
 void ModuloBiblioteca::liberar()
 {
-    auto& modulo = unico();
+    // Taken out first: freeing the library's own application object runs this again.
+    std::unique_ptr<ModuloBiblioteca> modulo(std::exchange(unico(), nullptr));
     if (!modulo)
         return;
     // The windows use the data module: they cannot outlive it.

@@ -36,6 +36,7 @@ private:
     void liberarJanelas();
 
     std::unique_ptr<QApplication> aplicacaoPropria_;
+    std::unique_ptr<QObject> contexto_;
     std::unique_ptr<Dialogos> dialogos_;
     std::unique_ptr<TGlobal_Library> dados_;
     std::unique_ptr<DialogosPesquisa> pesquisa_;
