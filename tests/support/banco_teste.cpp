@@ -3,6 +3,8 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
@@ -25,12 +27,73 @@ QSqlDatabase abrirAdmin(const QString& nomeConexao, const QString& banco)
     return db;
 }
 
+// Splits a batch at the semicolons outside quotes, identifiers and dollar-quoted bodies: sent as
+// one text, the driver reports only the first statement's outcome and a later failure goes unseen.
+QStringList comandos(const QString& sql)
+{
+    QStringList lista;
+    QString atual;
+    QChar aspas;
+    QString dolar;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!dolar.isEmpty()) {
+            if (sql.mid(i, dolar.size()) == dolar) {
+                atual += dolar;
+                i += dolar.size() - 1;
+                dolar.clear();
+            } else {
+                atual += c;
+            }
+            continue;
+        }
+        if (!aspas.isNull()) {
+            atual += c;
+            if (c == aspas)
+                aspas = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"') {
+            aspas = c;
+        } else if (c == u'$') {
+            const qsizetype fim = sql.indexOf(u'$', i + 1);
+            const QString marca = fim > i ? sql.mid(i, fim - i + 1) : QString();
+            static const QRegularExpression valida(QStringLiteral("^\\$[A-Za-z_]*\\$$"));
+            if (valida.match(marca).hasMatch()) {
+                dolar = marca;
+                atual += marca;
+                i = fim;
+                continue;
+            }
+        } else if (c == u';') {
+            if (!atual.trimmed().isEmpty())
+                lista << atual;
+            atual.clear();
+            continue;
+        }
+        atual += c;
+    }
+    if (!atual.trimmed().isEmpty())
+        lista << atual;
+    return lista;
+}
+
+// The batch stays all-or-nothing, as one text would be.
 void executar(QSqlDatabase db, const QString& sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw std::runtime_error("admin statement failed: " + q.lastError().text().toStdString() + "\n"
-                                 + sql.toStdString());
+    const QStringList lista = comandos(sql);
+    const bool emLote = lista.size() > 1 && db.transaction();
+    for (const QString& comando : lista) {
+        QSqlQuery q(db);
+        if (!q.exec(comando)) {
+            const std::string erro = q.lastError().text().toStdString();
+            if (emLote)
+                db.rollback();
+            throw std::runtime_error("admin statement failed: " + erro + "\n" + comando.toStdString());
+        }
+    }
+    if (emLote && !db.commit())
+        throw std::runtime_error("admin commit failed: " + db.lastError().text().toStdString());
 }
 } // namespace
 
