@@ -151,10 +151,10 @@ QStringList linhasDoRegistro(const QList<ColunaEtiqueta>& colunas) {
     for (const ColunaEtiqueta& coluna : colunas) {
         const QString registro = registroDe(coluna.nome);
         if (registro == atual) {
-            pendente += textoDoValor(coluna.valor);
+            pendente += textoValorEtiqueta(coluna.valor);
         } else {
             linhas.append(semBrancosNasPontas(pendente));
-            pendente = textoDoValor(coluna.valor);
+            pendente = textoValorEtiqueta(coluna.valor);
             atual = registro;
         }
     }

@@ -9,7 +9,7 @@
 
 namespace korim {
 
-QString textoDoValor(const QVariant& valor) {
+QString textoValorEtiqueta(const QVariant& valor) {
     if (ehNulo(valor))
         return QString();
     switch (valor.typeId()) {
@@ -40,10 +40,10 @@ QString preencherModelo(const QString& modelo, const QList<ColunaEtiqueta>& colu
     for (const ColunaEtiqueta& coluna : colunas) {
         const QString simples = QStringLiteral("<<") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(simples, Qt::CaseSensitive))
-            texto.replace(simples, textoDoValor(coluna.valor), Qt::CaseInsensitive);
+            texto.replace(simples, textoValorEtiqueta(coluna.valor), Qt::CaseInsensitive);
         const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(unicode, Qt::CaseSensitive))
-            texto.replace(unicode, HexParaTexto(paraAnsi(textoDoValor(coluna.valor))), Qt::CaseInsensitive);
+            texto.replace(unicode, HexParaTexto(paraAnsi(textoValorEtiqueta(coluna.valor))), Qt::CaseInsensitive);
     }
     return texto;
 }

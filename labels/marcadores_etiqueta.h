@@ -14,7 +14,7 @@ struct ColunaEtiqueta {
 
 // A value as text, as a label prints it: null is empty; numbers in the workstation's regional form
 // (no group separator); dates "dd/MM/yyyy", with " hh:mm:ss" when the time is not midnight.
-QString textoDoValor(const QVariant& valor);
+QString textoValorEtiqueta(const QVariant& valor);
 
 // Fills a ZPL template with one row. Column by column, in result order, over the text as replaced so
 // far: when "<<COLUNA>>" occurs with the column name's exact case, every occurrence of it, in any

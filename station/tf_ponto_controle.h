@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/single_form7.h"
+#include "labels/etiquetas_animal.h"
 #include "integration/correlacionamento_estacao.h"
 #include "module/consulta.h"
 #include "station/anomalias.h"
@@ -80,7 +81,7 @@ inline QColor mensagemVermelha() { return QColor(255, 0, 0); }
 // Traceability control point #1: the lot, the animal's identification and attributes, confirm.
 // The window is a state machine driven by function keys, Enter and reader reads (atalhoAcionado,
 // ExecutaAtalho). Its implementation is split by concern into the tf_ponto_controle_*.cpp files.
-class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7 {
+class TF_PontoControleRastreabilidade1 : public TCF_Single_Form7, public TelaEtiquetas {
     Q_OBJECT
 public:
     TF_PontoControleRastreabilidade1(TGlobal_Library& db, Dialogos& dialogos, QWidget* parent = nullptr);
@@ -98,8 +99,6 @@ public:
     int vAlturaForm = 0;     // height at creation
     double Layout_EXP_GRF = 0;
     qint32 LoteCorrelacionamentoEcoTrace = 0;
-    bool segundaVia = false;
-    bool ultimaEtiqueta = false;
 
     const TParametrizacaoPeriferico& parametroPeriferico() const;
     LeitoresEstacao& leitores() { return *leitores_; }
@@ -208,14 +207,6 @@ public:
     void MarcaDesclassificacaoManual();
     void LimpaDesclassificacaoManual();
     void PintaAnomalias();
-    void EmitirEtiquetaIdentificacao();
-    void EmitirEtiquetaCouro();
-    void confirmaSegundaVia();
-    void abreConsultaPacoteGRF();
-    void B_ImpressoraClick();
-    void B_UltimaEtiquetaClick();
-    void B_SegundaViaClick();
-    void B_CarregarGRFClick();
 
     // --- widgets -------------------------------------------------------------------------------
     // tool bar
@@ -387,6 +378,40 @@ private:
     void identificaBrinco(const QString& brinco);
     std::optional<ConsultasIdentificacao> consultasIdentificacao_;
     // --- end identification ----------------------------------------------------------------------
+
+    // --- labels (tf_ponto_controle_etiquetas.cpp) ----------------------------------------------------
+public:
+    // The reprint under way (last label or second copy); each label clears its own flags.
+    ReimpressaoEtiquetas reimpressao;
+    // Packages of the identification layout's graphics; reopened at every show.
+    std::unique_ptr<Consulta> Q_Grf;
+
+    // Print the labels of the registration in memory, or of the one the reprint flags choose.
+    void EmitirEtiquetaIdentificacao();
+    void EmitirEtiquetaCouro();
+    // Enter on the second-copy panel with a sequence above 0.
+    void confirmaSegundaVia();
+    void abreConsultaPacoteGRF();
+    void Q_GrfBeforeOpen();
+    void B_ImpressoraClick();
+    void B_UltimaEtiquetaClick();
+    void B_SegundaViaClick();
+    void B_CarregarGRFClick();
+
+    // The window as the labels see it.
+    QWidget* janela() override;
+    QString dataAbateTexto() const override;
+    QString sequenciaSegundaVia() const override;
+    void encerrarSegundaVia() override;
+    void mostrarFalhaImpressao(const QString& mensagem, const QString& mensagemTecnica) override;
+
+private:
+    // Which labels a reprint includes: the identification label, unless a station with hide labels
+    // chooses in the dialog.
+    void escolheEtiquetasReimpressao();
+    EtiquetasAnimal& etiquetas();
+    std::unique_ptr<EtiquetasAnimal> etiquetas_;
+    // --- end labels ----------------------------------------------------------------------------------
 
     // --- confirm (tf_ponto_controle_confirma*.cpp) ---------------------------------------------------
 public:

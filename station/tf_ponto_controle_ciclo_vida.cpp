@@ -65,8 +65,8 @@ void TF_PontoControleRastreabilidade1::FormShow()
         abreConsultaIntegracao();
 
         setDataAbate(DataServidor(db_).date());
-        segundaVia = false;
-        ultimaEtiqueta = false;
+        reimpressao.segundaVia = false;
+        reimpressao.ultimaEtiqueta = false;
         PanelSequenciaAbate->setVisible(false);
 
         CarregaParametros();

@@ -69,13 +69,5 @@ void TF_PontoControleRastreabilidade1::AvaliaIdade() { naoConstruido("AvaliaIdad
 void TF_PontoControleRastreabilidade1::PintaAnomalias() { naoConstruido("PintaAnomalias"); }
 
 // --- confirm, labels, outside service -------------------------------------------------------------
-void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() { naoConstruido("EmitirEtiquetaIdentificacao"); }
-void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() { naoConstruido("EmitirEtiquetaCouro"); }
-void TF_PontoControleRastreabilidade1::confirmaSegundaVia() { naoConstruido("confirmaSegundaVia"); }
-void TF_PontoControleRastreabilidade1::abreConsultaPacoteGRF() { naoConstruido("abreConsultaPacoteGRF"); }
-void TF_PontoControleRastreabilidade1::B_ImpressoraClick() { naoConstruido("B_ImpressoraClick"); }
-void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick() { naoConstruido("B_UltimaEtiquetaClick"); }
-void TF_PontoControleRastreabilidade1::B_SegundaViaClick() { naoConstruido("B_SegundaViaClick"); }
-void TF_PontoControleRastreabilidade1::B_CarregarGRFClick() { naoConstruido("B_CarregarGRFClick"); }
 
 } // namespace korim

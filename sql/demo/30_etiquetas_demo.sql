@@ -104,3 +104,26 @@ INSERT INTO korim_ven.layout_exp_campo (id_layout_exp_campo, id_layout_exp_regis
   (4003, 402, 1, 'V', '99990',      6,  'LOTE',         'Lote'),
   (4004, 402, 2, 'V', 'DD/MM/YYYY', 11, 'DATA_ABATE',   'Data de abate'),
   (4005, 402, 3, 'V', NULL,         20, 'BRINCO',       'Brinco');
+
+-- Graphics the printers keep in their memory: the company logo and the inspection stamps go with the
+-- identification label (layout 1), the hide symbols with the hide label (layout 2). Each file is a ZPL
+-- download command (~DG name, total bytes, bytes per row, the image as hexadecimal digits).
+INSERT INTO korim_pcp.pacote_grf (id_pacote_grf, descricao) VALUES
+  (1, 'Logotipo da empresa'),
+  (2, 'Carimbos de inspeção'),
+  (3, 'Símbolos do couro');
+
+INSERT INTO korim_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, arquivo) VALUES
+  (1, 1, 'LOGOKOR.GRF', '~DGR:LOGOKOR.GRF,00016,002,FFFF8001BFFDA005A005BFFD8001FFFF'),
+  (2, 2, 'SIF.GRF', '~DGR:SIF.GRF,00032,002,07E0181820044002400280018181818181818181400240022004181807E00000'),
+  (3, 2, 'SISBOV.GRF', '~DGR:SISBOV.GRF,00016,002,3C3C4242404030300C0C020242423C3C'),
+  (4, 3, 'COURO.GRF', '~DGR:COURO.GRF,00008,001,183C7EFFFF7E3C18');
+
+INSERT INTO korim_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES
+  (1, 1), (1, 2),
+  (2, 3);
+
+-- The demo's hide labels go to a file under the run folder (scripts/run works from the repository's
+-- root); a station with its own printer puts its port here.
+UPDATE korim_pec.parametros SET porta_impressao_ponto1_couro = '.run/etiqueta_couro.prn'
+ WHERE codigo_empresa = 1 AND porta_impressao_ponto1_couro IS NULL;

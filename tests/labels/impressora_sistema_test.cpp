@@ -1,9 +1,18 @@
+#include "framework/dialogos_roteirizados.h"
 #include "labels/canal_impressora.h"
 #include "labels/etiqueta_zpl.h"
 #include "labels/layout_campos.h"
+#include "labels/sql_grf.h"
+#include "labels/tabela_marcavel.h"
+#include "labels/tf_impressao_grf7_enviar.h"
+#include "module/consulta.h"
+#include "module/global_library.h"
+#include "module/utilitarios_banco.h"
 #include "tests/labels/apoio_etiquetas.h"
 #include "tests/labels/impressora_pdf.h"
 
+#include <QPlainTextEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -68,4 +77,26 @@ TEST_F(EtiquetasImpressoraSistema, UmDocumentoPorEnvioNaImpressoraAtual) {
         if (!l.trimmed().isEmpty() && !l.startsWith(u'\f'))
             achadas.append(l.trimmed());
     EXPECT_EQ(achadas, esperadas) << texto.toStdString();
+
+    // Label graphics: for them "PRN" is the current printer too; the file goes as one document.
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pcp.pacote_grf (id_pacote_grf, descricao) VALUES (1, 'Logos');"
+        "INSERT INTO korim_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, arquivo) "
+        "  VALUES (1, 1, 'LOGO.GRF', '~DGR:LOGO.GRF,00004,001,FF00FF00');"));
+    LimpaClausulaIn(*db, 1);
+    InsereClausulaIn(*db, 1, QVariant(1.0));
+    TabelaMarcavel itens({{QStringLiteral("SELECIONADO"), QString(), true}});
+    Consulta arquivos(db->DBXConnection());
+    arquivos.executar(sql::arquivosGrf());
+    itens.carregar(arquivos);
+    DialogosRoteirizados dialogos;
+    TF_ImpressaoGRF7_Enviar envio(*db, dialogos, itens);
+    envio.sPorta = QStringLiteral("PRN");
+    antes = ImpressoraPdf::trabalhosConcluidos();
+    envio.btnConfirmar->click();
+    EXPECT_EQ(envio.Memo1->toPlainText(), QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
+    novos = ImpressoraPdf::esperarNovosTrabalhos(antes, 1);
+    ASSERT_EQ(novos.size(), 1);
+    texto = ImpressoraPdf::textoDoTrabalho(novos.first());
+    EXPECT_TRUE(texto.contains(QStringLiteral("~DGR:LOGO.GRF,00004,001,FF00FF00"))) << texto.toStdString();
 }

@@ -68,16 +68,16 @@ TEST(EtiquetasCanal, PortaDoSistemaSoComNomeExato) {
 }
 
 TEST(EtiquetasMarcadores, TextoDoValor) {
-    EXPECT_EQ(textoDoValor(QVariant()), QString());
-    EXPECT_EQ(textoDoValor(QVariant(QMetaType::fromType<double>())), QString());
-    EXPECT_EQ(textoDoValor(QVariant(42)), QStringLiteral("42"));
-    EXPECT_EQ(textoDoValor(QVariant(15.0)), QStringLiteral("15"));
-    EXPECT_EQ(textoDoValor(QVariant(QStringLiteral(" a "))), QStringLiteral(" a "));
-    EXPECT_EQ(textoDoValor(QVariant(QDateTime(QDate(2026, 3, 9), QTime(0, 0)))),
+    EXPECT_EQ(textoValorEtiqueta(QVariant()), QString());
+    EXPECT_EQ(textoValorEtiqueta(QVariant(QMetaType::fromType<double>())), QString());
+    EXPECT_EQ(textoValorEtiqueta(QVariant(42)), QStringLiteral("42"));
+    EXPECT_EQ(textoValorEtiqueta(QVariant(15.0)), QStringLiteral("15"));
+    EXPECT_EQ(textoValorEtiqueta(QVariant(QStringLiteral(" a "))), QStringLiteral(" a "));
+    EXPECT_EQ(textoValorEtiqueta(QVariant(QDateTime(QDate(2026, 3, 9), QTime(0, 0)))),
               QStringLiteral("09/03/2026"));
-    EXPECT_EQ(textoDoValor(QVariant(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 1)))),
+    EXPECT_EQ(textoValorEtiqueta(QVariant(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 1)))),
               QStringLiteral("09/03/2026 07:05:01"));
-    EXPECT_EQ(textoDoValor(QVariant(QDate(2026, 12, 31))), QStringLiteral("31/12/2026"));
+    EXPECT_EQ(textoValorEtiqueta(QVariant(QDate(2026, 12, 31))), QStringLiteral("31/12/2026"));
 }
 
 TEST(EtiquetasMarcadores, SubstituicaoColunaPorColuna) {
