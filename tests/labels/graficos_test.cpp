@@ -25,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -231,6 +232,15 @@ TEST_F(Graficos, SairLimpaALista99) {
     abreUpload();
     EXPECT_EQ(linhasLista(99), 1);
     upload->B_Sair->click();
+    EXPECT_FALSE(upload->isVisible());
+    EXPECT_EQ(linhasLista(99), 0);
+}
+
+TEST_F(Graficos, EscFechaPeloSair) {
+    abreUpload();
+    upload->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(upload.get()));
+    QTest::keyClick(upload.get(), Qt::Key_Escape);
     EXPECT_FALSE(upload->isVisible());
     EXPECT_EQ(linhasLista(99), 0);
 }
