@@ -133,7 +133,8 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
 
         executaEstado(atalho::novoAnimal);
         LimpaTagRFID();
-        mostraMensagem(QStringLiteral("CONFIRMADO!"), cor::mensagemBranca());
+        // The colour stays as the next-animal step left it: red when that step found the lot closed.
+        lblMensagem->setText(QStringLiteral("CONFIRMADO!"));
     } catch (const std::exception& e) {
         // The message line keeps what the failing step said; the animal stays on screen.
         transacao.desfazer();

@@ -384,6 +384,37 @@ TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha)
     }
 }
 
+// The first print of the identification label fails after the commit: the label step deletes the
+// registration again, the animal stays on screen and the technical line says why.
+TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro)
+{
+    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
+                  u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
+                  u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
+    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+                  u"VALUES ('%1', 1, '1')")
+                    .arg(kEstacao));
+    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
+                 u"id_layout_etq_identifica_abate = 1"));
+    QTemporaryDir pasta;
+    janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
+    le(kBrinco1001);
+    confirma();
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(mensagem(), s(u"Atenção! Falha na Impressão da Etiqueta! Sequência: 1"));
+    EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: "))) << tecnica().toStdString();
+    EXPECT_GT(tecnica().size(), QStringLiteral("Mensagem Técnica: ").size()) << tecnica().toStdString();
+    EXPECT_EQ(janela->lblMensagemTecnica->palette().color(QPalette::WindowText), branca);
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the screen is not reset";
+    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+
+    // With the printer reachable the operator confirms again.
+    janela->Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+}
+
 // A document registered on the same date by someone else after it was read here: refused with the
 // earlier sequence, nothing written, the animal still on screen.
 TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData)
@@ -615,6 +646,19 @@ TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato)
     confirma();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(registros(), 1);
+    EXPECT_TRUE(sim->recebidas().isEmpty());
+}
+
+// The lot caption is not a number: the report cannot name the lot's schedule position and the
+// registration is undone.
+TEST_F(ConfirmaComServico, LegendaDoLoteQueNaoENumeroDesfazORegistro)
+{
+    abreNoLote();
+    animal();
+    janela->lblDescricaoLote->setText(s(u"?"));
+    confirma();
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(tecnica(), s(u"Mensagem Técnica: '?' não é um valor inteiro válido"));
     EXPECT_TRUE(sim->recebidas().isEmpty());
 }
 
