@@ -79,6 +79,7 @@ bool TF_PontoControleRastreabilidade1::leitorRFIDAtivo() const { return leitores
 
 void TF_PontoControleRastreabilidade1::ligaEventos()
 {
+    ligaAtributos();
     filtroCampos_ = new FiltroCamposEstacao(this);
     for (QWidget* campo : std::initializer_list<QWidget*>{edtBrinco, edtCracha, edtIdentificadorRFID, edtSexo, edtIdade,
                                                           dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao,

@@ -5,6 +5,9 @@
 #include "integration/correlacionamento_estacao.h"
 #include "module/consulta.h"
 #include "station/anomalias.h"
+#include "station/caixa_lookup.h"
+#include "station/consultas_atributos.h"
+#include "station/consultas_elegibilidade.h"
 #include "station/consultas_identificacao.h"
 #include "station/parametros.h"
 #include "station/registro_abate.h"
@@ -208,6 +211,37 @@ public:
     void LimpaDesclassificacaoManual();
     void PintaAnomalias();
 
+    // --- attributes and eligibility (tf_ponto_controle_atributos.cpp, tf_ponto_controle_elegibilidade.cpp)
+    // The attribute and eligibility statements, prepared on first use and reused.
+    ConsultasAtributos& consultasAtributos();
+    ConsultasElegibilidade& consultasElegibilidade();
+    // This animal would exceed the animals of its sex that the lot's transit documents declare.
+    bool AvaliaSexoGta(const QString& argumento);
+    // "EX", "NE" or "NR" for the animal on screen.
+    QString ClassificaRegistro() const;
+    // The genera that admit the age bracket go into the genus work list (key 10).
+    void GenerosDaFaixa(const QVariant& idIdade);
+    // The breed's slaughter line, else the default line; with neither, the line stays as it was.
+    void BuscaLinhaAbate();
+    // Search texts of the lookup boxes' type-ahead; each lives while its box has the focus.
+    QString pesquisaRaca, pesquisaGenero, pesquisaTipificacao, pesquisaQualidade, pesquisaCarimbo, pesquisaMotivo;
+    // Reasons offered for the manual disqualification (rows of Q_MotivoDesclassificacao).
+    ListaMemoria* CDS_MotivoDesclassificacao = nullptr;
+
+private:
+    void ligaAtributos();
+    QList<QComboBox*> caixasPesquisa() const;
+    QString* textoPesquisa(QObject* caixa);
+    // The genus list for the sex on screen and the lot, without the check of the genus chosen.
+    void reabreGeneros();
+    // An age bracket with this code exists.
+    bool idadeCadastrada(const QString& codigo);
+    std::optional<ConsultasAtributos> consultasAtributos_;
+    std::optional<ConsultasElegibilidade> consultasElegibilidade_;
+
+public:
+    // --- end attributes and eligibility ---
+
     // --- widgets -------------------------------------------------------------------------------
     // tool bar
     QToolButton* btnLeitorRFID = nullptr;
@@ -258,7 +292,7 @@ public:
     // breed, manual disqualification
     QFrame* pnlAtalhoRaca = nullptr;
     QFrame* pnlEdtRaca = nullptr;
-    QComboBox* dblkRaca = nullptr;
+    CaixaLookup* dblkRaca = nullptr;
     QFrame* pnlAtalhoDesclassificacao = nullptr;
     QFrame* pnlEdtDesclassificacao = nullptr;
     CaixaMarcavel* dblkDesclassificacao = nullptr;
@@ -268,20 +302,20 @@ public:
     QFrame* pnlGeneroContainer = nullptr;
     QFrame* pnlAtalhoGenero = nullptr;
     QFrame* pnlEdtGenero = nullptr;
-    QComboBox* DBLkGenero = nullptr;
+    CaixaLookup* DBLkGenero = nullptr;
     QFrame* pnlCarimboContainer = nullptr;
     QFrame* pnlAtalhoCarimbo = nullptr;
     QFrame* pnlEdtCarimbo = nullptr;
-    QComboBox* dblkCarimbo = nullptr;
+    CaixaLookup* dblkCarimbo = nullptr;
 
     // typification and quality
     QFrame* pnlTipificacaoQualidade = nullptr;
     QFrame* pnlAtalhoTipificacao = nullptr;
     QFrame* pnlEdtTipificacao = nullptr;
-    QComboBox* DBLkTipificacao = nullptr;
+    CaixaLookup* DBLkTipificacao = nullptr;
     QFrame* pnlAtalhoQualidade = nullptr;
     QFrame* pnlEdtQualidade = nullptr;
-    QComboBox* DBLkQualidade = nullptr;
+    CaixaLookup* DBLkQualidade = nullptr;
 
     // confirm, messages, second copy
     QFrame* pnlAtalhoConfirma = nullptr;
@@ -368,9 +402,6 @@ public:
     ConsultasIdentificacao& consultasIdentificacao();
     // Pen data over the document where they differ (the ear tag's last step).
     void aplicaDadosCurral(const QString& brinco);
-    // Attribute steps the ear tag needs, kept small until the attribute screens take them over.
-    void GenerosDaFaixa(const QVariant& idIdade);
-    void BuscaLinhaAbate();
     // The breed of that ID_RACA in dblkRaca; no value for null or an unknown breed.
     void escolheRacaPorId(const QVariant& idRaca);
 

@@ -241,8 +241,7 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha)
     QCoreApplication::processEvents();
 }
 
-// --- attribute steps the ear tag needs ------------------------------------------------------------
-// Kept small here until the attribute screens take them over.
+// --- the breed the document or the pen names -----------------------------------------------------
 
 void TF_PontoControleRastreabilidade1::escolheRacaPorId(const QVariant& idRaca)
 {
@@ -250,20 +249,6 @@ void TF_PontoControleRastreabilidade1::escolheRacaPorId(const QVariant& idRaca)
         dblkRaca->limpa();
     else
         dblkRaca->escolhe(idRaca);
-}
-
-void TF_PontoControleRastreabilidade1::GenerosDaFaixa(const QVariant& idIdade)
-{
-    for (const QVariant& genero : consultasAtributos().generosAdmitidos(idIdade, QVariant(0)))
-        InsereClausulaIn(db_, 10, genero);
-}
-
-void TF_PontoControleRastreabilidade1::BuscaLinhaAbate()
-{
-    // A breed without a line of its own, and no default line either, keeps the line it had.
-    const QVariant linha = consultasAtributos().linhaAbate(RegistroAbate.raca.idRaca);
-    if (!ehNulo(linha))
-        RegistroAbate.idLinhaAbate = linha;
 }
 
 } // namespace korim

@@ -88,9 +88,9 @@ QLineEdit* edicao(QWidget* pai, const QString& nome, QRect geometria, int pontos
     return e;
 }
 
-QComboBox* caixa(QWidget* pai, const QString& nome, QRect geometria)
+CaixaLookup* caixa(QWidget* pai, const QString& nome, QRect geometria)
 {
-    auto* c = new QComboBox(pai);
+    auto* c = new CaixaLookup(pai);
     c->setObjectName(nome);
     c->setGeometry(geometria);
     c->setFont(fonte(16));
