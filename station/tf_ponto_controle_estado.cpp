@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace korim {
 
@@ -244,6 +245,13 @@ void TF_PontoControleRastreabilidade1::DesabilitaCampos()
                                                       dblkRaca, DBLkGenero, dblkCarimbo, dblkDesclassificacao,
                                                       DBLkTipificacao, DBLkQualidade})
         pintaFundo(w, cor::faceBotao());
+    // The window itself keeps the focus while the fields are shut: disabling the panel that holds it
+    // would have the focus passed on to the next enabled field (the badge field when the badge is read
+    // here), and that field's entry would run as a side effect. The same when no field has it yet, or
+    // the window's activation would put it in the first enabled field.
+    QWidget* foco = focusWidget();
+    if (!foco || std::any_of(paineis.begin(), paineis.end(), [foco](QWidget* p) { return p->isAncestorOf(foco); }))
+        setFocus(Qt::OtherFocusReason);
     for (QWidget* w : paineis)
         w->setEnabled(false);
     pnlAguardandoBrinco->setVisible(false);

@@ -41,7 +41,28 @@ void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt
 void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
 {
     const bool enter = key.unicode() == 13;
-    TCF_Single_Form7::FormKeyPress(sender, key);
+    const auto encerraCodigoBarraUSB = [this] {
+        const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
+        vCodigoBarraUSB.clear();
+        protegido([this, leitura] { TrataLeitura(leitura); });
+    };
+    // The Enter that ends a keyboard-emulating reader's barcode belongs to the barcode: moving the
+    // focus with it could enter the badge field and turn an ear tag into a badge read.
+    if (enter && !vCodigoBarraUSB.isEmpty()) {
+        key = QChar();
+        encerraCodigoBarraUSB();
+        return;
+    }
+    if (enter) {
+        // Enter walks to the next field, never into the badge field: entering it empties the badge and
+        // moves to the badge state, which only F4 (or the operator's click) may do.
+        const Qt::FocusPolicy politica = edtCracha->focusPolicy();
+        edtCracha->setFocusPolicy(Qt::ClickFocus);
+        TCF_Single_Form7::FormKeyPress(sender, key);
+        edtCracha->setFocusPolicy(politica);
+    } else {
+        TCF_Single_Form7::FormKeyPress(sender, key);
+    }
 
     if (enter && !PanelSequenciaAbate->isHidden()) {
         bool ok = false;
@@ -63,9 +84,7 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
     if (vCodigoBarraUSB.isEmpty())
         return;
     if (key.isNull() || key.unicode() == 13) {
-        const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
-        vCodigoBarraUSB.clear();
-        protegido([this, leitura] { TrataLeitura(leitura); });
+        encerraCodigoBarraUSB();
     } else {
         vCodigoBarraUSB += key;
         key = QChar();
