@@ -50,7 +50,7 @@ TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco)
         QString mensagem;
         QStringList destacados;
     };
-    // F1, F9 and F10 stop at once (their panels are hidden); F12 only highlights itself.
+    // F1, F9 and F10 stop at once (their panels are hidden); F12 runs confirm, which asks for the lot.
     const Caso casos[] = {
         {Qt::Key_F2, atalho::lote, selecioneLote, {atalhoLote}},
         {Qt::Key_F5, atalho::sexo, lerBrincoAntes, {QStringLiteral("pnlAtalhoSexo")}},
@@ -59,7 +59,7 @@ TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco)
         {Qt::Key_F8, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
         {Qt::Key_F4, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
          {QStringLiteral("pnlAtalhoCracha")}},
-        {Qt::Key_F12, atalho::confirma, QString(), {QStringLiteral("pnlAtalhoConfirma")}},
+        {Qt::Key_F12, atalho::lote, QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), {atalhoLote}},
     };
     for (const Caso& c : casos) {
         janela->limpaMensagens();
@@ -137,10 +137,12 @@ TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre)
     janela->HabilitaConfirma();
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 
-    // Confirm is not built yet: F12 leaves the animal as it is.
+    // Confirm makes its own checks: the badge number is still "?", so it refuses on the badge field
+    // and leaves the animal as it is.
     janela->RegistroAbate.numeroBrinco = QVariant(QStringLiteral("105350012345678"));
     tecla(Qt::Key_F12);
-    EXPECT_EQ(estado(), atalho::confirma);
+    EXPECT_EQ(estado(), atalho::cracha);
+    EXPECT_EQ(mensagem(), QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"));
     EXPECT_EQ(comoTexto(janela->RegistroAbate.numeroBrinco), QStringLiteral("105350012345678"));
     EXPECT_TRUE(janela->operacaoTela.leuBrinco);
 }
@@ -346,7 +348,8 @@ TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido)
         {Qt::Key_F6, atalho::idade, QStringLiteral("pnlAtalhoIdade")},
         {Qt::Key_F7, atalho::raca, QStringLiteral("pnlAtalhoRaca")},
         {Qt::Key_F8, atalho::desclassificacao, QString()},
-        {Qt::Key_F9, atalho::genero, QStringLiteral("pnlAtalhoGenero")},
+        // Genus first asks for the age (the technical line says so), so the state goes to the age field.
+        {Qt::Key_F9, atalho::idade, QStringLiteral("pnlAtalhoIdade")},
         {Qt::Key_F10, atalho::carimbo, QStringLiteral("pnlAtalhoCarimbo")},
         {Qt::Key_F11, atalho::qualidade, QStringLiteral("pnlAtalhoQualidade")},
     };
@@ -383,10 +386,11 @@ TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID)
     QTest::keyClick(janela->edtSexo, Qt::Key_Backspace);
     EXPECT_TRUE(janela->edtSexo->text().isEmpty());
     EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
-    // F7 in the field hands the key to the window's state.
+    // F7 in the field hands the key to the window's state: the breed box takes the focus, and
+    // entering it switches key preview off again.
     QTest::keyClick(janela->edtSexo, Qt::Key_F7);
     EXPECT_EQ(estado(), atalho::raca);
-    EXPECT_TRUE(janela->keyPreview());
+    EXPECT_FALSE(janela->keyPreview());
 
     // The age field drops letters.
     janela->pnlEdtIdade->setEnabled(true);
