@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -722,14 +723,19 @@ protected:
         const QByteArray erros = e.processo->readAllStandardError();
         ASSERT_EQ(e.processo->exitCode(), 0) << erros.constData();
         for (const QByteArray& l : e.processo->readAllStandardOutput().split('\n'))
-            if (!l.trimmed().isEmpty())
+            if (l.trimmed().startsWith('{'))
                 e.confirmacoes << QJsonDocument::fromJson(l).object();
         ASSERT_FALSE(e.confirmacoes.isEmpty()) << erros.constData();
     }
-    // Both stations are ready (their windows open, the reads done), then both confirm.
-    void largada()
+    // Once both stations are ready (their windows open, the reads done), both confirm.
+    void largada(Estacao& a, Estacao& b)
     {
-        QTest::qWait(1500);
+        for (Estacao* e : {&a, &b}) {
+            QDeadlineTimer prazo(60000);
+            while (!e->processo->canReadLine() && !prazo.hasExpired())
+                e->processo->waitForReadyRead(100);
+            ASSERT_EQ(e->processo->readLine().trimmed(), QByteArray("PRONTA")) << e->processo->readAllStandardError().constData();
+        }
         QFile(pasta.filePath(s(u"iniciar"))).open(QIODevice::WriteOnly);
     }
     static bool confirmou(const QJsonObject& c) { return c.value(s(u"mensagem")).toString() == s(u"CONFIRMADO!"); }
@@ -744,7 +750,7 @@ TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez)
 {
     Estacao a = inicia({kBrinco1001}, false);
     Estacao b = inicia({kBrinco1001}, false);
-    largada();
+    largada(a, b);
     termina(a);
     termina(b);
     const int confirmadas = int(confirmou(a.confirmacoes.last())) + int(confirmou(b.confirmacoes.last()));
@@ -762,7 +768,7 @@ TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas)
 {
     Estacao a = inicia({kBrinco1001}, true);
     Estacao b = inicia({s(u"0105350087654321")}, true);
-    largada();
+    largada(a, b);
     termina(a);
     termina(b);
     EXPECT_TRUE(confirmou(a.confirmacoes.last())) << QJsonDocument(QJsonArray{a.confirmacoes.last()}).toJson().constData();

@@ -1,7 +1,7 @@
 // One station in a process of its own, for the tests of two stations sharing a database: opens the
-// station window, sends the reads given on the command line as reader packets, waits for the start
-// file so that several stations confirm at the same moment, confirms with the read "900000" and
-// writes what the window shows as one JSON line per confirm.
+// station window, sends the reads given on the command line as reader packets, says "PRONTA", waits
+// for the start file so that several stations confirm at the same moment, confirms with the read
+// "900000" and writes what the window shows as one JSON line per confirm.
 //
 //   korim_estacao_confirma SETTINGS_FILE START_FILE [--repete] READ...
 //
@@ -81,6 +81,8 @@ int main(int argc, char** argv)
             throw Erro(QStringLiteral("the station window was not shown"));
         for (const QString& leitura : argumentos)
             emit janela.leitores().leituraCodigoBarras(leitura);
+        std::fputs("PRONTA\n", stdout);
+        std::fflush(stdout);
 
         const QDeadlineTimer prazo(30000);
         while (!QFile::exists(sinal) && !prazo.hasExpired())
