@@ -118,6 +118,9 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
         return false;
     }
 
+    // The statements are prepared before the transaction, once for the window's life.
+    registroAbateBanco();
+    correlacionamento();
     // Whatever another routine left uncommitted on the connection is not part of this animal.
     QSqlDatabase conexao = db_.DBXConnection();
     if (transacaoPendente(db_.dialeto(), conexao))
