@@ -27,7 +27,7 @@ QSqlDatabase abrirAdmin(const QString& nomeConexao, const QString& banco)
     return db;
 }
 
-// Splits a batch at the semicolons outside quotes, identifiers and dollar-quoted bodies: sent as
+// Splits a batch at the semicolons outside quotes, identifiers, comments and dollar-quoted bodies: sent as
 // one text, the driver reports only the first statement's outcome and a later failure goes unseen.
 QStringList comandos(const QString& sql)
 {
@@ -51,6 +51,20 @@ QStringList comandos(const QString& sql)
             atual += c;
             if (c == aspas)
                 aspas = QChar();
+            continue;
+        }
+        if (c == u'-' && sql.mid(i, 2) == QStringLiteral("--")) {
+            const qsizetype fim = sql.indexOf(u'\n', i);
+            const qsizetype ate = fim < 0 ? sql.size() : fim;
+            atual += sql.mid(i, ate - i);
+            i = ate - 1;
+            continue;
+        }
+        if (c == u'/' && sql.mid(i, 2) == QStringLiteral("/*")) {
+            const qsizetype fim = sql.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype ate = fim < 0 ? sql.size() : fim + 2;
+            atual += sql.mid(i, ate - i);
+            i = ate - 1;
             continue;
         }
         if (c == u'\'' || c == u'"') {
