@@ -3,6 +3,7 @@
 #include "module/erro.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -19,7 +20,19 @@ namespace {
 }
 } // namespace
 
-Consulta::Consulta(const QSqlDatabase& db) : query_(db)
+namespace {
+QHash<QString, int>& geracoes()
+{
+    static QHash<QString, int> g;
+    return g;
+}
+} // namespace
+
+int geracaoConexao(const QString& nomeConexao) { return geracoes().value(nomeConexao); }
+void novaGeracaoConexao(const QString& nomeConexao) { ++geracoes()[nomeConexao]; }
+
+Consulta::Consulta(const QSqlDatabase& db)
+    : query_(db), conexao_(db.connectionName()), geracao_(geracaoConexao(db.connectionName()))
 {
     query_.setForwardOnly(false);
     query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -28,20 +41,53 @@ Consulta::Consulta(const QSqlDatabase& db) : query_(db)
 void Consulta::preparar(const QString& sql)
 {
     sql_ = sql;
+    vinculos_.clear();
+    preparada_ = false;
     if (!query_.prepare(sql))
         falhar(query_.lastError());
+    preparada_ = true;
 }
 
-void Consulta::vincular(const QString& nome, const QVariant& valor) { query_.bindValue(u':' + nome, valor); }
+void Consulta::vincular(const QString& nome, const QVariant& valor)
+{
+    reprepararSeReconectada();
+    query_.bindValue(u':' + nome, valor);
+    for (auto& v : vinculos_)
+        if (v.first == nome) {
+            v.second = valor;
+            return;
+        }
+    vinculos_.append({nome, valor});
+}
+
+void Consulta::reprepararSeReconectada()
+{
+    if (geracao_ == geracaoConexao(conexao_))
+        return;
+    geracao_ = geracaoConexao(conexao_);
+    query_ = QSqlQuery(QSqlDatabase::database(conexao_, false));
+    query_.setForwardOnly(false);
+    query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!preparada_)
+        return;
+    if (!query_.prepare(sql_))
+        falhar(query_.lastError());
+    for (const auto& v : vinculos_)
+        query_.bindValue(u':' + v.first, v.second);
+}
 
 void Consulta::executar()
 {
+    reprepararSeReconectada();
     if (!query_.exec())
         falhar(query_.lastError());
 }
 
 void Consulta::executar(const QString& sql)
 {
+    reprepararSeReconectada();
+    preparada_ = false;
+    vinculos_.clear();
     sql_ = sql;
     if (!query_.exec(sql))
         falhar(query_.lastError());

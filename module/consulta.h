@@ -31,9 +31,20 @@ public:
     QSqlQuery& query() { return query_; }
 
 private:
+    void reprepararSeReconectada();
+
     QSqlQuery query_;
     QString sql_;
+    QString conexao_;
+    int geracao_ = 0;
+    bool preparada_ = false;
+    QList<QPair<QString, QVariant>> vinculos_;
 };
+
+// Each successful (re)connection of a named connection starts a new generation: statements prepared
+// on an earlier session are prepared again on the new one before they run.
+int geracaoConexao(const QString& nomeConexao);
+void novaGeracaoConexao(const QString& nomeConexao);
 
 // Reads a column value by the connection's type rules: decimals with scale become doubles, narrow
 // decimals without scale become 8, 16 or 32-bit integers, dates become timestamps.

@@ -95,6 +95,7 @@ void TGlobal_Library::abrir()
         db.close();
         throw;
     }
+    novaGeracaoConexao(nomeConexao_);
 }
 
 void TGlobal_Library::prepararSessao(QSqlDatabase& db)

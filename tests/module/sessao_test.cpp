@@ -99,3 +99,26 @@ TEST(Sessao, ConectaSobDemandaETransacaoDesfeitaSemConfirmar)
     ASSERT_TRUE(q.proximo());
     EXPECT_EQ(q.valor(0).toInt(), 0);
 }
+
+TEST(Sessao, DepoisDeOServidorEncerrarASessaoAProximaOperacaoReconecta)
+{
+    // A statement prepared once and kept (as a window keeps its queries) works again once the
+    // connection is back, on the new session, with the role and company prepared again.
+    BancoTeste banco;
+    auto db = banco.conectar(QStringLiteral("12"));
+    Consulta mantida(db->DBXConnection());
+    mantida.preparar(QStringLiteral("SELECT :valor + 1 N"));
+    mantida.vincular(QStringLiteral("valor"), 41);
+    mantida.executar();
+    ASSERT_TRUE(mantida.proximo());
+    EXPECT_EQ(mantida.valor(0).toInt(), 42);
+
+    banco.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND usename <> 'postgres'"));
+    EXPECT_THROW(mantida.executar(), ErroBanco);
+
+    EXPECT_EQ(EmpresaAtual(*db).toInt(), 12);
+    mantida.executar();
+    ASSERT_TRUE(mantida.proximo());
+    EXPECT_EQ(mantida.valor(0).toInt(), 42);
+}
