@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/single_form7.h"
-#include "labels/etiquetas_animal.h"
 #include "integration/correlacionamento_estacao.h"
+#include "labels/etiquetas_animal.h"
 #include "module/consulta.h"
 #include "station/anomalias.h"
 #include "station/caixa_lookup.h"
