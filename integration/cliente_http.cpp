@@ -1,16 +1,15 @@
 #include "integration/cliente_http.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QSslConfiguration>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <cstring>
 #include <optional>
 
 namespace korim {
@@ -19,14 +18,40 @@ QString textoErroSocket(const QString& detalhe) {
     return QStringLiteral("Socket Error: ") + detalhe;
 }
 
+QString RespostaHttp::textoStatus() const {
+    return (QStringLiteral("HTTP %1 ").arg(status) + motivo).trimmed();
+}
+
 struct ClienteHttp::Rede {
     QThread thread;
     std::unique_ptr<QObject> contexto = std::make_unique<QObject>();
-    QNetworkAccessManager* nam = nullptr; // lives on the thread, child of contexto
-    QString caEmUso;                      // trusted-authority file of the cached connections
 };
 
 namespace {
+
+// A request body that cannot be rewound. When the server closes the connection before answering, Qt
+// sends the request again by itself, on any connection and for any method, rewinding the body first;
+// with this body it cannot, and the request ends with ContentReSendError instead.
+class CorpoDeUmaVez : public QIODevice {
+public:
+    explicit CorpoDeUmaVez(const QByteArray& dados) : dados_(dados) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return dados_.size() - lidos_ + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* destino, qint64 maximo) override {
+        const qint64 n = qMin(maximo, dados_.size() - lidos_);
+        std::memcpy(destino, dados_.constData() + lidos_, static_cast<size_t>(n));
+        lidos_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray dados_;
+    qint64 lidos_ = 0;
+};
 
 bool ehFalhaDeSocket(QNetworkReply::NetworkError e) {
     switch (e) {
@@ -58,6 +83,7 @@ struct Pedido {
     QList<QPair<QByteArray, QByteArray>> cabecalhos;
     int tempoConexaoMs;
     int tempoLeituraMs;
+    int tempoTotalMs;
     QString arquivoCa;
 };
 
@@ -67,7 +93,7 @@ struct Resultado {
     bool erroConfiguracao = false;
 };
 
-Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Pedido& p) {
+Resultado executarNaRede(const Pedido& p) {
     Resultado r;
     QNetworkRequest req{QUrl(p.url, QUrl::TolerantMode)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -88,33 +114,41 @@ Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Ped
                 return r;
             }
         }
-        // A cached connection keeps the authorities it was opened with.
-        if (p.arquivoCa != caEmUso) {
-            nam.clearConnectionCache();
-            caEmUso = p.arquivoCa;
-        }
         req.setSslConfiguration(tls);
     }
 
-    QNetworkReply* reply = p.metodo == MetodoHttp::Post ? nam.post(req, p.corpo) : nam.get(req);
+    // A manager of its own: no connection left open by an earlier request is used again.
+    QNetworkAccessManager nam;
+    const QByteArray verbo =
+        p.metodo == MetodoHttp::Post ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
+    CorpoDeUmaVez corpo(p.metodo == MetodoHttp::Post ? p.corpo : QByteArray());
+    // Streamed as it is, so that Qt keeps no copy it could send again.
+    req.setHeader(QNetworkRequest::ContentLengthHeader, corpo.bytesAvailable());
+    req.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    QNetworkReply* reply = nam.sendCustomRequest(req, verbo, &corpo);
     std::unique_ptr<QNetworkReply> dono(reply);
 
-    enum class Motivo { Nenhum, Conexao, Leitura } motivo = Motivo::Nenhum;
+    enum class Motivo { Nenhum, Conexao, Leitura, Total, Tamanho } motivo = Motivo::Nenhum;
+    const auto encerrar = [&](Motivo m) {
+        if (motivo != Motivo::Nenhum)
+            return;
+        motivo = m;
+        reply->abort();
+    };
     QTimer conexao;
     conexao.setSingleShot(true);
     QTimer leitura;
     leitura.setSingleShot(true);
-    QObject::connect(&conexao, &QTimer::timeout, reply, [&] {
-        motivo = Motivo::Conexao;
-        reply->abort();
-    });
-    QObject::connect(&leitura, &QTimer::timeout, reply, [&] {
-        motivo = Motivo::Leitura;
-        reply->abort();
-    });
+    QTimer total;
+    total.setSingleShot(true);
+    QObject::connect(&conexao, &QTimer::timeout, reply, [&] { encerrar(Motivo::Conexao); });
+    QObject::connect(&leitura, &QTimer::timeout, reply, [&] { encerrar(Motivo::Leitura); });
+    QObject::connect(&total, &QTimer::timeout, reply, [&] { encerrar(Motivo::Total); });
     // Once the request is on the wire the connect clock stops and the read clock runs; every piece
-    // of answer data restarts it.
+    // of answer data restarts it. The total clock never restarts.
     auto progresso = [&] {
+        if (motivo != Motivo::Nenhum)
+            return;
         conexao.stop();
         leitura.start(p.tempoLeituraMs);
     };
@@ -124,28 +158,58 @@ Resultado executarNaRede(QNetworkAccessManager& nam, QString& caEmUso, const Ped
         if (enviados > 0)
             progresso();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, progresso);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, progresso);
+    // A declared length over the limit is refused before its body is read; without one, the body
+    // is measured as it arrives.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() >
+            ClienteHttp::TamanhoMaximoResposta)
+            encerrar(Motivo::Tamanho);
+        progresso();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        if (reply->bytesAvailable() > ClienteHttp::TamanhoMaximoResposta)
+            encerrar(Motivo::Tamanho);
+        progresso();
+    });
 
     QEventLoop laco;
     QObject::connect(reply, &QNetworkReply::finished, &laco, &QEventLoop::quit);
     conexao.start(p.tempoConexaoMs);
+    total.start(p.tempoTotalMs);
     if (!reply->isFinished())
         laco.exec();
     conexao.stop();
     leitura.stop();
+    total.stop();
 
-    if (motivo == Motivo::Conexao) {
+    switch (motivo) {
+    case Motivo::Conexao:
         r.falha = textoErroSocket(QStringLiteral("Connection timed out"));
         return r;
-    }
-    if (motivo == Motivo::Leitura) {
+    case Motivo::Leitura:
         r.falha = QStringLiteral("Read timed out.");
         return r;
+    case Motivo::Total:
+        r.falha = QStringLiteral("O serviço não concluiu a resposta em %1 ms").arg(p.tempoTotalMs);
+        return r;
+    case Motivo::Tamanho:
+        r.falha = QStringLiteral("A resposta do serviço excede o limite de %1 MB e foi descartada")
+                      .arg(ClienteHttp::TamanhoMaximoResposta / (1024 * 1024));
+        return r;
+    case Motivo::Nenhum:
+        break;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && ehResposta(reply->error())) {
-        r.resposta = RespostaHttp{status.toInt(), reply->readAll()};
+        r.resposta = RespostaHttp{status.toInt(),
+                                  reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString(),
+                                  reply->readAll()};
+        return r;
+    }
+    // Qt wanted to send the request again (the body refused to rewind): the server had closed the
+    // connection without answering.
+    if (reply->error() == QNetworkReply::ContentReSendError) {
+        r.falha = QStringLiteral("Connection closed");
         return r;
     }
     r.falha = ehFalhaDeSocket(reply->error()) ? textoErroSocket(reply->errorString()) : reply->errorString();
@@ -161,13 +225,6 @@ ClienteHttp::ClienteHttp(int tempoConexaoMs, int tempoLeituraMs)
 ClienteHttp::~ClienteHttp() {
     if (!rede_)
         return;
-    QMetaObject::invokeMethod(
-        rede_->contexto.get(),
-        [r = rede_.get()] {
-            delete r->nam;
-            r->nam = nullptr;
-        },
-        Qt::BlockingQueuedConnection);
     rede_->thread.quit();
     rede_->thread.wait();
 }
@@ -179,19 +236,22 @@ void ClienteHttp::iniciarRede() {
     rede->thread.setObjectName(QStringLiteral("korim-http"));
     rede->contexto->moveToThread(&rede->thread);
     rede->thread.start();
-    QMetaObject::invokeMethod(
-        rede->contexto.get(), [r = rede.get()] { r->nam = new QNetworkAccessManager(r->contexto.get()); },
-        Qt::BlockingQueuedConnection);
     rede_ = std::move(rede);
 }
 
 RespostaHttp ClienteHttp::executar(const QString& url, const QByteArray& corpo) {
     iniciarRede();
-    const Pedido pedido{url, metodo_, corpo, cabecalhos_, tempoConexaoMs_, tempoLeituraMs_, arquivoCaExtra_};
+    const Pedido pedido{.url = url,
+                        .metodo = metodo_,
+                        .corpo = corpo,
+                        .cabecalhos = cabecalhos_,
+                        .tempoConexaoMs = tempoConexaoMs_,
+                        .tempoLeituraMs = tempoLeituraMs_,
+                        .tempoTotalMs = tempoTotal(),
+                        .arquivoCa = arquivoCaExtra_};
     Resultado resultado;
     QMetaObject::invokeMethod(
-        rede_->contexto.get(), [&] { resultado = executarNaRede(*rede_->nam, rede_->caEmUso, pedido); },
-        Qt::BlockingQueuedConnection);
+        rede_->contexto.get(), [&] { resultado = executarNaRede(pedido); }, Qt::BlockingQueuedConnection);
     if (resultado.resposta)
         return *resultado.resposta;
     if (resultado.erroConfiguracao)

@@ -7,6 +7,8 @@
 #include "module/global_library.h"
 #include "module/nulavel.h"
 
+#include <QDateTime>
+
 namespace korim {
 
 namespace {
@@ -131,7 +133,36 @@ void TCorrelacionamentoEstacao::IntegraCorrelacionamentoEcoTrace(const QVariant&
         temLinha ? comoTexto(Q_Correlacionamento.valor(QStringLiteral("nr_lote_abate"))) : QString(),
         temLinha ? comoInteiro(Q_Correlacionamento.valor(QStringLiteral("nr_sequencial"))) : 0));
 
-    cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&Q_Correlacionamento);
+    ultimoRelato_.reset();
+    if (cliente.EnviaCorrelacionamentoAbateEcotraceMETODO(&Q_Correlacionamento))
+        ultimoRelato_ = Relato{idRegistroAbate, cliente.Identificador(), cliente.CorrelacionamentoEnviado()};
+}
+
+void TCorrelacionamentoEstacao::RegistraExclusaoRelatada(const QVariant& idRegistroAbate) noexcept {
+    if (!ultimoRelato_ || !igual(ultimoRelato_->idRegistroAbate, idRegistroAbate))
+        return;
+    try {
+        const QSqlDatabase conexao = db_.DBXConnection();
+        Consulta log(conexao);
+        log.preparar(TFMXEcoTrace::sqlLogIntegracao(db_.dialeto().ehOracle()));
+        log.vincular(QStringLiteral("id_integracao_recurso"), 0);
+        log.vincular(QStringLiteral("datahora"),
+                     QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));
+        log.vincular(QStringLiteral("identificador"), ultimoRelato_->identificador);
+        log.vincular(QStringLiteral("chave"), 0);
+        log.vincular(QStringLiteral("situacao"), QStringLiteral("Registro Excluído"));
+        log.vincular(QStringLiteral("json_envio"), ultimoRelato_->enviado);
+        log.vincular(QStringLiteral("json_retorno"), QVariant(QMetaType::fromType<QString>()));
+        log.vincular(QStringLiteral("mensagem_retorno"),
+                     QStringLiteral("Registro de abate %1 excluído depois que o serviço aceitou o correlacionamento "
+                                    "(a etiqueta de identificação falhou): conciliar com o serviço.")
+                         .arg(comoInteiro(idRegistroAbate)));
+        log.executar();
+    } catch (const std::exception& e) {
+        qWarning("Registro de abate %lld excluído após o relato, sem entrada no log de integração: %s",
+                 static_cast<long long>(comoInteiro(idRegistroAbate)), e.what());
+    }
+    ultimoRelato_.reset();
 }
 
 } // namespace korim

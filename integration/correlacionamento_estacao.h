@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace korim {
 
@@ -37,6 +38,19 @@ public:
     void IntegraCorrelacionamentoEcoTrace(const QVariant& defaultCompany, const QVariant& idLoteAbate,
                                           const QVariant& idRegistroAbate);
 
+    // What the service accepted for a registration in the last report; none when it accepted nothing.
+    struct Relato {
+        QVariant idRegistroAbate;
+        QString identificador;
+        QString enviado;
+    };
+    const std::optional<Relato>& UltimoRelato() const { return ultimoRelato_; }
+
+    // Leaves in the integration log, for support to reconcile, that a registration the service
+    // accepted was deleted here afterwards (its first label failed). Does nothing unless the last
+    // report was of that registration; never raises: a failure goes to the log.
+    void RegistraExclusaoRelatada(const QVariant& idRegistroAbate) noexcept;
+
     static QString sqlTestaMetodo();
     static QString sqlCorrelacionamento(const Dialeto& d);
     // "Lote 5512-3 - Sequêncial 87"
@@ -47,6 +61,7 @@ public:
 private:
     TGlobal_Library& db_;
     bool temLinha_ = false;
+    std::optional<Relato> ultimoRelato_;
 };
 
 // Operator message of a failed report (the confirm step shows it in red before rolling back).

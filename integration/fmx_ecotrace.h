@@ -52,6 +52,8 @@ public:
     void setBandaCodBarras(const QString& v) { FBandaCodBarras = v; }
     const QString& Identificador() const { return FIdentificador; }
     void setIdentificador(const QString& v) { FIdentificador = v; }
+    // The payload of the last correlation report handed to the service.
+    const QString& CorrelacionamentoEnviado() const { return FCorrelacionamentoEnviado; }
 
     TIntegracao Integracao() const { return FIntegracao; }
     const QString& Servico() const { return FServico; }
@@ -110,6 +112,8 @@ public:
     static constexpr int Tentativas = 3;
     static constexpr int TempoConexaoMs = 1000;
     static constexpr int TempoLeituraMs = 1000;
+    // Characters of an answer the log keeps; a longer answer is kept as its start and a note.
+    static constexpr int LimiteTrechoLog = 16 * 1024;
 
 protected:
     // The send step of a kind: sets the kind, looks its resource up (which also sets the id the
@@ -128,8 +132,11 @@ protected:
     // URL-encoded; also sets SeqCodBarras, LoteCodBarras and BandaCodBarras for the log.
     QString MontaParametrosCodigoBarras(const QString& APayload);
 
-    // One log entry for a non-blank answer; never raises.
+    // One log entry for a non-blank answer; never raises. The answer and its message are kept up to
+    // LimiteTrechoLog characters each.
     void GravaLogIntegracao(const QString& AEnviado, const QString& ARetorno) noexcept;
+    // ATexto, or its first LimiteTrechoLog characters and a note of how much was cut.
+    static QString TrechoParaLog(const QString& ATexto);
     // The weighing record of a barcode answer (name binding only); raises on failure.
     void GravaPesagemCarcaca(const QString& ARetorno, int AIdCarcacaPesagem);
 
@@ -157,6 +164,7 @@ private:
     QString FLoteCodBarras;
     QString FBandaCodBarras;
     QString FIdentificador;
+    QString FCorrelacionamentoEnviado;
     std::unique_ptr<ClienteHttp> FRestClient;
     QString FMSGRetorno;
     QString FServico;

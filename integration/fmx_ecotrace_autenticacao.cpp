@@ -11,15 +11,17 @@ namespace {
 const QString CaminhoAutenticacao = QStringLiteral("/Ecotrace/Autenticacao");
 
 // The message of a refused authentication: the body's "error", else its "message", else the body
-// after "Autenticação falhou: ".
-QString mensagemDeRecusa(const QString& corpo) {
+// after "Autenticação falhou: " (the status line when the body is blank).
+QString mensagemDeRecusa(const RespostaHttp& resposta) {
+    const QString corpo = QString::fromUtf8(resposta.corpo);
     if (const auto objeto = json::tentarLerObjeto(corpo)) {
         for (const QString& chave : {QStringLiteral("error"), QStringLiteral("message")}) {
             if (objeto->contains(chave))
                 return json::textoDe(objeto->value(chave));
         }
     }
-    return QStringLiteral("Autenticação falhou: ") + corpo;
+    return QStringLiteral("Autenticação falhou: ") +
+           (corpo.trimmed().isEmpty() ? resposta.textoStatus() : corpo);
 }
 
 QString tokenDaResposta(const QString& resposta) {
@@ -55,7 +57,7 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO() {
         throw Erro(QStringLiteral("Autenticação falhou: ") + detalheFalhaTransporte(e.mensagem()));
     }
     if (!resposta.sucesso())
-        throw Erro(mensagemDeRecusa(QString::fromUtf8(resposta.corpo)));
+        throw Erro(mensagemDeRecusa(resposta));
     return tokenDaResposta(QString::fromUtf8(resposta.corpo));
 }
 
@@ -71,7 +73,7 @@ QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO() {
                 FRestClient->executar(credenciais->BASEURL() + CaminhoAutenticacao, corpo);
             if (resposta.sucesso())
                 return tokenDaResposta(QString::fromUtf8(resposta.corpo));
-            detalhe = mensagemDeRecusa(QString::fromUtf8(resposta.corpo));
+            detalhe = mensagemDeRecusa(resposta);
         } catch (const ErroTransporteHttp& e) {
             detalhe = detalheFalhaTransporte(e.mensagem());
         } catch (const Erro& e) {

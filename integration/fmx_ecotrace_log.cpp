@@ -40,6 +40,14 @@ QString TFMXEcoTrace::FormataDataBR(const QString& AData) {
     return AData.mid(8, 2) + u'/' + AData.mid(5, 2) + u'/' + AData.left(4);
 }
 
+QString TFMXEcoTrace::TrechoParaLog(const QString& ATexto) {
+    if (ATexto.size() <= LimiteTrechoLog)
+        return ATexto;
+    return ATexto.left(LimiteTrechoLog) + QStringLiteral(" [... cortado: gravados %1 de %2 caracteres]")
+                                              .arg(LimiteTrechoLog)
+                                              .arg(ATexto.size());
+}
+
 void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& ARetorno) noexcept {
     if (ARetorno.trimmed().isEmpty() || !Vinculado())
         return;
@@ -49,7 +57,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
         QString sucesso;
         QVariant retornoJson = QVariant(QMetaType::fromType<QString>());
         if (const auto objeto = json::tentarLerObjeto(ARetorno)) {
-            retornoJson = ARetorno;
+            retornoJson = TrechoParaLog(ARetorno);
             if (objeto->contains(QStringLiteral("msg")))
                 mensagem = json::textoDe(objeto->value(QStringLiteral("msg")));
             else if (!porNome)
@@ -91,7 +99,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
         log.vincular(QStringLiteral("situacao"), situacao);
         log.vincular(QStringLiteral("json_envio"), AEnviado);
         log.vincular(QStringLiteral("json_retorno"), retornoJson);
-        log.vincular(QStringLiteral("mensagem_retorno"), mensagem);
+        log.vincular(QStringLiteral("mensagem_retorno"), TrechoParaLog(mensagem));
         log.executar();
     } catch (...) {
         // The log never interrupts the exchange it records.

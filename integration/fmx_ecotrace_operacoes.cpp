@@ -62,6 +62,7 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(Consulta* ADataSet)
         GravaLogIntegracao(problemaNoJson(rotina), retornoSemJson(naoFoiPossivelGerar(rotina), true));
         return false;
     }
+    FCorrelacionamentoEnviado = payload;
     return EnviaComTentativas(TIntegracao::tiCorrelacionamento, payload, true);
 }
 

@@ -8,16 +8,20 @@ namespace korim {
 
 namespace {
 // The service's own word on a refused request: "error", else "message", else "code"; the body
-// itself when it is not JSON or has none of them.
-QString detalheDoCorpo(const QString& corpo) {
+// itself when it is not JSON or has none of them; the status line when that leaves nothing to read.
+QString detalheDaRecusa(const RespostaHttp& resposta) {
+    const QString corpo = QString::fromUtf8(resposta.corpo);
+    QString detalhe = corpo;
     if (const auto objeto = json::tentarLerObjeto(corpo)) {
         for (const QString& chave :
              {QStringLiteral("error"), QStringLiteral("message"), QStringLiteral("code")}) {
-            if (objeto->contains(chave))
-                return json::textoDe(objeto->value(chave));
+            if (objeto->contains(chave)) {
+                detalhe = json::textoDe(objeto->value(chave));
+                break;
+            }
         }
     }
-    return corpo;
+    return detalhe.trimmed().isEmpty() ? resposta.textoStatus() : detalhe;
 }
 } // namespace
 
@@ -37,7 +41,7 @@ bool TFMXEcoTrace::ExecutaRequisicao(const QString& AToken, const QString& AText
             FMSGRetorno = QString::fromUtf8(resposta.corpo);
             return true;
         }
-        detalhe = detalheDoCorpo(QString::fromUtf8(resposta.corpo));
+        detalhe = detalheDaRecusa(resposta);
     } catch (const ErroTransporteHttp& e) {
         detalhe = detalheFalhaTransporte(e.mensagem());
     }

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <arpa/inet.h>
@@ -135,6 +137,7 @@ TEST_F(IntegracaoClienteEcoTrace, AutenticacaoRecusada) {
     const Caso casos[] = {
         {401, b(u"{\"error\":\"Credenciais inválidas\",\"message\":\"outra\"}"), s(u"Credenciais inválidas")},
         {403, b(u"{\"message\":\"Conta bloqueada\"}"), s(u"Conta bloqueada")},
+        {401, QByteArray(), s(u"Autenticação falhou: HTTP 401 Unauthorized")},
         {500, b(u"Erro interno"), s(u"Autenticação falhou: Erro interno")},
         {502, b(u"{\"code\":5}"), s(u"Autenticação falhou: {\"code\":5}")},
     };
@@ -236,8 +239,13 @@ TEST_F(IntegracaoClienteEcoTrace, StatusDeFalhaDoServico) {
         {422, b(u"{\"message\":\"payload inválido\",\"code\":\"E1\"}"), s(u"payload inválido")},
         {400, b(u"{\"code\":17}"), s(u"17")},
         {409, b(u"{\"outra\":1}"), s(u"{\"outra\":1}")},
-        {503, QByteArray(), QString()},
         {302, b(u"movido"), s(u"movido")},
+        // An answer without text still tells its status and reason.
+        {503, QByteArray(), s(u"HTTP 503 Service Unavailable")},
+        {404, QByteArray(), s(u"HTTP 404 Not Found")},
+        {302, QByteArray(), s(u"HTTP 302 Found")},
+        {500, b(u" \r\n"), s(u"HTTP 500 Internal Server Error")},
+        {400, b(u"{\"error\":\"\"}"), s(u"HTTP 400 Bad Request")},
     };
     auto c = cliente();
     c->SelecionaMetodo(MetodoHttp::Post);
@@ -318,6 +326,151 @@ TEST_F(IntegracaoClienteEcoTrace, FalhasDeTransporteDentroDosTempos) {
               s(u"Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
                 u"Por favor, contacte o Setor de TI!\r") +
                   SocketError);
+}
+
+TEST_F(IntegracaoClienteEcoTrace, ConexaoFechadaSemRespostaNaoReenviaRequisicao) {
+    // The service reads the request and closes the connection without answering. It may have acted
+    // on it, so the request goes once per attempt: three attempts, three requests.
+    struct Caso {
+        const char16_t* recurso;
+        TIntegracao integracao;
+        MetodoHttp metodo;
+        QString texto;
+        bool derrubar;
+    };
+    const QString barras =
+        s(u"in_dt_abate=2025-05-22&in_nr_sequencial=87&in_nr_lote_abate=5512-3&in_nr_lado=2");
+    const QString sequencial = s(u"sequenceNr=0087&sideNr=2&slaughterDt=2025-05-22");
+    const Caso casos[] = {
+        {u"EnviaCorrelacionamentoAbate", TIntegracao::tiCorrelacionamento, MetodoHttp::Post, Payload, false},
+        {u"EnviaCorrelacionamentoAbate", TIntegracao::tiCorrelacionamento, MetodoHttp::Post, Payload, true},
+        {u"Autenticacao", TIntegracao::tiAtualizaPeso, MetodoHttp::Post, Payload, false},
+        {u"SolicitaCodigoBarras", TIntegracao::tiCodigoDeBarra, MetodoHttp::Get, barras, false},
+        {u"ConsultaSequencial", TIntegracao::tiConsultaSequencialIA, MetodoHttp::Get, sequencial, false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(QString::fromUtf16(k.recurso).toStdString() + (k.derrubar ? " reset" : " closed"));
+        sim->restaurar();
+        sim->limparRecebidas();
+        banco.admin(s(u"DELETE FROM korim_mat.integracao_log_ecotrace"));
+        Comportamento fecha;
+        fecha.fechar = !k.derrubar;
+        fecha.derrubar = k.derrubar;
+        sim->configurar(QString::fromUtf16(k.recurso), fecha);
+
+        auto c = cliente();
+        c->SelecionaMetodo(k.metodo);
+        EXPECT_FALSE(c->EnviaComTentativas(k.integracao, k.texto, false));
+        EXPECT_EQ(sim->recebidas(QString::fromUtf16(k.recurso)).size(), TFMXEcoTrace::Tentativas);
+        const QJsonArray log = teste::entradasLog(banco);
+        ASSERT_EQ(log.size(), TFMXEcoTrace::Tentativas);
+        for (const QJsonValue& e : log)
+            EXPECT_TRUE(e[QStringLiteral("mensagem_retorno")].toString().endsWith(s(u"Connection closed")))
+                << e[QStringLiteral("mensagem_retorno")].toString().toStdString();
+    }
+}
+
+TEST_F(IntegracaoClienteEcoTrace, RespostaAlemDoLimiteDeTamanhoRecusada) {
+    const qsizetype limite = ClienteHttp::TamanhoMaximoResposta;
+    const QString excede =
+        s(u"A resposta do serviço excede o limite de %1 MB e foi descartada").arg(limite / (1024 * 1024));
+    struct Caso {
+        qsizetype tamanho;
+        bool semTamanho; // the body ends with the connection, so it is measured while it arrives
+        bool aceita;
+    };
+    const Caso casos[] = {
+        {limite, false, true},
+        {limite, true, true},
+        {limite + 1, false, false},
+        {limite + 1, true, false},
+    };
+    auto c = cliente();
+    c->SelecionaMetodo(MetodoHttp::Post);
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(std::to_string(k.tamanho) + (k.semTamanho ? " without length" : " with length"));
+        Comportamento grande = responde(200, QByteArray(k.tamanho, 'x'));
+        grande.semTamanho = k.semTamanho;
+        sim->configurar(s(u"AtualizaPeso"), grande);
+        const QString token = c->AutenticacaoExceptionEcoTraceMETODO();
+        EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiAtualizaPeso, token, Payload); }),
+                  k.aceita ? QString() : excede);
+        if (k.aceita)
+            EXPECT_EQ(c->MSGRetorno().size(), k.tamanho);
+    }
+    // Authentication and the bearer client read their answers under the same limit.
+    sim->configurar(s(u"Autenticacao"), responde(200, QByteArray(limite + 1, 'x')));
+    EXPECT_EQ(falhaDe([&] { c->AutenticacaoExceptionEcoTraceMETODO(); }),
+              s(u"Autenticação falhou: ") + excede);
+    sim->configurar(s(u"AutenticacaoBearer"), responde(200, QByteArray(limite + 1, 'x')));
+    EXPECT_EQ(falhaDe([&] { c->AutenticacaoExceptionEcoTraceMETODO_IA(); }), excede);
+}
+
+TEST_F(IntegracaoClienteEcoTrace, RespostaQueNaoTerminaNoTempoTotalRecusada) {
+    // Every piece comes within the read time-out; the whole answer does not come within the
+    // request's own time.
+    const QByteArray corpo = b(u"{\"msg\":\"AtualizaPeso recebido\",\"success\":true}");
+    auto c = cliente();
+    c->SelecionaMetodo(MetodoHttp::Post);
+    Comportamento gotas = responde(200, corpo);
+    gotas.pedacos = 10;
+    gotas.intervaloMs = TFMXEcoTrace::TempoLeituraMs / 2;
+    ASSERT_GT((gotas.pedacos - 1) * gotas.intervaloMs, c->RestClient().tempoTotal());
+    sim->configurar(s(u"AtualizaPeso"), gotas);
+    const QString token = c->AutenticacaoExceptionEcoTraceMETODO();
+    EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiAtualizaPeso, token, Payload); }),
+              s(u"O serviço não concluiu a resposta em %1 ms").arg(c->RestClient().tempoTotal()));
+
+    // Fewer pieces, within that time: an answer like any other.
+    gotas.pedacos = 3;
+    sim->configurar(s(u"AtualizaPeso"), gotas);
+    c->EnviaRequisicao(TIntegracao::tiAtualizaPeso, c->AutenticacaoExceptionEcoTraceMETODO(), Payload);
+    EXPECT_EQ(c->MSGRetorno(), QString::fromUtf8(corpo));
+}
+
+TEST_F(IntegracaoClienteEcoTrace, RespostaLongaGravadaEmTrechoNoLog) {
+    const int limite = TFMXEcoTrace::LimiteTrechoLog;
+    // What the log keeps of a longer text: its start and how much of it was kept.
+    const auto trecho = [limite](const QString& inteiro) {
+        return inteiro.left(limite) +
+               s(u" [... cortado: gravados %1 de %2 caracteres]").arg(limite).arg(inteiro.size());
+    };
+    const QString longo(3 * limite, u'x');
+    const QString aceita = s(u"{\"msg\":\"") + longo + s(u"\",\"success\":true}");
+    const QString pagina = s(u"<html><body>") + longo + s(u"</body></html>");
+    struct Caso {
+        int status;
+        QString corpo;
+        QString retorno; // the answer as the log receives it
+        QString mensagem;
+        QString situacao;
+    };
+    const Caso casos[] = {
+        {200, aceita, aceita, longo, s(u"Executada")},
+        {500, pagina, TFMXEcoTrace::MontaRetornoFalha(pagina), pagina, s(u"Falha na Execução")},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.status);
+        banco.admin(s(u"DELETE FROM korim_mat.integracao_log_ecotrace"));
+        sim->configurar(s(u"AtualizaPeso"), responde(k.status, k.corpo.toUtf8(), 1));
+        auto c = cliente();
+        c->SelecionaMetodo(MetodoHttp::Post);
+        EXPECT_TRUE(c->EnviaComTentativas(TIntegracao::tiAtualizaPeso, Payload, false));
+        const QJsonArray log = teste::entradasLog(banco);
+        ASSERT_GE(log.size(), 1);
+        EXPECT_EQ(log[0][QStringLiteral("situacao")].toString(), k.situacao);
+        EXPECT_EQ(log[0][QStringLiteral("json_envio")].toString(), Payload);
+        for (const auto& [coluna, inteiro] :
+             {std::pair{u"json_retorno", k.retorno}, std::pair{u"mensagem_retorno", k.mensagem}}) {
+            const QString gravado = log[0][QString::fromUtf16(coluna)].toString();
+            const QString esperado = trecho(inteiro);
+            // Compared whole, told in short: the texts run to thousands of characters.
+            EXPECT_TRUE(gravado == esperado)
+                << QString::fromUtf16(coluna).toStdString() << ": " << gravado.size()
+                << " characters ending in \"" << gravado.right(60).toStdString() << "\"; expected "
+                << esperado.size() << " ending in \"" << esperado.right(60).toStdString() << '"';
+        }
+    }
 }
 
 TEST_F(IntegracaoClienteEcoTrace, AutenticacaoERequisicaoBearer) {
@@ -464,6 +617,13 @@ TEST_F(IntegracaoClienteEcoTraceTls, CertificadoVerificadoContraAutoridadeConfig
     c.SelecionaMetodo(MetodoHttp::Post);
     c.EnviaRequisicao(TIntegracao::tiCorrelacionamento, token, Payload);
     EXPECT_EQ(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).size(), 1);
+    // Over TLS too, a connection closed without an answer does not make the request go again.
+    Comportamento fecha;
+    fecha.fechar = true;
+    sim->configurar(s(u"EnviaCorrelacionamentoAbate"), fecha);
+    EXPECT_EQ(falhaDe([&] { c.EnviaRequisicao(TIntegracao::tiCorrelacionamento, token, Payload); }),
+              s(u"Connection closed"));
+    EXPECT_EQ(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).size(), 2);
 
     c.RestClient().setArquivoCaExtra(QStringLiteral("/caminho/que/nao/existe.pem"));
     EXPECT_FALSE(falhaDe([&] { c.AutenticacaoExceptionEcoTraceMETODO(); }).isEmpty());

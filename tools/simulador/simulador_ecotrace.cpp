@@ -71,6 +71,10 @@ QByteArray frase(int status) {
         return "Created";
     case 204:
         return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
     case 400:
         return "Bad Request";
     case 401:
@@ -81,6 +85,10 @@ QByteArray frase(int status) {
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 409:
+        return "Conflict";
+    case 422:
+        return "Unprocessable Entity";
     case 500:
         return "Internal Server Error";
     case 502:
@@ -239,7 +247,7 @@ void SimuladorEcoTrace::tratar(const QHttpServerRequest& request, QTcpSocket* so
     const QString caminho = request.url().path();
     const QString metodo = nomeMetodo(request.method());
     if (caminho.startsWith(Controle)) {
-        responder(socket, controle(caminho, request), 0, metodo, caminho);
+        responder(socket, controle(caminho, request), Comportamento(), metodo, caminho);
         return;
     }
     Requisicao r;
@@ -256,11 +264,15 @@ void SimuladorEcoTrace::tratar(const QHttpServerRequest& request, QTcpSocket* so
     }
 
     const auto comportamento = comportamentoDaVez(r.recurso);
-    if (comportamento && comportamento->derrubar) {
+    if (comportamento && (comportamento->derrubar || comportamento->fechar)) {
         QPointer<QTcpSocket> s(socket);
-        QTimer::singleShot(comportamento->atrasoMs, this, [s] {
-            if (s)
+        QTimer::singleShot(comportamento->atrasoMs, this, [s, derrubar = comportamento->derrubar] {
+            if (!s)
+                return;
+            if (derrubar)
                 s->abort();
+            else
+                s->disconnectFromHost();
         });
         emit atendida(metodo, caminho, 0);
         return;
@@ -276,7 +288,7 @@ void SimuladorEcoTrace::tratar(const QHttpServerRequest& request, QTcpSocket* so
     } else {
         resposta = respostaNormal(r.recurso, r);
     }
-    responder(socket, resposta, comportamento ? comportamento->atrasoMs : 0, metodo, caminho);
+    responder(socket, resposta, comportamento.value_or(Comportamento()), metodo, caminho);
 }
 
 SimuladorEcoTrace::Resposta SimuladorEcoTrace::respostaNormal(const QString& recurso, const Requisicao& r) {
@@ -407,6 +419,10 @@ SimuladorEcoTrace::Resposta SimuladorEcoTrace::controle(const QString& caminho,
             c.corpo = corpo.value(QStringLiteral("corpo")).toString().toUtf8();
         c.atrasoMs = corpo.value(QStringLiteral("atraso_ms")).toInt();
         c.derrubar = corpo.value(QStringLiteral("derrubar")).toBool();
+        c.fechar = corpo.value(QStringLiteral("fechar")).toBool();
+        c.semTamanho = corpo.value(QStringLiteral("sem_tamanho")).toBool();
+        c.pedacos = corpo.value(QStringLiteral("pedacos")).toInt(1);
+        c.intervaloMs = corpo.value(QStringLiteral("intervalo_ms")).toInt();
         c.vezes = corpo.value(QStringLiteral("vezes")).toInt(-1);
         configurar(acao.mid(8), c);
         return Resposta{200, ok};
@@ -424,24 +440,44 @@ SimuladorEcoTrace::Resposta SimuladorEcoTrace::controle(const QString& caminho,
                     json(QJsonObject{{QStringLiteral("error"), QStringLiteral("controle desconhecido")}})};
 }
 
-void SimuladorEcoTrace::responder(QTcpSocket* socket, const Resposta& resposta, int atrasoMs,
-                                  const QString& metodo, const QString& caminho) {
-    QByteArray texto =
+void SimuladorEcoTrace::responder(QTcpSocket* socket, const Resposta& resposta,
+                                  const Comportamento& comportamento, const QString& metodo,
+                                  const QString& caminho) {
+    QByteArray cabecalho =
         "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
     if (!resposta.corpo.isEmpty())
-        texto += "Content-Type: " + resposta.tipoConteudo + "\r\n";
-    texto += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n\r\n" + resposta.corpo;
+        cabecalho += "Content-Type: " + resposta.tipoConteudo + "\r\n";
+    if (!comportamento.semTamanho)
+        cabecalho += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n";
+    cabecalho += "\r\n";
+
+    // The header goes with the first piece; the connection closes after the last one when no length
+    // tells where the body ends.
+    const int pedacos = qMax(1, comportamento.pedacos);
+    const qsizetype tamanhoPedaco = (resposta.corpo.size() + pedacos - 1) / pedacos;
     QPointer<QTcpSocket> s(socket);
-    auto enviar = [this, s, texto, metodo, caminho, status = resposta.status] {
-        if (!s)
-            return;
-        s->write(texto);
-        emit atendida(metodo, caminho, status);
-    };
-    if (atrasoMs > 0)
-        QTimer::singleShot(atrasoMs, this, enviar);
-    else
-        enviar();
+    for (int i = 0; i < pedacos; ++i) {
+        QByteArray texto = resposta.corpo.mid(i * tamanhoPedaco, tamanhoPedaco);
+        if (i == 0)
+            texto.prepend(cabecalho);
+        const bool ultimo = i == pedacos - 1;
+        auto enviar = [this, s, texto, ultimo, fechar = comportamento.semTamanho, metodo, caminho,
+                       status = resposta.status] {
+            if (!s)
+                return;
+            s->write(texto);
+            if (!ultimo)
+                return;
+            if (fechar)
+                s->disconnectFromHost();
+            emit atendida(metodo, caminho, status);
+        };
+        const int espera = comportamento.atrasoMs + i * comportamento.intervaloMs;
+        if (espera > 0)
+            QTimer::singleShot(espera, this, enviar);
+        else
+            enviar();
+    }
 }
 
 } // namespace korim::simulador

@@ -26,8 +26,12 @@ struct Comportamento {
     std::optional<QByteArray> corpo; // answer this body (status 200 unless `status` is set)
     QByteArray tipoConteudo;         // content type of `corpo`; JSON unless it starts with "<"
     int atrasoMs = 0;                // wait this long before answering
-    bool derrubar = false;           // close the connection without answering
-    int vezes = -1; // applies to this many requests, then the normal answer returns; -1: always
+    bool derrubar = false;           // close the connection without answering (reset)
+    bool fechar = false;     // close it without answering, in order, as a server ends a kept-alive one
+    bool semTamanho = false; // no Content-Length: the body ends when the connection closes
+    int pedacos = 1;         // send the body in this many pieces ...
+    int intervaloMs = 0;     // ... this long apart
+    int vezes = -1;          // applies to this many requests, then the normal answer returns; -1: always
 };
 
 // One request as it arrived.
@@ -55,10 +59,11 @@ struct Requisicao {
 //        -> the sequence's record ("ConsultaSequencial")
 // Refusals follow the contract: token-header calls answer {"error":...}, bearer calls {"message":...}.
 // Every request is recorded. Per resource it can be told to answer another status or body, to answer
-// late, or to drop the connection; refusing connections as a whole closes the listening port.
+// late or bit by bit, without a length, or to drop or close the connection; refusing connections as
+// a whole closes the listening port.
 // Control over HTTP (for the demo): GET /_simulador/recebidas, POST /_simulador/limpar,
 // POST /_simulador/restaurar, POST /_simulador/recurso/<name> {"status","corpo","atraso_ms",
-// "derrubar","vezes"}, POST /_simulador/recusar {"ms"}.
+// "derrubar","fechar","sem_tamanho","pedacos","intervalo_ms","vezes"}, POST /_simulador/recusar {"ms"}.
 // Configuration and records are safe to use from any thread; listening happens on the object's thread.
 class SimuladorEcoTrace : public QObject {
     Q_OBJECT
@@ -102,8 +107,8 @@ private:
     Resposta respostaNormal(const QString& recurso, const Requisicao& r);
     Resposta controle(const QString& caminho, const QHttpServerRequest& request);
     std::optional<Comportamento> comportamentoDaVez(const QString& recurso);
-    void responder(QTcpSocket* socket, const Resposta& resposta, int atrasoMs, const QString& metodo,
-                   const QString& caminho);
+    void responder(QTcpSocket* socket, const Resposta& resposta, const Comportamento& comportamento,
+                   const QString& metodo, const QString& caminho);
     QString novoToken();
 
     std::unique_ptr<Servidor> servidor_;
