@@ -124,9 +124,8 @@ QVariant mapearValor(const QVariant& bruto, int precisao, int escala)
     const double d = bruto.toDouble();
     if (escala >= 1)
         return d;
-    if (precisao >= 0 && precisao <= 2)
-        return QVariant::fromValue(static_cast<qint8>(d));
-    if (precisao >= 3 && precisao <= 4)
+    // The narrowest integer is 16-bit: Qt turns an 8-bit one into a character when it becomes text.
+    if (precisao >= 0 && precisao <= 4)
         return QVariant::fromValue(static_cast<qint16>(d));
     if (precisao >= 5 && precisao <= 8)
         return QVariant::fromValue(static_cast<qint32>(d));

@@ -47,7 +47,7 @@ int geracaoConexao(const QString& nomeConexao);
 void novaGeracaoConexao(const QString& nomeConexao);
 
 // Reads a column value by the connection's type rules: decimals with scale become doubles, narrow
-// decimals without scale become 8, 16 or 32-bit integers, dates become timestamps.
+// decimals without scale become 16 or 32-bit integers, dates become timestamps.
 QVariant mapearValor(const QVariant& bruto, int precisao, int escala);
 
 // Rolls back unless committed; a failed begin or commit raises with the driver's text.

@@ -62,4 +62,12 @@ qint64 comoInteiro(const QVariant& v, qint64 padrao)
 
 QString comoTexto(const QVariant& v) { return ehNulo(v) ? QString() : v.toString(); }
 
+bool naoInformado(const QVariant& v) { return ehNulo(v) || comoTexto(v).trimmed().isEmpty(); }
+
+QVariant textoInformado(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
 } // namespace korim

@@ -18,6 +18,11 @@ double comoDouble(const QVariant& v, double padrao = 0.0);
 qint64 comoInteiro(const QVariant& v, qint64 padrao = 0);
 QString comoTexto(const QVariant& v);
 
+// An operator's field: an empty or blank text is not informed, the same as null.
+bool naoInformado(const QVariant& v);
+// The trimmed text of an operator's field, or null when it is empty or blank.
+QVariant textoInformado(const QString& texto);
+
 // A null of no particular type, for readability at call sites.
 inline QVariant nulo() { return QVariant(); }
 

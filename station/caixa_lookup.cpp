@@ -71,6 +71,19 @@ bool CaixaLookup::posicionaInicio(const QString& coluna, const QString& prefixo)
     return true;
 }
 
+QString CaixaLookup::caracterePesquisa(int tecla)
+{
+    // The code of a key that types a character is that character (upper case for letters); the keys
+    // that type none have codes from Key_Escape on, and truncating one to a character gives a space or
+    // a punctuation mark that no shown text starts with.
+    if (tecla <= 0 || tecla >= Qt::Key_Escape)
+        return QString();
+    const auto codigo = char32_t(tecla);
+    if (!QChar::isPrint(codigo))
+        return QString();
+    return QString::fromUcs4(&codigo, 1).toUpper();
+}
+
 void CaixaLookup::keyPressEvent(QKeyEvent* evento)
 {
     const QString texto = evento->text();

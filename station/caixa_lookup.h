@@ -47,6 +47,10 @@ public:
     bool posicionaInicio(const QString& coluna, const QString& prefixo);
     void limpa() { setCurrentIndex(-1); }
 
+    // What a key (a Qt key code) adds to a type-ahead text: the character it types, letters in upper
+    // case; nothing for the keys that type no character (Shift, Ctrl, Caps Lock, Backspace, ...).
+    static QString caracterePesquisa(int tecla);
+
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
 

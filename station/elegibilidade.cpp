@@ -52,7 +52,7 @@ void AvaliaSexoRegra(TRegistroAbate& r, const QString& textoSexo, const TParamet
         return *contagem;
     };
 
-    r.sexo.value = textoSexo.trimmed();
+    r.sexo.value = textoInformado(textoSexo);
     TAnomalia& a = r.anomalias;
     if (a.formaClassificacao != QStringLiteral("DIA")) {
         a.sexo.desclassificado = AvaliaSexoGta(QStringLiteral("SEXO"), r.sexo.value, r.Gta, abatidos());

@@ -142,6 +142,15 @@ void RegistroAbateBanco::gravaHistorico(const QVariant& idRegistroAbate, const s
         gravaHistorico(idRegistroAbate, l);
 }
 
+bool RegistroAbateBanco::existe(const QVariant& idRegistroAbate)
+{
+    Consulta q(db_);
+    q.preparar(QStringLiteral("SELECT 1 FROM KORIM_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id_registro_abate"));
+    q.vincular(QStringLiteral("id_registro_abate"), parametroFlutuante(idRegistroAbate));
+    q.executar();
+    return q.primeiro();
+}
+
 bool RegistroAbateBanco::idadeCadastrada(const QString& codigoDigitado)
 {
     Consulta q(db_);

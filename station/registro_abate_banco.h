@@ -39,7 +39,10 @@ public:
     bool existeClassificacaoPesagem(const QVariant& empresa, const QVariant& idEspecieGado);
     // SEXO of the genus; no value when the genus has no row.
     std::optional<QVariant> sexoDoGenero(const QVariant& idEspecieGado);
-    // The three-digit sequence of the registration already holding this document on the date.
+    // Is the registration still there (after the label step may have deleted it)?
+    bool existe(const QVariant& idRegistroAbate);
+    // The sequence, padded to at least three digits, of the registration already holding this
+    // document on the date.
     std::optional<QString> sequenciaDoDocumentoRegistrado(const QDate& dataAbate, const QVariant& idDia);
 
     static QString sqlInsereRegistro(const Dialeto& d);

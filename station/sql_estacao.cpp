@@ -7,11 +7,23 @@ namespace korim {
 
 namespace sqlEstacao {
 
+namespace {
+
+// A read's own '%', '_' and backslash match only themselves, never as wildcards.
+QString semCuringas(const QString& expressao)
+{
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '\\', '\\\\'), '%', '\\%'), '_', '\\_')").arg(expressao);
+}
+
+} // namespace
+
 QString terminaCom(const Dialeto& d, const QString& coluna, const QString& parametro)
 {
     if (d.ehOracle())
-        return coluna + QStringLiteral(" LIKE '%' || ") + parametro;
-    return QStringLiteral("REVERSE(") + coluna + QStringLiteral(") LIKE REVERSE(") + parametro + QStringLiteral(") || '%'");
+        return coluna + QStringLiteral(" LIKE '%' || ") + semCuringas(parametro) + QStringLiteral(" ESCAPE '\\'");
+    // Reversed, so that the index on the reversed number serves the suffix; escaped after reversing.
+    return QStringLiteral("REVERSE(") + coluna + QStringLiteral(") LIKE ") + semCuringas(QStringLiteral("REVERSE(") + parametro + u')')
+        + QStringLiteral(" || '%' ESCAPE '\\'");
 }
 
 QString mesesCompletosAteHoje(const Dialeto& d, const QString& coluna)
@@ -25,9 +37,10 @@ QString mesesCompletosAteHoje(const Dialeto& d, const QString& coluna)
 
 QString numeroComZeros(const Dialeto& d, const QString& expressao, int largura)
 {
-    if (d.ehOracle())
-        return QStringLiteral("LPAD(%1,%2,0)").arg(expressao).arg(largura);
-    return QStringLiteral("LPAD(CAST(%1 AS VARCHAR),%2,'0')").arg(expressao).arg(largura);
+    // LPAD cuts a longer text to the width: a wider number keeps all of its digits.
+    const QString texto = d.ehOracle() ? QStringLiteral("TO_CHAR(%1)").arg(expressao)
+                                       : QStringLiteral("CAST(%1 AS VARCHAR)").arg(expressao);
+    return QStringLiteral("LPAD(%1,GREATEST(%2,LENGTH(%1)),'0')").arg(texto).arg(largura);
 }
 
 QString blocoComando(const Dialeto& d, const QString& comando)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/num_edit.h"
 #include "framework/single_form7.h"
 #include "integration/correlacionamento_estacao.h"
 #include "labels/etiquetas_animal.h"
@@ -323,7 +324,7 @@ public:
     QLabel* lblMensagem = nullptr;
     QLabel* lblMensagemTecnica = nullptr;
     QFrame* PanelSequenciaAbate = nullptr;
-    QLineEdit* edtSequenciaAbate = nullptr;
+    TNumEdit* edtSequenciaAbate = nullptr;
     QTimer* TimerLimpaMensagem = nullptr;
 
     // generated sequences

@@ -3,6 +3,7 @@
 // all and leaves the animal on screen for the operator to correct and confirm again.
 #include "station/tf_ponto_controle.h"
 
+#include "module/datas.h"
 #include "module/dialeto.h"
 #include "module/erro.h"
 #include "module/global_library.h"
@@ -130,8 +131,16 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
         gravaRegistro();
         transacao.confirmar();
 
-        if (texto(Parametros.metodoIdentificaAnimalAbate, u"E"))
-            EmitirEtiquetaIdentificacao();
+        if (texto(Parametros.metodoIdentificaAnimalAbate, u"E")) {
+            try {
+                EmitirEtiquetaIdentificacao();
+            } catch (...) {
+                // The failed first label deleted the registration: the service may already hold it.
+                if (!registroAbateBanco().existe(r.idRegistroAbate))
+                    correlacionamento().RegistraExclusaoRelatada(r.idRegistroAbate);
+                throw;
+            }
+        }
         EmitirEtiquetaCouro();
 
         executaEstado(atalho::novoAnimal);
@@ -153,17 +162,29 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
 
     if (!ehNulo(r.DIA.idDIA)) {
         if (const std::optional<QString> sequencia = banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA)) {
-            lblMensagem->setText(QStringLiteral("Atenção! Brinco já registrado na sequência ") + *sequencia);
+            mostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") + *sequencia,
+                           cor::mensagemVermelha());
             operacaoTela.atalhoAcionado = atalho::brinco;
             DestacaAtalho();
             throw Erro(QStringLiteral(" "));
         }
     }
 
+    // A lot missing from the day's schedule has no range: never register an animal at sequence 0.
+    const auto calculaSequencia = [this, &r] {
+        CalculaSequencia();
+        if (comoInteiro(r.sequenciaAbate) <= 0) {
+            const QString mensagem = QStringLiteral("Sequência de abate não encontrada para o lote ")
+                + lblDescricaoLote->text().trimmed() + QStringLiteral(" na escala de abate de ")
+                + textoData(dataAbate()) + QStringLiteral("!");
+            mostraMensagem(mensagem, cor::mensagemVermelha());
+            throw Erro(mensagem);
+        }
+    };
     r.idRegistroAbate = QVariant(ProximoSequencial(db_, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE")));
-    CalculaSequencia();
+    calculaSequencia();
     r.resultadoClassificacao = QVariant(ClassificaRegistro());
-    banco.insereRegistro(r, Parametros, dataAbate(), operacaoTela.brincoManual, [this] { CalculaSequencia(); });
+    banco.insereRegistro(r, Parametros, dataAbate(), operacaoTela.brincoManual, calculaSequencia);
     gravaHistoricoAnomalias();
     relataRegistro();
 }

@@ -15,8 +15,6 @@ bool um(const QVariant& v) { return igual(v, QVariant(1)); }
 
 bool texto(const QVariant& v, const char16_t* t) { return igual(v, QVariant(QString::fromUtf16(t))); }
 
-bool vazio(const QVariant& v) { return ehNulo(v) || comoTexto(v).isEmpty(); }
-
 } // namespace
 
 void TF_PontoControleRastreabilidade1::recusaConfirmacao(const QString& mensagem, const QColor& corTexto,
@@ -51,11 +49,11 @@ bool TF_PontoControleRastreabilidade1::verificaConfirmacao()
         return false;
     }
     if (pontoCracha && texto(p.metodoIdentificaAnimalAbate, u"C")
-        && (!op.leuCracha || vazio(r.numeroCracha) || comoTexto(r.numeroCracha) == QStringLiteral("?"))) {
+        && (!op.leuCracha || naoInformado(r.numeroCracha) || comoTexto(r.numeroCracha) == QStringLiteral("?"))) {
         recusaConfirmacao(QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha);
         return false;
     }
-    if (pontoCracha && ehNulo(r.sexo.value)) {
+    if (pontoCracha && naoInformado(r.sexo.value)) {
         recusaConfirmacao(QStringLiteral("Informe o SEXO para poder CONFIRMAR!"), branca, atalho::sexo);
         return false;
     }
@@ -70,7 +68,7 @@ bool TF_PontoControleRastreabilidade1::verificaConfirmacao()
         recusaConfirmacao(mensagem, branca, atalho::idade);
         return false;
     }
-    if (um(p.obriga_raca_primeiro_ponto) && ehNulo(r.raca.idRaca)) {
+    if (um(p.obriga_raca_primeiro_ponto) && naoInformado(r.raca.idRaca)) {
         recusaConfirmacao(QStringLiteral("Informe a RAÇA para poder CONFIRMAR!"), branca, atalho::raca);
         return false;
     }

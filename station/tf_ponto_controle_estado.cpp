@@ -255,9 +255,7 @@ void TF_PontoControleRastreabilidade1::DesabilitaCampos()
     for (QWidget* w : paineis)
         w->setEnabled(false);
     pnlAguardandoBrinco->setVisible(false);
-    QPalette pal = lblMensagem->palette();
-    pal.setColor(QPalette::WindowText, cor::mensagemBranca());
-    lblMensagem->setPalette(pal);
+    // The message keeps its own colour: a refusal stays red until the next read or key replaces it.
     pnlEdtCracha->setEnabled(um(Parametros.pontoLeituraCracha));
     pnlAvisoPontoCracha->setVisible(igual(Parametros.pontoLeituraCracha, QVariant(2)));
     const bool classificacao = um(Parametros.NaoAlteraClassifPontoAnt);

@@ -50,10 +50,19 @@ QWidget* TF_PontoControleRastreabilidade1::janela() { return this; }
 
 QString TF_PontoControleRastreabilidade1::dataAbateTexto() const { return edtDataAbate->text(); }
 
-QString TF_PontoControleRastreabilidade1::sequenciaSegundaVia() const { return edtSequenciaAbate->text(); }
+QString TF_PontoControleRastreabilidade1::sequenciaSegundaVia() const
+{
+    return QString::number(edtSequenciaAbate->Value(), 'f', 0);
+}
 
+// The station goes on where it was before the copy. Hiding the panel with the focus in its field would
+// have Qt pass the focus on to the next field, the badge field when the badge is read here, whose entry
+// moves the state to the badge and turns the next ear-tag read into a badge read: the window keeps it.
 void TF_PontoControleRastreabilidade1::encerrarSegundaVia()
 {
+    QWidget* foco = focusWidget();
+    if (foco && PanelSequenciaAbate->isAncestorOf(foco))
+        setFocus(Qt::OtherFocusReason);
     edtSequenciaAbate->clear();
     PanelSequenciaAbate->setVisible(false);
 }

@@ -182,28 +182,33 @@ void TF_PontoControleRastreabilidade1::identificaBrinco(const QString& brinco)
     aplicaDadosCurral(brinco);
 }
 
-// What the pen registration says wins over the document where the two differ.
+// What the pen registration says wins over the document where the two differ; then the sex and the
+// genus are evaluated for every ear tag.
 void TF_PontoControleRastreabilidade1::aplicaDadosCurral(const QString& brinco)
 {
     const std::optional<DadosCurral> curral = consultasIdentificacao().verificaDiaCurral(RegistroAbate.idLoteAbate, brinco);
-    if (!curral)
-        return;
-    const TDia& dia = RegistroAbate.DIA;
-    if (penDifere(curral->sexo, dia.sexo.value)) {
-        edtSexo->setText(comoTexto(curral->sexo));
-        ExecutaAtalho();
+    if (curral) {
+        const TDia& dia = RegistroAbate.DIA;
+        if (penDifere(curral->sexo, dia.sexo.value)) {
+            edtSexo->setText(comoTexto(curral->sexo));
+            ExecutaAtalho();
+        }
+        if (penDifere(curral->codigoIdade, dia.idade.codigoFaixa)) {
+            edtIdade->setText(textoCampo(curral->codigoIdade));
+            AvaliaIdade();
+            ExecutaAtalho();
+        }
+        if (penDifere(curral->idRaca, dia.Raca.idRaca)) {
+            escolheRacaPorId(curral->idRaca);
+            CapturaRaca();
+            ExecutaAtalho();
+        }
     }
-    if (penDifere(curral->codigoIdade, dia.idade.codigoFaixa)) {
-        edtIdade->setText(textoCampo(curral->codigoIdade));
-        AvaliaIdade();
-        ExecutaAtalho();
-    }
-    if (penDifere(curral->idRaca, dia.Raca.idRaca)) {
-        escolheRacaPorId(curral->idRaca);
-        CapturaRaca();
-        ExecutaAtalho();
-    }
-    AvaliaSexo();
+    // The sex is weighed against the transit documents with or without a pen row. Without one, the
+    // document's own form has nothing to weigh: the sex is the document's, and the evaluation would
+    // only flip (manual mode) or clear (automatic mode) what the document lookup decided.
+    if (curral || RegistroAbate.anomalias.formaClassificacao != QStringLiteral("DIA"))
+        AvaliaSexo();
     CapturaGenero();
 }
 

@@ -11,6 +11,17 @@ namespace korim {
 
 namespace {
 
+// "F1".."F99": the number of the function key a read names.
+std::optional<int> teclaDeFuncao(const QString& texto)
+{
+    if (texto.size() < 2 || texto.size() > 3 || texto.at(0) != u'F')
+        return std::nullopt;
+    for (qsizetype i = 1; i < texto.size(); ++i)
+        if (!texto.at(i).isDigit() || texto.at(i).unicode() > u'9')
+            return std::nullopt;
+    return texto.mid(1).toInt();
+}
+
 std::optional<qint64> numero(const QString& texto)
 {
     bool ok = false;
@@ -34,15 +45,14 @@ void TF_PontoControleRastreabilidade1::TrataLeitura(const QString& leitura)
     const QString texto = leitura.trimmed();
     limpaMensagens();
 
-    static const QStringList teclas = {QStringLiteral("F1"), QStringLiteral("F2"), QStringLiteral("F3"),
-                                       QStringLiteral("F4"), QStringLiteral("F5"), QStringLiteral("F6"),
-                                       QStringLiteral("F7"), QStringLiteral("F8"), QStringLiteral("F9")};
     if (texto == QStringLiteral("900000")) {
         executaEstado(atalho::confirma);
-    } else if (texto == QStringLiteral("F11")) {
-        executaEstado(atalho::qualidade);
-    } else if (const int f = int(teclas.indexOf(texto)); f >= 0) {
-        executaEstado(atalho::tipificacao + f);
+    } else if (const std::optional<int> f = teclaDeFuncao(texto)) {
+        // A read that names a key is never an ear tag; the reader's confirm is "900000", not F12.
+        if (*f >= 1 && *f <= 11)
+            executaEstado(atalho::tipificacao + *f - 1);
+        else
+            mostraMensagem(QStringLiteral("Código de leitura desconhecido: ") + texto, cor::mensagemVermelha());
     } else if (!trataComando(texto)) {
         const QString brinco = NormalizaBrinco(texto);
         if (!brinco.isEmpty()) {

@@ -18,6 +18,13 @@ namespace korim {
 namespace {
 bool ehEnter(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
 bool modoAutomaticoAtivo(const TParametros& p) { return igual(p.modoDesclassificacaoRastreab, QVariant(2)); }
+
+// The sex field left empty by the operator is not informed, whatever the evaluation mode.
+void sexoDoCampo(const QLineEdit& campo, TRegistroAbate& r)
+{
+    if (naoInformado(campo.text()))
+        r.sexo.value = QVariant();
+}
 } // namespace
 
 void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
@@ -65,14 +72,10 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
     }
 
     if (enter && !PanelSequenciaAbate->isHidden()) {
-        bool ok = false;
-        const double sequencia = edtSequenciaAbate->text().trimmed().toDouble(&ok);
-        if (ok && sequencia > 0) {
+        if (edtSequenciaAbate->Value() > 0)
             protegido([this] { confirmaSegundaVia(); });
-        } else {
-            PanelSequenciaAbate->setVisible(false);
-            edtSequenciaAbate->clear();
-        }
+        else
+            encerrarSegundaVia();
     }
 
     // A keyboard-emulating reader sends "X" + the barcode + Enter; nothing of it reaches a field.
@@ -165,6 +168,8 @@ void TF_PontoControleRastreabilidade1::saiCampo(QObject* campo)
     if (campo == edtSexo) {
         if (modoAutomaticoAtivo(Parametros))
             AvaliaSexo();
+        else
+            sexoDoCampo(*edtSexo, RegistroAbate);
     } else if (campo == edtIdade) {
         if (modoAutomaticoAtivo(Parametros))
             AvaliaIdade();
@@ -234,6 +239,8 @@ bool TF_PontoControleRastreabilidade1::teclaEdtSexo(QKeyEvent* evento)
         setKeyPreview(true);
         if (modoAutomaticoAtivo(Parametros))
             AvaliaSexo();
+        else
+            sexoDoCampo(*edtSexo, RegistroAbate);
         executaEstado(estado ? estado : atalho::enterCampo);
         if (!estado)
             passaEnter(edtSexo);
@@ -274,8 +281,8 @@ bool TF_PontoControleRastreabilidade1::teclaCaixa(QObject* caixa, int tecla)
     if (!estado && !ehEnter(tecla)) {
         if (tecla >= Qt::Key_Left && tecla <= Qt::Key_Down)
             pesquisaCaixa(caixa, QString());
-        else
-            pesquisaCaixa(caixa, QString(QChar(tecla)));
+        else if (const QString caractere = CaixaLookup::caracterePesquisa(tecla); !caractere.isEmpty())
+            pesquisaCaixa(caixa, caractere);
         return false;
     }
     if (caixa == dblkRaca) {

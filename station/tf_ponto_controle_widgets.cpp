@@ -372,7 +372,15 @@ void TF_PontoControleRastreabilidade1::montaConfirmaMensagens(QWidget* pai)
 
     PanelSequenciaAbate = painel(pai, QStringLiteral("PanelSequenciaAbate"), {320, 3, 300, 60});
     rotulo(PanelSequenciaAbate, {}, QStringLiteral("Sequência"), {8, 2, 200, 14});
-    edtSequenciaAbate = edicao(PanelSequenciaAbate, QStringLiteral("edtSequenciaAbate"), {8, 18, 284, 36}, 16);
+    // A slaughter sequence is a whole number: no decimals, no thousands separators.
+    edtSequenciaAbate = new TNumEdit(PanelSequenciaAbate);
+    edtSequenciaAbate->setObjectName(QStringLiteral("edtSequenciaAbate"));
+    edtSequenciaAbate->setGeometry(8, 18, 284, 36);
+    edtSequenciaAbate->setFont(fonte(16));
+    pinta(edtSequenciaAbate, cor::faceBotao(), cor::textoCampo());
+    edtSequenciaAbate->setDecimals(0);
+    edtSequenciaAbate->setShowSeparator(false);
+    edtSequenciaAbate->clear();
     PanelSequenciaAbate->setVisible(false);
 
     lblMensagem = rotulo(pai, QStringLiteral("lblMensagem"), QString(), {5, 68, 920, 50}, 22, Qt::AlignCenter);

@@ -56,7 +56,7 @@ TEST(Consulta, MapeamentoDeTipos)
     EXPECT_EQ(mapearValor(QVariant(12.5), 15, 2).typeId(), QMetaType::Double);
     EXPECT_EQ(mapearValor(QVariant(12.0), 4, 0).metaType(), QMetaType::fromType<qint16>());
     EXPECT_EQ(mapearValor(QVariant(12.0), 8, 0).metaType(), QMetaType::fromType<qint32>());
-    EXPECT_EQ(mapearValor(QVariant(1.0), 2, 0).metaType(), QMetaType::fromType<qint8>());
+    EXPECT_EQ(mapearValor(QVariant(1.0), 2, 0).metaType(), QMetaType::fromType<qint16>());
     EXPECT_EQ(mapearValor(QVariant(QDate(2026, 12, 15)), 0, 0).typeId(), QMetaType::QDateTime);
 }
 

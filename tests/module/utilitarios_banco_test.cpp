@@ -85,3 +85,27 @@ TEST_F(Utilitarios, LeituraDeConfiguracaoBuscaValorEDataServidor)
     const QDateTime servidor = DataServidor(*db);
     EXPECT_LT(qAbs(servidor.secsTo(QDateTime::currentDateTime())), 120);
 }
+
+// Narrow integer columns (a station switch, a label marker number) read as numbers and become digits
+// when they reach a text.
+TEST_F(Utilitarios, ColunasInteirasEstreitasViramDigitos)
+{
+    Consulta q(db->DBXConnection());
+    q.executar(QStringLiteral("SELECT CAST(5 AS NUMERIC(1)) A, CAST(42 AS NUMERIC(2)) B, CAST(-7 AS NUMERIC(2)) C,"
+                              " CAST(1234 AS NUMERIC(4)) D, CAST(NULL AS NUMERIC(2)) E"));
+    ASSERT_TRUE(q.proximo());
+    const struct {
+        const char16_t* coluna;
+        QString texto;
+        double numero;
+    } casos[] = {{u"A", QStringLiteral("5"), 5}, {u"B", QStringLiteral("42"), 42}, {u"C", QStringLiteral("-7"), -7},
+                 {u"D", QStringLiteral("1234"), 1234}};
+    for (const auto& c : casos) {
+        const QVariant v = q.valor(QString::fromUtf16(c.coluna));
+        EXPECT_TRUE(ehNumero(v)) << v.typeName();
+        EXPECT_EQ(comoTexto(v), c.texto);
+        EXPECT_EQ(v.toString(), c.texto);
+        EXPECT_EQ(comoDouble(v), c.numero);
+    }
+    EXPECT_TRUE(ehNulo(q.valor(QStringLiteral("E"))));
+}

@@ -439,6 +439,85 @@ TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData)
     EXPECT_EQ(registros(), 2);
 }
 
+// The earlier registration's sequence is padded to three digits and never cut: the operator goes to
+// the right carcass.
+TEST_F(ConfirmaJanela, SequenciaDoDocumentoJaRegistradoNuncaCortada)
+{
+    abreNoLote();
+    le(kBrinco1001);
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+                  u"sequencia_abate, id_dia) VALUES (900, CURRENT_DATE, 1, 1, 7, 1001)"));
+    const struct {
+        int sequencia;
+        const char16_t* mostrada;
+    } casos[] = {{7, u"007"}, {42, u"042"}, {999, u"999"}, {1234, u"1234"}, {123456, u"123456"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.sequencia);
+        banco.admin(s(u"UPDATE korim_pec.registro_abate SET sequencia_abate = %1 WHERE id_registro_abate = 900")
+                        .arg(c.sequencia));
+        confirma();
+        EXPECT_EQ(mensagem(), s(u"Atenção! Brinco já registrado na sequência ") + s(c.mostrada));
+        EXPECT_EQ(corMensagem(), vermelha);
+        EXPECT_EQ(registros(), 1);
+    }
+}
+
+// A sex emptied by the operator is not informed: the station that requires it refuses, whether the
+// field was emptied with Backspace or left with blanks, evaluated automatically or not, and nothing
+// is written.
+TEST_F(ConfirmaJanela, SexoApagadoNaoEInformado)
+{
+    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
+                 u"modo_desclassificacao_rastreab = 2"));
+    const std::function<void()> apagamentos[] = {
+        [this] {
+            tecla(Qt::Key_F5);
+            ASSERT_EQ(QApplication::focusWidget(), janela->edtSexo);
+            tecla(Qt::Key_End);
+            tecla(Qt::Key_Backspace);
+            ASSERT_TRUE(janela->edtSexo->text().isEmpty());
+            tecla(Qt::Key_Return);
+        },
+        [this] {
+            tecla(Qt::Key_F5);
+            janela->edtSexo->setText(s(u"   "));
+            tecla(Qt::Key_Return);
+        },
+    };
+    for (const auto& apaga : apagamentos)
+    for (const QVariant& modo : {QVariant(2), QVariant()}) {
+        SCOPED_TRACE(comoTexto(modo).toStdString());
+        janela->Parametros.modoDesclassificacaoRastreab = modo;
+        janela->executaEstado(atalho::brinco);
+        le(kBrinco1001);
+        ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+        ASSERT_EQ(janela->edtSexo->text(), s(u"M"));
+        apaga();
+        tecla(Qt::Key_F12);
+        EXPECT_EQ(mensagem(), s(u"Informe o SEXO para poder CONFIRMAR!"));
+        EXPECT_EQ(estado(), atalho::sexo);
+        EXPECT_EQ(registros(), 0);
+    }
+}
+
+// A lot that the day's schedule does not hold (its order was moved to another date) has no range:
+// the confirm is refused naming the lot, never registered at sequence 0.
+TEST_F(ConfirmaJanela, LoteForaDaEscalaNaoRegistraNaSequenciaZero)
+{
+    configuracao(s(u"E"), 1);
+    abreNoLote();
+    banco.admin(s(u"UPDATE korim_pec.ordem_compra_gado SET data_abate = CURRENT_DATE - 1 WHERE id_ordem_compra_gado = 1"));
+    const QString lote = janela->lblDescricaoLote->text();
+    le(kBrinco1001);
+    ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+    confirma();
+    EXPECT_TRUE(mensagem().contains(s(u"lote ") + lote)) << mensagem().toStdString();
+    EXPECT_EQ(corMensagem(), vermelha);
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE sequencia_abate = 0")), 0);
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
+}
+
 // The history rows of an animal with a document anomaly, manual reasons and a pre-slaughter reason,
 // then of an animal without a tag, whose own anomalies are not written.
 TEST_F(ConfirmaJanela, HistoricoDeAnomalias)
@@ -637,6 +716,42 @@ TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar)
     EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_dia = 1001")), 1);
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
     EXPECT_EQ(situacoesLog().last(), s(u"Executada"));
+}
+
+// The service accepted the animal, then its first identification label failed and the registration
+// was deleted: the integration log names the deleted registration and what the service was told.
+TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog)
+{
+    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
+                  u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
+                  u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
+    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+                  u"VALUES ('%1', 1, '1')")
+                    .arg(kEstacao));
+    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
+                 u"id_layout_etq_identifica_abate = 1"));
+    QTemporaryDir pasta;
+    janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
+    animal();
+    confirma();
+    ASSERT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+    EXPECT_EQ(registros(), 0);
+    const QString idExcluido = comoTexto(QVariant(comoInteiro(janela->RegistroAbate.idRegistroAbate)));
+    EXPECT_EQ(situacoesLog(), (QStringList{s(u"Executada"), s(u"Registro Excluído")}));
+    const QJsonObject entrada = QJsonDocument::fromJson(
+        banco.adminValor(s(u"SELECT row_to_json(l)::text FROM korim_mat.integracao_log_ecotrace l "
+                           u"WHERE situacao = 'Registro Excluído'")).toString().toUtf8()).object();
+    EXPECT_TRUE(entrada.value(s(u"mensagem_retorno")).toString().contains(idExcluido))
+        << entrada.value(s(u"mensagem_retorno")).toString().toStdString();
+    EXPECT_EQ(entrada.value(s(u"identificador")).toString(), s(u"Lote 1-1 - Sequêncial 1"));
+    EXPECT_EQ(entrada.value(s(u"json_envio")).toString().toUtf8(),
+              sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).at(0).corpo);
+
+    // A label that prints leaves no such entry.
+    janela->Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(situacoesLog().count(s(u"Registro Excluído")), 1);
 }
 
 TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato)

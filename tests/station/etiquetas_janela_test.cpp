@@ -1,4 +1,5 @@
 // The labels of the station window: printer ports, last label, second copy, graphics upload.
+#include "framework/bipe.h"
 #include "labels/tabela_marcavel.h"
 #include "labels/tf_impressao_grf7.h"
 #include "labels/tf_impressora.h"
@@ -7,6 +8,8 @@
 #include "module/dialeto.h"
 #include "module/global_library.h"
 #include "module/nome_estacao.h"
+#include "peripherals/leitores_estacao.h"
+#include "tests/peripherals/pseudo_terminal.h"
 #include "tests/station/janela_estacao.h"
 
 #include <QApplication>
@@ -48,8 +51,9 @@ protected:
 
     // A station that identifies animals by label and prints hide labels (unless told otherwise), the
     // automatic lot 10 of an order with hide labels, two registrations (sequences 1 and 2, ear tags
-    // B1 and B2), template layouts 1 and 2 and file ports for both labels.
-    void prepara(const QString& atribuicoes = QString())
+    // B1 and B2), template layouts 1 and 2 and file ports for both labels; `balanca` sets columns of
+    // the station's peripheral row (the readers).
+    void prepara(const QString& atribuicoes = QString(), const QString& balanca = QString())
     {
         banco.admin(QStringLiteral(
             "INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
@@ -62,6 +66,8 @@ protected:
         banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, "
                                    "resolucao_impressora_zebra) VALUES (%1, 1, '1')")
                         .arg(literalSql(NomeEstacao())));
+        if (!balanca.isEmpty())
+            banco.admin(QStringLiteral("UPDATE korim_pcp.parametro_balanca SET %1").arg(balanca));
         parametros(QStringLiteral("utiliza_seq_escala_abate = 1, metodo_identifica_animal_abate = 'E', "
                                   "ponto_leitura_cracha_rastreab = 1, id_layout_etq_identifica_abate = 1, "
                                   "imprimir_etiqueta_couro_p1 = 1, id_layout_etiqueta_couro = 2, "
@@ -248,6 +254,91 @@ TEST_F(EtiquetasJanela, SegundaViaDeSequenciaInexistenteOuZero)
         EXPECT_TRUE(janela->edtSequenciaAbate->text().isEmpty());
         EXPECT_EQ(identificacao(), QByteArray("<ausente>"));
         EXPECT_EQ(couro(), QByteArray("<ausente>"));
+    }
+}
+
+TEST_F(EtiquetasJanela, SequenciaDaSegundaViaSoAceitaAlgarismos)
+{
+    struct Caso {
+        QString digitado;
+        QString campo; // what the field holds before Enter
+        int bipes;
+        QStringList mensagens;
+        QByteArray identificacao;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("a1b"), QStringLiteral("1"), 2, {}, QByteArray("ID 1 B1\r\n")},
+        {QStringLiteral("2,"), QStringLiteral("2"), 1, {}, QByteArray("ID 2 B2\r\n")},
+        // A decimal part is no part of a sequence: its separator is refused and the digits run on.
+        {QStringLiteral("12,5"), QStringLiteral("125"), 1, {naoEncontrada}, QByteArray("<ausente>")},
+    };
+    prepara();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado.toStdString());
+        dialogos.limpar();
+        QFile::remove(porta(QStringLiteral("identificacao.prn")));
+        escolhe(true, false);
+        janela->SpeedButton2->click();
+        ASSERT_TRUE(janela->PanelSequenciaAbate->isVisible());
+        reativa();
+        ContadorBipes bipes;
+        digita(c.digitado);
+        EXPECT_EQ(janela->edtSequenciaAbate->text(), c.campo);
+        EXPECT_EQ(bipes.total(), c.bipes);
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(dialogos.textosMostrados(), c.mensagens);
+        EXPECT_EQ(identificacao(), c.identificacao);
+        EXPECT_FALSE(janela->PanelSequenciaAbate->isVisible());
+        EXPECT_TRUE(janela->edtSequenciaAbate->text().isEmpty());
+    }
+}
+
+TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco)
+{
+    ParPseudoTerminal leitor;
+    ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
+    // The badge is read here, so the badge field takes the focus whenever it is offered it.
+    prepara(QString(), QStringLiteral("tipo_leitor = 'S', porta_leitor = %1, string_inicio_leitor = chr(2), "
+                                      "string_fim_leitor = chr(13), bits_segundos_leitor = 9600, "
+                                      "bits_dados_leitor = 8, bits_parada_leitor = 1, paridade_leitor = 'NENHUM', "
+                                      "controle_fluxo_leitor = 'NENHUM'")
+                           .arg(literalSql(leitor.leitor())));
+    ASSERT_TRUE(janela->leitores().ComPort().aberta());
+
+    struct Caso {
+        QString sequencia;
+        QByteArray brinco;
+    };
+    // A copy printed, and a sequence of 0 that only closes the panel.
+    const Caso casos[] = {{QStringLiteral("1"), QByteArray("105350012345678")},
+                          {QStringLiteral("0"), QByteArray("105350087654321")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sequencia.toStdString());
+        janela->executaEstado(atalho::novoAnimal);
+        ASSERT_EQ(estado(), atalho::brinco);
+        ASSERT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
+        QWidget* const foco = QApplication::focusWidget();
+
+        escolhe(true, true);
+        janela->SpeedButton2->click();
+        ASSERT_TRUE(janela->PanelSequenciaAbate->isVisible());
+        reativa();
+        digita(c.sequencia);
+        tecla(Qt::Key_Return);
+        ASSERT_FALSE(janela->PanelSequenciaAbate->isVisible());
+
+        EXPECT_EQ(estado(), atalho::brinco);
+        EXPECT_EQ(QApplication::focusWidget(), foco);
+        EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
+
+        const QString brinco = QString::fromLatin1(c.brinco);
+        leitor.escrever("\x02" + c.brinco + "\r");
+        const auto lido = [&] { return janela->edtBrinco->text() == brinco || janela->edtCracha->text() == brinco; };
+        ASSERT_TRUE(esperarAte(lido, 5000));
+        EXPECT_EQ(janela->edtBrinco->text(), brinco);
+        EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+        EXPECT_EQ(mensagem(), QStringLiteral("D.I.A. Não Localizado!"));
+        EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
     }
 }
 

@@ -127,6 +127,13 @@ TEST_F(IdentificacaoJanela, LeiturasDeBrinco)
          QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
         {"sem documento", QStringLiteral("999888777"), QStringLiteral("999888777"), QVariant(),
          QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+        // A read's own wildcard characters match only themselves.
+        {"curinga de qualquer final", QStringLiteral("%"), QStringLiteral("%"), QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+        {"curinga de um caractere", QStringLiteral("_8"), QStringLiteral("_8"), QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+        {"barra invertida", QStringLiteral("\\%78"), QStringLiteral("\\%78"), QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -306,6 +313,87 @@ TEST_F(IdentificacaoJanela, DadosDoCurralPrevalecem)
     le(QStringLiteral("10535004321001"));
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
     EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("4"));
+}
+
+// The sex is weighed against the transit document for every accepted ear tag, with or without a pen
+// row: the 11th male of a document that declares 10 is not eligible either way.
+TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral)
+{
+    banco.admin(QStringLiteral("UPDATE korim_pec.destino_abate_motivo SET desclassifica = 0 "
+                               "WHERE motivo_desclassificacao = 'B#D.I.A.'"));
+    for (int id = 901; id <= 910; ++id)
+        registra(id, 1, 1, QStringLiteral("sexo"), QStringLiteral("'M'"));
+    abreNoLote(QStringLiteral("modo_desclassificacao_rastreab = 2"));
+    const TAnomalia& a = janela->RegistroAbate.anomalias;
+    ASSERT_EQ(a.formaClassificacao, QStringLiteral("GTA"));
+
+    le(QStringLiteral("105350012345678"));
+    ASSERT_TRUE(leuBrinco());
+    EXPECT_TRUE(a.sexo.desclassificado) << "no pen row";
+    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+
+    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo) "
+                               "VALUES (1, 1, '105350012345678', 'M')"));
+    le(QStringLiteral("105350012345678"));
+    ASSERT_TRUE(leuBrinco());
+    EXPECT_TRUE(a.sexo.desclassificado) << "a pen row that agrees";
+    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+}
+
+// A read that names a function key is never an ear tag: F10 is the stamp key, as on the keyboard;
+// F12 is not the reader's confirm ("900000") and is refused.
+TEST_F(IdentificacaoJanela, LeituraDeTeclaNuncaEBrinco)
+{
+    abreNoLote();
+    const qint32 inicio = estado();
+
+    tecla(Qt::Key_F10);
+    const qint32 peloTeclado = estado();
+    janela->executaEstado(inicio);
+
+    le(QStringLiteral("F10"));
+    EXPECT_EQ(estado(), peloTeclado);
+    EXPECT_NE(brinco(), QStringLiteral("F10"));
+    EXPECT_FALSE(leuBrinco());
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroBrinco));
+
+    janela->executaEstado(inicio);
+    le(QStringLiteral("F12"));
+    EXPECT_NE(brinco(), QStringLiteral("F12"));
+    EXPECT_FALSE(leuBrinco());
+    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroBrinco));
+    EXPECT_TRUE(mensagem().contains(QStringLiteral("F12"))) << mensagem().toStdString();
+    EXPECT_EQ(corMensagem(), vermelha);
+
+    // The next ear tag is an ear tag.
+    le(QStringLiteral("105350012345678"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
+    EXPECT_TRUE(leuBrinco());
+}
+
+// When a read has ended, a refusal or an anomaly is still red and an acceptance white: the operator
+// tells them apart at a glance.
+TEST_F(IdentificacaoJanela, CoresDaMensagemDepoisDaLeitura)
+{
+    registra(900, 1, 1, QStringLiteral("id_dia"), QStringLiteral("1002"));
+    abreNoLote();
+    const struct {
+        QString leitura;
+        QString mensagem;
+        QColor cor;
+    } casos[] = {
+        {QStringLiteral("0105350087654321"), QStringLiteral("Brinco já foi lido"), vermelha},
+        {QStringLiteral("105350012345678"), QStringLiteral("Brinco OK"), branca},
+        {QStringLiteral("999888777"), QStringLiteral("D.I.A. Não Localizado!"), vermelha},
+        {QStringLiteral("NR"), QStringLiteral("Animal Não Rastreado!"), branca},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.leitura.toStdString());
+        janela->executaEstado(atalho::brinco);
+        le(c.leitura);
+        EXPECT_EQ(mensagem(), c.mensagem);
+        EXPECT_EQ(corMensagem(), c.cor);
+    }
 }
 
 TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento)

@@ -97,19 +97,21 @@ TEST_F(ParametrosEstacao, LayoutsDeEtiquetaExistentes)
     EXPECT_EQ(p.portaImpressoraCouro, QStringLiteral("LPT2"));
 }
 
-TEST_F(ParametrosEstacao, FalhaDaConsultaDeParametrosEhEngolida)
+// A failing parameter read (here a table the session may not read; a missing column or a lost
+// connection alike) is shown with its cause and ends the show: the station never runs on the
+// defaults as if they were the plant's parameters.
+TEST_F(ParametrosEstacao, FalhaDaConsultaDeParametrosMostraACausa)
 {
     parametros(QStringLiteral("ponto_leitura_cracha_rastreab = 1, utiliza_seq_escala_abate = 1"));
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) "
-                               "VALUES ('%1', 1, 'L')").arg(NomeEstacao()));
     banco.admin(QStringLiteral("REVOKE SELECT ON korim_ven.layout_exp FROM korim_user"));
     abre();
-    const TParametros& p = janela->Parametros;
-    EXPECT_TRUE(ehNulo(p.pontoLeituraCracha));
-    EXPECT_EQ(p.portaImpressoraCouro, QStringLiteral("TSPRN"));
-    EXPECT_EQ(comoTexto(p.tipo_leitor), QStringLiteral("L")); // the next step still ran
-    EXPECT_TRUE(dialogos.pedidos().isEmpty());
-    EXPECT_EQ(estado(), atalho::lote);
+    const auto erros = dialogos.pedidos(DialogosRoteirizados::Tipo::mensagem);
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_EQ(erros.at(0).tipoMensagem, TipoMensagem::erro);
+    EXPECT_TRUE(erros.at(0).texto.contains(QStringLiteral("layout_exp"))) << erros.at(0).texto.toStdString();
+    // The show step ended there: no lot was taken on the defaults.
+    EXPECT_EQ(estado(), atalho::inicio);
+    EXPECT_FALSE(janela->operacaoTela.selecionouLoteAbate);
 }
 
 TEST_F(ParametrosEstacao, FalhaDaLeituraDeConfiguracaoEncerraAPreparacao)

@@ -59,7 +59,7 @@ TEST(TextosOracle, VerificacoesDoConfirma)
 {
     EXPECT_EQ(RegistroAbateBanco::sqlDocumentoRegistrado(oracle),
               QStringLiteral("SELECT R.ID_REGISTRO_ABATE,\n"
-                             "       LPAD(R.SEQUENCIA_ABATE,3,0) SEQUENCIA_ABATE\n"
+                             "       LPAD(TO_CHAR(R.SEQUENCIA_ABATE),GREATEST(3,LENGTH(TO_CHAR(R.SEQUENCIA_ABATE))),'0') SEQUENCIA_ABATE\n"
                              "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
                              " WHERE R.DATA_ABATE = :DATA_ABATE\n"
                              "   AND R.ID_DIA = :ID_DIA"));
@@ -105,10 +105,14 @@ TEST(TextosOracle, Elegibilidade)
 TEST(TextosOracle, IdentificacaoSoDifereNosPedacosDeServidor)
 {
     const QString o = ConsultasIdentificacao::sqlVerificaDia(oracle);
-    EXPECT_TRUE(o.contains(QStringLiteral(" WHERE (D.NUMERO_DIA LIKE '%' || :DIA OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)\n")));
+    EXPECT_TRUE(o.contains(QStringLiteral(" WHERE (D.NUMERO_DIA LIKE '%' || REPLACE(REPLACE(REPLACE(:DIA, '\\', '\\\\'), "
+                                          "'%', '\\%'), '_', '\\_') ESCAPE '\\' OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)\n")))
+        << o.toStdString();
     EXPECT_TRUE(o.contains(QStringLiteral("NVL(D.IDADE_MESES, TRUNC(MONTHS_BETWEEN(SYSDATE, D.DATA_NASCIMENTO))) IDADE_MESES")));
     const QString p = ConsultasIdentificacao::sqlVerificaDia(postgres);
-    EXPECT_TRUE(p.contains(QStringLiteral("(REVERSE(D.NUMERO_DIA) LIKE REVERSE(:DIA) || '%' OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)")));
+    EXPECT_TRUE(p.contains(QStringLiteral("(REVERSE(D.NUMERO_DIA) LIKE REPLACE(REPLACE(REPLACE(REVERSE(:DIA), '\\', '\\\\'), "
+                                          "'%', '\\%'), '_', '\\_') || '%' ESCAPE '\\' OR SUBSTR(D.NUMERO_DIA, 10, 6) = :DIA)")))
+        << p.toStdString();
     QString pSemPedacos = p;
     pSemPedacos.replace(sqlEstacao::terminaCom(postgres, QStringLiteral("D.NUMERO_DIA"), QStringLiteral(":DIA")),
                         sqlEstacao::terminaCom(oracle, QStringLiteral("D.NUMERO_DIA"), QStringLiteral(":DIA")));
