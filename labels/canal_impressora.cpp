@@ -1,12 +1,31 @@
 #include "labels/canal_impressora.h"
 
+#include "labels/porta_impressao.h"
 #include "labels/saidas_canal.h"
+
+#include <QLoggingCategory>
 
 namespace korim {
 
 namespace {
 const QString fimDeLinha = QStringLiteral("\r\n");
+
+Q_LOGGING_CATEGORY(logImpressao, "korim.impressao")
+
+QString nomeEtapa(ErroCanal::Etapa etapa) {
+    switch (etapa) {
+    case ErroCanal::Etapa::Preparar:
+        return QStringLiteral("preparar");
+    case ErroCanal::Etapa::Abrir:
+        return QStringLiteral("abrir");
+    case ErroCanal::Etapa::Escrever:
+        return QStringLiteral("escrever");
+    case ErroCanal::Etapa::Fechar:
+        break;
+    }
+    return QStringLiteral("fechar");
 }
+} // namespace
 
 DestinoPorta destinoEtiqueta(const QString& porta) {
     return porta == QStringLiteral("TSPRN") ? DestinoPorta::ImpressoraDoSistema
@@ -24,12 +43,10 @@ QByteArray bytesDaLinha(const QString& texto, Codificacao codificacao) {
 }
 
 CanalImpressora::CanalImpressora(const QString& porta, DestinoPorta destino, Codificacao codificacao)
-    : codificacao_(codificacao) {
+    : porta_(porta), destino_(destino), codificacao_(codificacao) {
     if (porta.size() > tamanhoMaximoPorta)
-        throw ErroCanal(ErroCanal::Etapa::Preparar,
-                        QStringLiteral("Nome de porta longo demais: %1 caracteres").arg(porta.size()));
-    saida_ = destino == DestinoPorta::ImpressoraDoSistema ? criarSaidaImpressoraSistema()
-                                                          : criarSaidaArquivo(porta);
+        falhou(ErroCanal(ErroCanal::Etapa::Preparar,
+                         QStringLiteral("Nome de porta longo demais: %1 caracteres").arg(porta.size())));
 }
 
 CanalImpressora::~CanalImpressora() {
@@ -37,24 +54,46 @@ CanalImpressora::~CanalImpressora() {
         saida_->fecharEmSilencio();
 }
 
-void CanalImpressora::abrir() {
-    saida_->abrir();
+void CanalImpressora::falhou(const ErroCanal& erro) const {
+    qCWarning(logImpressao).noquote() << QStringLiteral("Porta \"%1\": falha ao %2: %3")
+                                             .arg(porta_, nomeEtapa(erro.etapa()), erro.mensagem());
+    throw erro;
+}
+
+void CanalImpressora::abrir(Abertura abertura) {
+    try {
+        saida_ = criarSaida(resolverPortaImpressao(porta_, destino_));
+        saida_->abrir(abertura);
+    } catch (const ErroCanal& e) {
+        saida_.reset();
+        falhou(e);
+    }
     aberto_ = true;
 }
 
 void CanalImpressora::escreverLinha(const QString& texto) {
-    saida_->escrever(texto + fimDeLinha, codificacao_);
+    escrever(texto + fimDeLinha);
 }
 
 void CanalImpressora::escrever(const QString& texto) {
-    saida_->escrever(texto, codificacao_);
+    try {
+        if (!aberto_)
+            throw ErroCanal(ErroCanal::Etapa::Escrever, QStringLiteral("A porta não está aberta"));
+        saida_->escrever(texto, codificacao_);
+    } catch (const ErroCanal& e) {
+        falhou(e);
+    }
 }
 
 void CanalImpressora::fechar() {
     if (!aberto_)
         return;
     aberto_ = false;
-    saida_->fechar();
+    try {
+        saida_->fechar();
+    } catch (const ErroCanal& e) {
+        falhou(e);
+    }
 }
 
 void EnviarTextoImpressora(const QString& texto, const QString& porta) {
@@ -63,26 +102,29 @@ void EnviarTextoImpressora(const QString& texto, const QString& porta) {
     std::unique_ptr<CanalImpressora> canal;
     try {
         canal = std::make_unique<CanalImpressora>(porta, destinoEtiqueta(porta), Codificacao::Utf8);
-    } catch (const Erro&) {
-        throw Erro(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
-                   QStringLiteral(" da impressora !"));
+    } catch (const ErroCanal& e) {
+        throw ErroImpressora(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta +
+                                 QStringLiteral(" da impressora !"),
+                             e.mensagem());
     }
     try {
         canal->abrir();
-    } catch (const Erro&) {
-        throw Erro(QStringLiteral("Problemas ao abrir a porta ") + porta +
-                   QStringLiteral(" da impressora !"));
+    } catch (const ErroCanal& e) {
+        throw ErroImpressora(QStringLiteral("Problemas ao abrir a porta ") + porta +
+                                 QStringLiteral(" da impressora !"),
+                             e.mensagem());
     }
     try {
         canal->escreverLinha(texto);
-    } catch (const Erro&) {
+    } catch (const ErroCanal& e) {
         canal.reset(); // closed quietly: the write failure is the one reported
-        throw Erro(QStringLiteral("Problemas ao enviar dados para a impressora !"));
+        throw ErroImpressora(QStringLiteral("Problemas ao enviar dados para a impressora !"), e.mensagem());
     }
     try {
         canal->fechar();
-    } catch (const Erro&) {
-        throw Erro(QStringLiteral("Problemas ao fechar a conexão com a impressora !"));
+    } catch (const ErroCanal& e) {
+        throw ErroImpressora(QStringLiteral("Problemas ao fechar a conexão com a impressora !"),
+                             e.mensagem());
     }
 }
 

@@ -8,11 +8,12 @@
 
 namespace korim {
 
-// Where a port name leads.
+// Where a port name leads: the workstation's current printer, or a port named by the text (see
+// resolverPortaImpressao for what a name means).
 enum class DestinoPorta { ImpressoraDoSistema, ArquivoOuDispositivo };
 
 // Labels: "TSPRN" (exactly, case-sensitive) is the workstation's current printer; any other name is
-// a file or device ("PRN", "LPT1", "COM1", a printer share, a path).
+// a named port.
 DestinoPorta destinoEtiqueta(const QString& porta);
 // Graphics upload: "PRN" means the current printer too.
 DestinoPorta destinoGraficos(const QString& porta);
@@ -28,10 +29,22 @@ private:
     Etapa etapa_;
 };
 
-// Text output on one printer port. The current printer gets one plain-text print document per
-// opening, in the ANSI code page whatever was asked; a file or device is created or emptied and
-// gets the text in the chosen encoding, each line ended by CR LF, nothing else added. A channel is
-// opened, written and closed within one operation; the destructor closes it quietly if needed.
+// A failed send of EnviarTextoImpressora: the operator's message, and the cause for the technical
+// text and the log.
+class ErroImpressora : public Erro {
+public:
+    ErroImpressora(QString mensagem, QString causa) : Erro(std::move(mensagem)), causa_(std::move(causa)) {}
+    const QString& causa() const { return causa_; }
+
+private:
+    QString causa_;
+};
+
+// Text output on one printer port, in the chosen encoding, each line ended by CR LF, nothing else
+// added. The current printer and named queues get one raw job per opening; a device, a network
+// printer or a plain file gets the bytes as they are. A channel is opened, written and closed within
+// one operation; the destructor closes it quietly if needed. Every failed step is logged with the
+// port and its cause.
 class CanalImpressora {
 public:
     static constexpr int tamanhoMaximoPorta = 259;
@@ -42,7 +55,11 @@ public:
     CanalImpressora(const CanalImpressora&) = delete;
     CanalImpressora& operator=(const CanalImpressora&) = delete;
 
-    void abrir();
+    // How a port that is a plain file is opened: emptied first, or written after what it holds (the
+    // files of one upload after the first). Devices, queues and network printers take either alike.
+    enum class Abertura { Substituir, Acrescentar };
+
+    void abrir(Abertura abertura = Abertura::Substituir);
     void escreverLinha(const QString& texto);
     void escrever(const QString& texto);
     void fechar();
@@ -51,6 +68,10 @@ public:
     class Saida;
 
 private:
+    [[noreturn]] void falhou(const ErroCanal& erro) const;
+
+    QString porta_;
+    DestinoPorta destino_;
     std::unique_ptr<Saida> saida_;
     Codificacao codificacao_;
     bool aberto_ = false;
@@ -60,7 +81,8 @@ private:
 QByteArray bytesDaLinha(const QString& texto, Codificacao codificacao);
 
 // Sends one finished printer command text (a ZPL label) to the port as one UTF-8 line. A text that is
-// blank once trimmed is not sent and opens nothing. Each failing step raises its own message.
+// blank once trimmed is not sent and opens nothing. Each failing step raises ErroImpressora with its
+// own message and the channel's cause.
 void EnviarTextoImpressora(const QString& texto, const QString& porta);
 
 } // namespace korim

@@ -1,6 +1,7 @@
 #include "labels/etiquetas_animal.h"
 
 #include "framework/dialogos.h"
+#include "labels/canal_impressora.h"
 #include "labels/etiqueta_zpl.h"
 #include "labels/layout_campos.h"
 #include "module/erro.h"
@@ -82,6 +83,13 @@ QString mensagemDe(const std::exception& e) {
     if (dynamic_cast<const AbortoSilencioso*>(&e))
         return EtiquetasAnimal::textoOperacaoAbortada();
     return QString::fromLocal8Bit(e.what());
+}
+
+// The technical line of a failed print: the message, and the port's cause when the channel gave one.
+QString tecnicaDe(const std::exception& e) {
+    if (const auto* erro = dynamic_cast<const ErroImpressora*>(&e); erro && !erro->causa().isEmpty())
+        return erro->mensagem() + QStringLiteral(" (") + erro->causa() + u')';
+    return mensagemDe(e);
 }
 
 } // namespace
@@ -222,7 +230,7 @@ void EtiquetasAnimal::EmitirEtiquetaIdentificacao(const ParametrosEtiquetas& par
         }
         depoisDeImprimir();
     } catch (const std::exception& e) {
-        mostrarFalha(registro, mensagemDe(e));
+        mostrarFalha(registro, tecnicaDe(e));
         encerrar();
         if (primeiraImpressao) {
             // The animal is not registered unless its label printed: the operator repeats it.
@@ -291,7 +299,7 @@ void EtiquetasAnimal::EmitirEtiquetaCouro(const ParametrosEtiquetas& parametros,
         }
         imprimir(Etiqueta::Couro, parametros, idRegistro, cracha);
     } catch (const std::exception& e) {
-        mostrarFalha(registro, mensagemDe(e));
+        mostrarFalha(registro, tecnicaDe(e));
         encerrar();
         throw;
     }

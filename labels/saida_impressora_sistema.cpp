@@ -16,7 +16,7 @@ namespace {
 // line, a form feed the next page; the spooler gets the document when it is closed.
 class SaidaImpressoraSistema final : public CanalImpressora::Saida {
 public:
-    void abrir() override {
+    void abrir(CanalImpressora::Abertura) override {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
             throw ErroCanal(ErroCanal::Etapa::Abrir,
                             QStringLiteral("Impressão indisponível sem interface gráfica"));
@@ -107,8 +107,18 @@ private:
 
 } // namespace
 
-std::unique_ptr<CanalImpressora::Saida> criarSaidaImpressoraSistema() {
+// Windows: the current printer through its driver; queues are the system's printers.
+std::unique_ptr<CanalImpressora::Saida> criarSaidaFila(const QString&) {
     return std::make_unique<SaidaImpressoraSistema>();
+}
+
+QStringList filasImpressao() {
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString filaImpressao(const QString& nome, QString*) {
+    const QPrinterInfo info = QPrinterInfo::printerInfo(nome);
+    return info.isNull() ? QString() : info.printerName();
 }
 
 } // namespace korim

@@ -86,13 +86,14 @@ void TF_ImpressaoGRF7_Enviar::btnConfirmarClick() {
         }
         const QString estacao = NomeEstacaoValidado();
         int falhas = 0;
+        portaIniciada_ = false;
         for (const int linha : marcadas) {
             const QString nome = comoTexto(Q_GrfItem.valor(linha, QStringLiteral("NOME_ARQUIVO")));
             try {
                 enviar(linha, estacao);
             } catch (const std::exception& e) {
-                Memo1->appendPlainText(QStringLiteral("FALHA: ") + mensagemDe(e) + QStringLiteral(". Arquivo ") +
-                                       nome);
+                Memo1->appendPlainText(QStringLiteral("FALHA: ") + mensagemDe(e) +
+                                       QStringLiteral(". Arquivo ") + nome);
                 Q_GrfItem.setValor(linha, campoStatus, QStringLiteral("Falhou"));
                 ++falhas;
             }
@@ -110,7 +111,8 @@ void TF_ImpressaoGRF7_Enviar::btnConfirmarClick() {
 }
 
 // One file: refused port, channel, content, record. A failure of any step raises and is logged by the
-// caller; a port that does not open is reported as access denied. A failed file stays checked.
+// caller; a port that does not open is reported as access denied, with its cause. A failed file stays
+// checked.
 void TF_ImpressaoGRF7_Enviar::enviar(int linha, const QString& estacao) {
     const QVariant id = Q_GrfItem.valor(linha, QStringLiteral("ID_ARQUIVOS_GRF"));
     const QString nome = comoTexto(Q_GrfItem.valor(linha, QStringLiteral("NOME_ARQUIVO")));
@@ -123,10 +125,13 @@ void TF_ImpressaoGRF7_Enviar::enviar(int linha, const QString& estacao) {
 
     CanalImpressora canal(sPorta, destinoGraficos(sPorta), Codificacao::Utf8);
     try {
-        canal.abrir();
-    } catch (const Erro&) {
-        throw Erro(QStringLiteral("Acesso Negado"));
+        canal.abrir(portaIniciada_ ? CanalImpressora::Abertura::Acrescentar
+                                   : CanalImpressora::Abertura::Substituir);
+    } catch (const ErroCanal& e) {
+        // The operator sees why the port refused (no such device, queue stopped, name not a port).
+        throw Erro(QStringLiteral("Acesso Negado (") + e.mensagem() + u')');
     }
+    portaIniciada_ = true;
 
     {
         if (Q_ArqGRF.sql().isEmpty())
@@ -145,8 +150,9 @@ void TF_ImpressaoGRF7_Enviar::enviar(int linha, const QString& estacao) {
     if (Q_RegistraImpressao.sql().isEmpty())
         Q_RegistraImpressao.preparar(sql::registrarImpressaoGrf(db_.dialeto()));
     Q_RegistraImpressao.vincular(QStringLiteral("id_arquivos_grf"), QVariant(comoDouble(id)));
-    Q_RegistraImpressao.vincular(QStringLiteral("descricao_pacote"),
-                                 QVariant(comoTexto(Q_GrfItem.valor(linha, QStringLiteral("DESCRICAO_PACOTE")))));
+    Q_RegistraImpressao.vincular(
+        QStringLiteral("descricao_pacote"),
+        QVariant(comoTexto(Q_GrfItem.valor(linha, QStringLiteral("DESCRICAO_PACOTE")))));
     Q_RegistraImpressao.vincular(QStringLiteral("nome_arquivo"), QVariant(nome));
     Q_RegistraImpressao.vincular(QStringLiteral("estacao_trabalho"), QVariant(estacao));
     Q_RegistraImpressao.vincular(QStringLiteral("porta_impressao"), QVariant(sPorta));

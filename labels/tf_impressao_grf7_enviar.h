@@ -37,6 +37,9 @@ private:
 
     TGlobal_Library& db_;
     TabelaMarcavel& Q_GrfItem;
+    // The files of one "&Enviar" follow each other on the port: only the first opening empties a port
+    // that is a plain file.
+    bool portaIniciada_ = false;
     Consulta Q_ArqGRF;
     Consulta Q_RegistraImpressao;
 };

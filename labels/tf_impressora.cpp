@@ -1,5 +1,7 @@
 #include "labels/tf_impressora.h"
 
+#include "labels/porta_impressao.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -13,10 +15,18 @@ QStringList portasImpressao() {
             QStringLiteral("LPT3"), QStringLiteral("COM1"),  QStringLiteral("COM2"), QStringLiteral("COM3")};
 }
 
+QStringList portasOferecidas(const QStringList& nomes) {
+    QStringList portas = nomes;
+    for (const QString& p : portasImpressaoDaEstacao())
+        if (!portas.contains(p))
+            portas << p;
+    return portas;
+}
+
 void preencherPortas(QComboBox* combo, const QString& porta) {
     combo->setEditable(false);
     combo->clear();
-    combo->addItems(portasImpressao());
+    combo->addItems(portasOferecidas(portasImpressao()));
     combo->setCurrentIndex(combo->findText(porta, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 

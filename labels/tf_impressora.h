@@ -10,10 +10,12 @@ class QPushButton;
 
 namespace korim {
 
-// The ports the printer dialogs offer, in their order.
+// The port names the printer dialogs have always offered, in their order; settings may hold them.
 QStringList portasImpressao();
-// A list-only combo box of those ports; the entry equal to the port is chosen, none when the port is
-// not one of them.
+// Those names followed by the ports this workstation has (queues, printer and serial devices).
+QStringList portasOferecidas(const QStringList& nomes);
+// A list-only combo box of the offered ports; the entry equal to the port is chosen, none when the
+// port is not one of them.
 void preencherPortas(QComboBox* combo, const QString& porta);
 
 // "Configurações de Impressão": the identification label's port, for a station without hide labels.

@@ -2,6 +2,7 @@
 
 #include "framework/dialogos.h"
 #include "labels/porta_graficos.h"
+#include "labels/tf_impressora.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,7 +14,8 @@
 
 namespace korim {
 
-TF_PortaImpressao7::TF_PortaImpressao7(Dialogos& dialogos, QWidget* parent) : TCF_Single_Form7(dialogos, parent) {
+TF_PortaImpressao7::TF_PortaImpressao7(Dialogos& dialogos, QWidget* parent)
+    : TCF_Single_Form7(dialogos, parent) {
     setObjectName(QStringLiteral("F_PortaImpressao7"));
     setWindowTitle(QStringLiteral("Porta Impressão"));
 
@@ -35,10 +37,10 @@ TF_PortaImpressao7::TF_PortaImpressao7(Dialogos& dialogos, QWidget* parent) : TC
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
-                         QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"),
-                         QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
-                         QStringLiteral("COM4")});
+    ComboBox1->addItems(portasOferecidas(
+        {QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+         QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("COM1"), QStringLiteral("COM2"),
+         QStringLiteral("COM3"), QStringLiteral("COM4")}));
     ComboBox1->setCurrentIndex(-1);
     ComboBox1->setCurrentText(QString());
     layoutGrupo->addWidget(ComboBox1);

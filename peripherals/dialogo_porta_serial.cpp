@@ -1,10 +1,11 @@
 #include "peripherals/dialogo_porta_serial.h"
 
+#include "peripherals/nome_porta.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 namespace korim {
@@ -30,9 +31,7 @@ DialogoPortaSerial::DialogoPortaSerial(const ConfiguracaoPorta& atual, QWidget* 
 
     cbPorta = novaLista(this, "cbPorta");
     cbPorta->setEditable(true);
-    QStringList portas;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        portas << info.portName();
+    QStringList portas = portasSeriaisDaEstacao();
     if (!atual.porta.isEmpty() && !portas.contains(atual.porta))
         portas.prepend(atual.porta);
     cbPorta->addItems(portas);

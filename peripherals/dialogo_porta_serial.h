@@ -9,8 +9,8 @@ class QComboBox;
 namespace korim {
 
 // The serial settings dialog of a reader port: port, rate, data bits, stop bits, parity and flow
-// control. The port list holds the system's serial ports and the current name; any other name
-// (a device path) can be typed.
+// control. The port list holds the workstation's serial devices (by their stable names where the
+// system gives them) and the current name; any other name (a device path) can be typed.
 class DialogoPortaSerial : public QDialog {
     Q_OBJECT
 public:

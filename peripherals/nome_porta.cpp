@@ -2,8 +2,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
 
 namespace korim {
+
+QStringList portasSeriaisDaEstacao(const QString& pastaPorId) {
+    QStringList portas;
+    QStringList alcancados;
+    const QDir porId(pastaPorId);
+    for (const QFileInfo& link :
+         porId.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        portas << link.absoluteFilePath();
+        alcancados << link.canonicalFilePath();
+    }
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+#ifdef Q_OS_WIN
+        const QString local = info.portName();
+#else
+        const QString local = info.systemLocation();
+#endif
+        if (!alcancados.contains(QFileInfo(local).canonicalFilePath()) && !portas.contains(local))
+            portas << local;
+    }
+    return portas;
+}
 
 #ifdef Q_OS_WIN
 
@@ -34,6 +57,10 @@ QString entradaSemCaixa(const QString& pasta, const QString& parte) {
 QString localizarPorta(const QString& nome) {
     if (nome.trimmed().isEmpty())
         return nome;
+    static const QRegularExpression nomeWindows(QStringLiteral("^COM([1-4])$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = nomeWindows.match(nome); m.hasMatch())
+        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
     const QString caminho = nome.startsWith(u'/') ? nome : QStringLiteral("/dev/") + nome;
     if (existe(caminho))
         return caminho;

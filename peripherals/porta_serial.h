@@ -8,7 +8,12 @@ namespace korim {
 
 // The basic settings group of a serial port: what the settings dialog edits and PORT.INI keeps.
 struct ConfiguracaoPorta {
+#ifdef Q_OS_WIN
     QString porta = QStringLiteral("COM1");
+#else
+    // The usual USB serial adapter of a reader.
+    QString porta = QStringLiteral("/dev/ttyUSB0");
+#endif
     qint32 taxa = 9600;
     QSerialPort::DataBits bitsDados = QSerialPort::Data8;
     QSerialPort::StopBits bitsParada = QSerialPort::OneStop;

@@ -123,7 +123,7 @@ INSERT INTO korim_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES
   (1, 1), (1, 2),
   (2, 3);
 
--- The demo's hide labels go to a file under the run folder (scripts/run works from the repository's
--- root); a station with its own printer puts its port here.
-UPDATE korim_pec.parametros SET porta_impressao_ponto1_couro = '.run/etiqueta_couro.prn'
+-- The demo's hide labels go to a file: scripts/run puts the absolute path of one under its run
+-- folder here (a port is never a relative name); a station with its own printer puts its port here.
+UPDATE korim_pec.parametros SET porta_impressao_ponto1_couro = '/tmp/korim-demo-etiqueta-couro.prn'
  WHERE codigo_empresa = 1 AND porta_impressao_ponto1_couro IS NULL;

@@ -53,8 +53,10 @@ TEST(DialogosImpressora, PortasOferecidasEPortaAtual) {
                               QStringLiteral("COM2"), QStringLiteral("COM3")};
     EXPECT_EQ(impressora.windowTitle(), QStringLiteral("Configurações de Impressão"));
     EXPECT_EQ(couro.windowTitle(), QStringLiteral("Configurações de Impressão"));
+    // The names come first, in their order; the workstation's own ports follow them.
     for (QComboBox* combo : {impressora.cbPortaImpressao, couro.cbPortaImpressao, couro.cbPortaImpressaoEtqCouro}) {
-        EXPECT_EQ(itens(combo), oito);
+        EXPECT_EQ(itens(combo).mid(0, 8), oito);
+        EXPECT_EQ(itens(combo).mid(8), portasOferecidas(oito).mid(8));
         EXPECT_FALSE(combo->isEditable());
     }
 
@@ -155,7 +157,10 @@ TEST_F(PortaGraficos, DialogoMostraEGravaAPorta) {
     TF_PortaImpressao7 dialogo(dialogos);
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Porta Impressão"));
     EXPECT_TRUE(dialogo.ComboBox1->isEditable());
-    EXPECT_EQ(dialogo.ComboBox1->count(), 10);
+    EXPECT_EQ(itens(dialogo.ComboBox1).mid(0, 10),
+              (QStringList{QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+                           QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("COM1"), QStringLiteral("COM2"),
+                           QStringLiteral("COM3"), QStringLiteral("COM4")}));
     dialogos.responderExecutar([](QDialog& d) {
         auto& porta = dynamic_cast<TF_PortaImpressao7&>(d);
         EXPECT_EQ(porta.ComboBox1->currentText(), QStringLiteral("LPT2"));

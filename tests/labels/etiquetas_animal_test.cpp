@@ -182,7 +182,11 @@ TEST_F(EtiquetasAnimalBanco, PortaQueNaoAbreExcluiSoNaPrimeiraImpressao) {
 
     EXPECT_EQ(falha([&] { etiquetas->EmitirEtiquetaIdentificacao(parametros, a, flags); }), mensagemCanal);
     EXPECT_EQ(tela.mensagem, QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: 7"));
-    EXPECT_EQ(tela.tecnica, QStringLiteral("Mensagem Técnica: ") + mensagemCanal);
+    // The technical line adds the port's cause to the message.
+    EXPECT_TRUE(tela.tecnica.startsWith(QStringLiteral("Mensagem Técnica: ") + mensagemCanal + QStringLiteral(" (") +
+                                        parametros.portaImpressora + QStringLiteral(": ")))
+        << tela.tecnica.toStdString();
+    EXPECT_TRUE(tela.tecnica.endsWith(u')')) << tela.tecnica.toStdString();
     // The registration just committed is undone with its history.
     EXPECT_EQ(registros(101), 0);
     EXPECT_EQ(historicos(101), 0);
@@ -241,7 +245,7 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso) {
     int id = 200;
     for (const Caso& c : casos) {
         ++id;
-        const RegistroEtiqueta r = registrar(id, id - 200, QStringLiteral("C"), QStringLiteral("B"));
+        const RegistroEtiqueta r = registrar(id, id - 200, QStringLiteral("C-%1").arg(id), QStringLiteral("B"));
         dialogos.limpar();
         tela = TelaFalsa();
         ParametrosEtiquetas p = parametros;
@@ -270,7 +274,7 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso) {
 
 TEST_F(EtiquetasAnimalBanco, EtiquetaDoCouroSoQuandoEstacaoELoteImprimem) {
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("C"), QStringLiteral("B"));
-    const RegistroEtiqueta semCouro = registrar(102, 8, QStringLiteral("C"), QStringLiteral("B"), 20);
+    const RegistroEtiqueta semCouro = registrar(102, 8, QStringLiteral("C-8"), QStringLiteral("B"), 20);
     struct Caso {
         QVariant estacao;
         RegistroEtiqueta registro;

@@ -179,15 +179,16 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
     EXPECT_TRUE(dialogos.pedidos(Tipo::executar).isEmpty());
 
     // "&Porta" saves a port; "&Arquivos" then lists the files of packages 3 and 7, all checked.
+    const QString zebra = caminho(QStringLiteral("zebra.prn"));
     dialogos.limpar();
-    dialogos.responderExecutar([](QDialog& d) {
+    dialogos.responderExecutar([&zebra](QDialog& d) {
         auto& porta = dynamic_cast<TF_PortaImpressao7&>(d);
-        porta.ComboBox1->setCurrentText(QStringLiteral("zebra.prn"));
+        porta.ComboBox1->setCurrentText(zebra);
         porta.B_OK->click();
         return QDialog::Rejected;
     });
     upload->btnPorta->click();
-    ASSERT_EQ(ler(caminho(QStringLiteral("PORT.INI"))), QByteArray("[PORTA] zebra.prn"));
+    ASSERT_EQ(ler(caminho(QStringLiteral("PORT.INI"))), QByteArray("[PORTA] ") + zebra.toUtf8());
 
     QStringList arquivos;
     QString porta;
@@ -205,12 +206,12 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
         return QDialog::Rejected;
     });
     upload->btnConfirmar->click();
-    EXPECT_EQ(porta, QStringLiteral("zebra.prn"));
+    EXPECT_EQ(porta, zebra);
     EXPECT_EQ(lista1, 2);
     EXPECT_EQ(arquivos, (QStringList{QStringLiteral("LOGO.GRF/Pacote 3/1/254"), QStringLiteral("SELO.GRF/Pacote 3/1/254"),
                                      QStringLiteral("SIF.GRF/Pacote 7/1/254")}));
-    // The port is a file in the current folder: it holds the last file sent.
-    EXPECT_EQ(ler(caminho(QStringLiteral("zebra.prn"))), conteudoSif.toUtf8());
+    // The port is a file: it holds the three files, in order.
+    EXPECT_EQ(ler(zebra), (conteudoLogo + conteudoSelo + conteudoSif).toUtf8());
     EXPECT_EQ(registrosEnvio(), (QStringList{QStringLiteral("31:LOGO.GRF"), QStringLiteral("32:SELO.GRF"),
                                              QStringLiteral("71:SIF.GRF")}));
     EXPECT_EQ(dialogos.semRoteiro(), 0);
@@ -282,6 +283,21 @@ TEST_F(Graficos, CadaArquivoVaiSemAlteracaoERegistradoUmaVez) {
     EXPECT_EQ(registrosEnvio().size(), 1);
 }
 
+// A port that is a file gets every file of one upload, in order; the next upload starts it afresh.
+TEST_F(Graficos, TodosOsArquivosDeUmEnvioChegamAPortaEmOrdem) {
+    const QString porta = caminho(QStringLiteral("zebra.prn"));
+    preparaEnvio({3, 7}, porta);
+    envio->btnConfirmar->click();
+    EXPECT_EQ(memo(), (QStringList{QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"),
+                                   QStringLiteral("SUCESSO: Arquivo SELO.GRF OK!"),
+                                   QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!")}));
+    EXPECT_EQ(ler(porta), (conteudoLogo + conteudoSelo + conteudoSif).toUtf8());
+
+    itens->marcar(1, true);
+    envio->btnConfirmar->click();
+    EXPECT_EQ(ler(porta), conteudoSelo.toUtf8());
+}
+
 TEST_F(Graficos, PortaQueDeixaDeAbrirNoSegundoArquivo) {
     const QString porta = caminho(QStringLiteral("zebra.prn"));
     preparaEnvio({3}, porta);
@@ -298,8 +314,12 @@ TEST_F(Graficos, PortaQueDeixaDeAbrirNoSegundoArquivo) {
     envio->btnConfirmar->click();
 
     ASSERT_TRUE(trocou);
-    EXPECT_EQ(memo(), (QStringList{QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"),
-                                   QStringLiteral("FALHA: Acesso Negado. Arquivo SELO.GRF")}));
+    // The refusal says why the port did not open.
+    ASSERT_EQ(memo().size(), 2);
+    EXPECT_EQ(memo().at(0), QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
+    EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("FALHA: Acesso Negado (") + porta + QStringLiteral(": ")))
+        << memo().at(1).toStdString();
+    EXPECT_TRUE(memo().at(1).endsWith(QStringLiteral("). Arquivo SELO.GRF"))) << memo().at(1).toStdString();
     EXPECT_EQ(ler(caminho(QStringLiteral("primeiro.prn"))), conteudoLogo.toUtf8());
     EXPECT_EQ(status(), (QStringList{QStringLiteral("Enviado com sucesso!"), QStringLiteral("Falhou")}));
     EXPECT_EQ(itens->marcadas(), QList<int>{1});
@@ -316,6 +336,39 @@ TEST_F(Graficos, PortaQueDeixaDeAbrirNoSegundoArquivo) {
     EXPECT_EQ(ler(porta), conteudoSelo.toUtf8());
     EXPECT_EQ(registrosEnvio(), (QStringList{QStringLiteral("31:LOGO.GRF"), QStringLiteral("32:SELO.GRF")}));
     EXPECT_EQ(dialogos.textosMostrados(), QStringList{QStringLiteral("Procedimento de Envio concluído!")});
+}
+
+// A port that is neither a queue, a device, a network printer nor an absolute path is refused with its
+// cause, for every file; nothing is created, in the current folder or under /dev.
+TEST_F(Graficos, PortaQueNaoAbreRecusaCadaArquivoComACausa) {
+    struct Caso {
+        QString porta;
+        QString causa;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("zebra.prn"), QStringLiteral("A porta \"zebra.prn\" não é uma fila de impressão")},
+        {QStringLiteral("/dev/usb/lp97"), QStringLiteral("/dev/usb/lp97: ")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porta.toStdString());
+        preparaEnvio({3}, c.porta);
+        dialogos.limpar();
+        envio->btnConfirmar->click();
+        const QStringList linhas = memo();
+        ASSERT_EQ(linhas.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(linhas.at(i).startsWith(QStringLiteral("FALHA: Acesso Negado (") + c.causa))
+                << linhas.at(i).toStdString();
+            EXPECT_TRUE(linhas.at(i).endsWith(i == 0 ? QStringLiteral("). Arquivo LOGO.GRF")
+                                                     : QStringLiteral("). Arquivo SELO.GRF")));
+        }
+        EXPECT_EQ(status(), (QStringList{QStringLiteral("Falhou"), QStringLiteral("Falhou")}));
+        EXPECT_EQ(dialogos.textosMostrados(), QStringList{comFalhas});
+        EXPECT_TRUE(registrosEnvio().isEmpty());
+        envio.reset();
+    }
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/dev/usb/lp97")));
 }
 
 TEST_F(Graficos, PortaGenericRecusaCadaArquivo) {

@@ -161,7 +161,8 @@ TEST(PerifPortasRegras, ArquivoDeConfiguracaoDaPorta) {
     QSettings s(ini, QSettings::IniFormat);
     EXPECT_EQ(s.value(QStringLiteral("ComPortRFID/BaudRate")).toString(), QStringLiteral("19200"));
     EXPECT_FALSE(s.contains(QStringLiteral("ComPortRFID/CustomBaudRate")));
-    EXPECT_EQ(s.value(QStringLiteral("ComPort/Port")).toString(), QStringLiteral("COM1"));
+    // A reader port never set up is the usual USB serial adapter.
+    EXPECT_EQ(s.value(QStringLiteral("ComPort/Port")).toString(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(s.value(QStringLiteral("ComPort/BaudRate")).toString(), QStringLiteral("9600"));
     EXPECT_EQ(s.value(QStringLiteral("ComPort/Parity")).toString(), QStringLiteral("None"));
     EXPECT_EQ(s.value(QStringLiteral("ComPort/FlowControl")).toString(), QStringLiteral("None"));
@@ -209,6 +210,26 @@ TEST_F(PerifPortas, PortaExisteQuandoPodeSerAberta) {
     EXPECT_FALSE(PortaSerialExiste(pty.leitor()));
     porta.fechar();
     EXPECT_TRUE(PortaSerialExiste(pty.leitor()));
+}
+
+TEST_F(PerifPortas, NomesDoWindowsEPortasDaEstacao) {
+    // Names stored by earlier set-ups stand for the serial devices of the same number.
+    struct Caso {
+        QString nome;
+        QString dispositivo;
+    };
+    for (const Caso& c : {Caso{QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0")},
+                          Caso{QStringLiteral("com2"), QStringLiteral("/dev/ttyS1")},
+                          Caso{QStringLiteral("COM4"), QStringLiteral("/dev/ttyS3")}})
+        EXPECT_EQ(localizarPorta(c.nome), c.dispositivo) << c.nome.toStdString();
+
+    // The lists offer a device by its stable name (a link the system keeps per adapter), and the
+    // station opens it by that name, also in the upper case the workstation table keeps.
+    QTemporaryDir porId;
+    const QString estavel = porId.filePath(QStringLiteral("usb-FTDI_Leitor_A1B2-if00-port0"));
+    ASSERT_TRUE(QFile::link(pty.leitor(), estavel));
+    EXPECT_EQ(portasSeriaisDaEstacao(porId.path()).mid(0, 1), QStringList{estavel});
+    EXPECT_TRUE(PortaSerialExiste(estavel.toUpper()));
 }
 
 TEST_F(PerifPortas, LeiturasEnquadradasChegamInteiras) {

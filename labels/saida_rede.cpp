@@ -1,0 +1,73 @@
+#include "labels/saidas_canal.h"
+
+#include <QTcpSocket>
+
+namespace korim {
+
+namespace {
+
+// A printer that does not answer must not hold the station: the connection and each write wait this
+// long at most.
+constexpr int tempoConexaoMs = 5000;
+constexpr int tempoEscritaMs = 10000;
+
+// The bytes go to the printer's raw port as they are; closing waits until they have left.
+class SaidaRede final : public CanalImpressora::Saida {
+public:
+    SaidaRede(const QString& host, quint16 porta) : host_(host), porta_(porta) {}
+
+    void abrir(CanalImpressora::Abertura) override {
+        socket_.connectToHost(host_, porta_, QIODevice::WriteOnly);
+        if (!socket_.waitForConnected(tempoConexaoMs)) {
+            const QString causa = socket_.errorString();
+            socket_.abort();
+            throw ErroCanal(ErroCanal::Etapa::Abrir, endereco() + QStringLiteral(": ") + causa);
+        }
+    }
+
+    void escrever(const QString& texto, Codificacao codificacao) override {
+        const QByteArray bytes = codificar(texto, codificacao);
+        if (socket_.write(bytes) != bytes.size())
+            falhaEscrita();
+        while (socket_.bytesToWrite() > 0)
+            if (!socket_.waitForBytesWritten(tempoEscritaMs))
+                falhaEscrita();
+    }
+
+    void fechar() override {
+        while (socket_.bytesToWrite() > 0)
+            if (!socket_.waitForBytesWritten(tempoEscritaMs))
+                throw ErroCanal(ErroCanal::Etapa::Fechar,
+                                endereco() + QStringLiteral(": ") + socket_.errorString());
+        socket_.disconnectFromHost();
+        if (socket_.state() != QAbstractSocket::UnconnectedState &&
+            !socket_.waitForDisconnected(tempoEscritaMs)) {
+            const QString causa = socket_.errorString();
+            socket_.abort();
+            throw ErroCanal(ErroCanal::Etapa::Fechar, endereco() + QStringLiteral(": ") + causa);
+        }
+    }
+
+    void fecharEmSilencio() noexcept override { socket_.abort(); }
+
+private:
+    QString endereco() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(porta_); }
+
+    [[noreturn]] void falhaEscrita() {
+        const QString causa = socket_.errorString();
+        socket_.abort();
+        throw ErroCanal(ErroCanal::Etapa::Escrever, endereco() + QStringLiteral(": ") + causa);
+    }
+
+    QString host_;
+    quint16 porta_;
+    QTcpSocket socket_;
+};
+
+} // namespace
+
+std::unique_ptr<CanalImpressora::Saida> criarSaidaRede(const QString& host, quint16 porta) {
+    return std::make_unique<SaidaRede>(host, porta);
+}
+
+} // namespace korim
