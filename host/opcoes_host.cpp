@@ -1,8 +1,8 @@
 #include "host/opcoes_host.h"
 
+#include "host/arquivo_limitado.h"
 #include "module/erro.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace korim::host {
@@ -61,12 +61,8 @@ OpcoesHost interpretarArgumentos(const QStringList& argumentos)
 
 QString lerArquivoConfiguracao(const QString& caminho)
 {
-    QFile f(caminho);
-    if (!f.exists())
-        throw Erro(QStringLiteral("arquivo de configuração não encontrado: %1").arg(caminho));
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("arquivo de configuração ilegível: %1: %2").arg(caminho, f.errorString()));
-    const QString texto = QString::fromUtf8(f.readAll());
+    const QString texto = QString::fromUtf8(
+        lerArquivoLimitado(caminho, kLimiteArquivoConfiguracao, QStringLiteral("arquivo de configuração")));
     bool temServidor = false;
     QStringList linhas;
     int numero = 0;

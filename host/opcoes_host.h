@@ -20,7 +20,9 @@ OpcoesHost interpretarArgumentos(const QStringList& argumentos);
 QString textoAjuda();
 
 // Reads the settings file and checks its form: "NAME=value" lines, blank lines and lines starting
-// with "#" or ";" ignored, SERVER NAME present. Raises korim::Erro with a one-line message.
+// with "#" or ";" ignored, SERVER NAME present. Raises korim::Erro with a one-line message; a file
+// that is not a regular one or is past the limit is refused unread.
+inline constexpr qint64 kLimiteArquivoConfiguracao = 64 * 1024;
 QString lerArquivoConfiguracao(const QString& caminho);
 
 } // namespace korim::host

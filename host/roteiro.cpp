@@ -1,8 +1,8 @@
 #include "host/roteiro.h"
 
+#include "host/arquivo_limitado.h"
 #include "module/erro.h"
 
-#include <QFile>
 #include <QHash>
 #include <QKeySequence>
 #include <QRegularExpression>
@@ -271,10 +271,8 @@ QList<Passo> interpretarRoteiro(const QString& texto, const QString& nomeArquivo
 
 QList<Passo> lerRoteiro(const QString& caminho)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("roteiro ilegível: %1: %2").arg(caminho, f.errorString()));
-    return interpretarRoteiro(QString::fromUtf8(f.readAll()), caminho);
+    return interpretarRoteiro(
+        QString::fromUtf8(lerArquivoLimitado(caminho, kLimiteRoteiro, QStringLiteral("roteiro"))), caminho);
 }
 
 } // namespace korim::host

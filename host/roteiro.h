@@ -66,7 +66,8 @@ struct Passo {
 
 // Reads the scenario text. Raises korim::Erro "ARQUIVO, linha N: ..." at the first bad line.
 QList<Passo> interpretarRoteiro(const QString& texto, const QString& nomeArquivo);
-// Reads and interprets the scenario file.
+// Reads and interprets the scenario file: a regular file of at most kLimiteRoteiro bytes.
+inline constexpr qint64 kLimiteRoteiro = 4 * 1024 * 1024;
 QList<Passo> lerRoteiro(const QString& caminho);
 
 // The escapes of a quoted argument (\r \n \t \\ \" \xNN); raises korim::Erro on a bad one.

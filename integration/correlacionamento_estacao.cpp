@@ -2,6 +2,7 @@
 
 #include "integration/fmx_autenticacao.h"
 #include "integration/fmx_ecotrace.h"
+#include "integration/texto_banco.h"
 #include "module/dialeto.h"
 #include "module/erro.h"
 #include "module/global_library.h"
@@ -148,10 +149,10 @@ void TCorrelacionamentoEstacao::RegistraExclusaoRelatada(const QVariant& idRegis
         log.vincular(QStringLiteral("id_integracao_recurso"), 0);
         log.vincular(QStringLiteral("datahora"),
                      QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));
-        log.vincular(QStringLiteral("identificador"), ultimoRelato_->identificador);
+        log.vincular(QStringLiteral("identificador"), textoSeguroParaBanco(ultimoRelato_->identificador));
         log.vincular(QStringLiteral("chave"), 0);
         log.vincular(QStringLiteral("situacao"), QStringLiteral("Registro Excluído"));
-        log.vincular(QStringLiteral("json_envio"), ultimoRelato_->enviado);
+        log.vincular(QStringLiteral("json_envio"), textoSeguroParaBanco(ultimoRelato_->enviado));
         log.vincular(QStringLiteral("json_retorno"), QVariant(QMetaType::fromType<QString>()));
         log.vincular(QStringLiteral("mensagem_retorno"),
                      QStringLiteral("Registro de abate %1 excluído depois que o serviço aceitou o correlacionamento "

@@ -2,6 +2,7 @@
 
 #include "integration/fmx_recursos_api.h"
 #include "integration/json_leitura.h"
+#include "integration/texto_banco.h"
 #include "integration/vinculo_banco.h"
 #include "module/consulta.h"
 #include "module/dialeto.h"
@@ -94,15 +95,20 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
         log.vincular(QStringLiteral("id_integracao_recurso"), idRecurso);
         log.vincular(QStringLiteral("datahora"),
                      QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));
-        log.vincular(QStringLiteral("identificador"), identificador);
+        // The answer's texts are the service's: a NUL in them would abort the caller's transaction.
+        log.vincular(QStringLiteral("identificador"), textoSeguroParaBanco(identificador));
         log.vincular(QStringLiteral("chave"), idRecurso);
         log.vincular(QStringLiteral("situacao"), situacao);
-        log.vincular(QStringLiteral("json_envio"), AEnviado);
-        log.vincular(QStringLiteral("json_retorno"), retornoJson);
-        log.vincular(QStringLiteral("mensagem_retorno"), TrechoParaLog(mensagem));
+        log.vincular(QStringLiteral("json_envio"), textoSeguroParaBanco(AEnviado));
+        log.vincular(QStringLiteral("json_retorno"),
+                     retornoJson.isNull() ? retornoJson : QVariant(textoSeguroParaBanco(retornoJson.toString())));
+        log.vincular(QStringLiteral("mensagem_retorno"), textoSeguroParaBanco(TrechoParaLog(mensagem)));
         log.executar();
-    } catch (...) {
+    } catch (const std::exception& e) {
         // The log never interrupts the exchange it records.
+        qWarning("Entrada do log de integração não gravada: %s", e.what());
+    } catch (...) {
+        qWarning("Entrada do log de integração não gravada: falha desconhecida");
     }
 }
 

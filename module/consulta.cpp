@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -26,16 +27,98 @@ QHash<QString, int>& geracoes()
     static QHash<QString, int> g;
     return g;
 }
+
+struct Reabertura {
+    std::function<void()> reabrir;
+    std::function<bool()> perdida;
+};
+
+QHash<QString, Reabertura>& reaberturas()
+{
+    static QHash<QString, Reabertura> r;
+    return r;
+}
+
+// Connections inside an explicit transaction: a lost session there is the transaction's failure.
+QHash<QString, int>& transacoes()
+{
+    static QHash<QString, int> t;
+    return t;
+}
+
+// Opens the named connection again; false when nobody knows how.
+bool reabrir(const QString& nomeConexao)
+{
+    const auto it = reaberturas().constFind(nomeConexao);
+    if (it == reaberturas().cend())
+        return false;
+    it->reabrir();
+    return true;
+}
 } // namespace
 
 int geracaoConexao(const QString& nomeConexao) { return geracoes().value(nomeConexao); }
 void novaGeracaoConexao(const QString& nomeConexao) { ++geracoes()[nomeConexao]; }
+
+void registrarReabertura(const QString& nomeConexao, std::function<void()> reabrir, std::function<bool()> perdida)
+{
+    reaberturas().insert(nomeConexao, Reabertura{std::move(reabrir), std::move(perdida)});
+}
+
+void removerReabertura(const QString& nomeConexao) { reaberturas().remove(nomeConexao); }
+
+namespace {
+QHash<QString, QSet<Consulta*>>& vivas()
+{
+    static QHash<QString, QSet<Consulta*>> v;
+    return v;
+}
+} // namespace
 
 Consulta::Consulta(const QSqlDatabase& db)
     : query_(db), conexao_(db.connectionName()), geracao_(geracaoConexao(db.connectionName()))
 {
     query_.setForwardOnly(false);
     query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    vivas()[conexao_].insert(this);
+}
+
+Consulta::Consulta(const Consulta& outra)
+    : query_(outra.query_), sql_(outra.sql_), conexao_(outra.conexao_), geracao_(outra.geracao_),
+      preparada_(outra.preparada_), vinculos_(outra.vinculos_)
+{
+    vivas()[conexao_].insert(this);
+}
+
+Consulta& Consulta::operator=(const Consulta& outra)
+{
+    if (this == &outra)
+        return *this;
+    vivas()[conexao_].remove(this);
+    query_ = outra.query_;
+    sql_ = outra.sql_;
+    conexao_ = outra.conexao_;
+    geracao_ = outra.geracao_;
+    preparada_ = outra.preparada_;
+    vinculos_ = outra.vinculos_;
+    vivas()[conexao_].insert(this);
+    return *this;
+}
+
+Consulta::~Consulta()
+{
+    auto it = vivas().find(conexao_);
+    if (it == vivas().end())
+        return;
+    it->remove(this);
+    if (it->isEmpty())
+        vivas().erase(it);
+}
+
+void liberarConsultas(const QString& nomeConexao)
+{
+    for (Consulta* c : vivas().value(nomeConexao))
+        c->query_ = QSqlQuery();
 }
 
 void Consulta::preparar(const QString& sql)
@@ -43,8 +126,14 @@ void Consulta::preparar(const QString& sql)
     sql_ = sql;
     vinculos_.clear();
     preparada_ = false;
-    if (!query_.prepare(sql))
-        falhar(query_.lastError());
+    reprepararSeReconectada();
+    if (!query_.prepare(sql)) {
+        if (!sessaoPerdida() || transacoes().value(conexao_) || !reabrir(conexao_))
+            falharExecucao(query_.lastError());
+        reprepararSeReconectada();
+        if (!query_.prepare(sql))
+            falharExecucao(query_.lastError());
+    }
     preparada_ = true;
 }
 
@@ -76,11 +165,36 @@ void Consulta::reprepararSeReconectada()
         query_.bindValue(u':' + v.first, v.second);
 }
 
+bool Consulta::sessaoPerdida() const
+{
+    const auto it = reaberturas().constFind(conexao_);
+    if (it != reaberturas().cend() && it->perdida)
+        return it->perdida();
+    return !QSqlDatabase::database(conexao_, false).isOpen();
+}
+
+void Consulta::falharExecucao(const QSqlError& erro) const
+{
+    if (!sessaoPerdida())
+        falhar(erro);
+    QString texto = erro.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = erro.text().trimmed();
+    throw ErroConexao(texto.isEmpty() ? QStringLiteral("A sessão com o servidor de banco de dados foi encerrada") : texto);
+}
+
 void Consulta::executar()
 {
     reprepararSeReconectada();
-    if (!query_.exec())
-        falhar(query_.lastError());
+    if (query_.exec())
+        return;
+    // A session the server dropped while idle is opened again and the statement runs once more.
+    if (sessaoPerdida() && !transacoes().value(conexao_) && reabrir(conexao_)) {
+        reprepararSeReconectada();
+        if (query_.exec())
+            return;
+    }
+    falharExecucao(query_.lastError());
 }
 
 void Consulta::executar(const QString& sql)
@@ -89,8 +203,14 @@ void Consulta::executar(const QString& sql)
     preparada_ = false;
     vinculos_.clear();
     sql_ = sql;
-    if (!query_.exec(sql))
-        falhar(query_.lastError());
+    if (query_.exec(sql))
+        return;
+    if (sessaoPerdida() && !transacoes().value(conexao_) && reabrir(conexao_)) {
+        reprepararSeReconectada();
+        if (query_.exec(sql))
+            return;
+    }
+    falharExecucao(query_.lastError());
 }
 
 int Consulta::indiceColuna(const QString& coluna) const { return query_.record().indexOf(coluna); }
@@ -137,26 +257,47 @@ Transacao::Transacao(const QSqlDatabase& db) : db_(db)
     if (!db_.transaction())
         falhar(db_.lastError());
     aberta_ = true;
+    ++transacoes()[db_.connectionName()];
 }
 
-Transacao::~Transacao()
+Transacao::~Transacao() { desfazer(); }
+
+void Transacao::encerrar()
 {
-    if (aberta_)
-        db_.rollback();
+    aberta_ = false;
+    const QString nome = db_.connectionName();
+    if (--transacoes()[nome] <= 0)
+        transacoes().remove(nome);
 }
 
 void Transacao::confirmar()
 {
-    if (!db_.commit())
-        falhar(db_.lastError());
-    aberta_ = false;
+    if (db_.commit()) {
+        encerrar();
+        return;
+    }
+    // A commit that fails ends the transaction on the server: nothing of it stays.
+    const QSqlError erro = db_.lastError();
+    const bool perdida = !db_.isOpen();
+    encerrar();
+    QString texto = erro.databaseText().trimmed();
+    if (texto.isEmpty())
+        texto = erro.text().trimmed();
+    // The operator and the log are told why, even when the driver says nothing.
+    const QString mensagem = QStringLiteral("O banco de dados não confirmou a transação: ")
+        + (texto.isEmpty() ? QStringLiteral("sem resposta do servidor") : texto);
+    if (perdida)
+        throw ErroConexao(mensagem);
+    throw ErroBanco(mensagem);
 }
 
 void Transacao::desfazer()
 {
-    if (aberta_)
+    if (!aberta_)
+        return;
+    if (db_.isOpen())
         db_.rollback();
-    aberta_ = false;
+    encerrar();
 }
 
 } // namespace korim

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 
 namespace korim {
 
@@ -11,6 +12,9 @@ namespace korim {
 class Consulta {
 public:
     explicit Consulta(const QSqlDatabase& db);
+    Consulta(const Consulta& outra);
+    Consulta& operator=(const Consulta& outra);
+    ~Consulta();
 
     void preparar(const QString& sql);
     const QString& sql() const { return sql_; }
@@ -31,7 +35,10 @@ public:
     QSqlQuery& query() { return query_; }
 
 private:
+    friend void liberarConsultas(const QString& nomeConexao);
     void reprepararSeReconectada();
+    bool sessaoPerdida() const;
+    [[noreturn]] void falharExecucao(const QSqlError& erro) const;
 
     QSqlQuery query_;
     QString sql_;
@@ -46,11 +53,24 @@ private:
 int geracaoConexao(const QString& nomeConexao);
 void novaGeracaoConexao(const QString& nomeConexao);
 
+// How a named connection is opened again (with its session prepared) after the server dropped it,
+// and how to tell that it did; the owner of the connection registers both and removes them before
+// it goes. A statement that finds its
+// session lost outside a transaction opens it again and runs once more; inside a transaction it
+// fails, since what the transaction did is gone with the session.
+void registrarReabertura(const QString& nomeConexao, std::function<void()> reabrir, std::function<bool()> perdida);
+void removerReabertura(const QString& nomeConexao);
+// Lets go of every statement prepared on the connection's lost session, before a new session opens:
+// the driver frees a statement on whatever session the connection has at that moment, and on a new
+// one that failure would abort the transaction it runs in.
+void liberarConsultas(const QString& nomeConexao);
+
 // Reads a column value by the connection's type rules: decimals with scale become doubles, narrow
 // decimals without scale become 16 or 32-bit integers, dates become timestamps.
 QVariant mapearValor(const QVariant& bruto, int precisao, int escala);
 
-// Rolls back unless committed; a failed begin or commit raises with the driver's text.
+// Rolls back unless committed; a failed begin or commit raises with the driver's text (a failed
+// commit always says why). While it is open, a lost session is the transaction's failure.
 class Transacao {
 public:
     explicit Transacao(const QSqlDatabase& db);
@@ -61,6 +81,8 @@ public:
     void desfazer();
 
 private:
+    void encerrar();
+
     QSqlDatabase db_;
     bool aberta_ = false;
 };

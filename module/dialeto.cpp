@@ -2,7 +2,11 @@
 
 #include "module/erro.h"
 
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStringList>
+#include <QVariant>
+#include <libpq-fe.h>
 
 namespace korim {
 
@@ -52,6 +56,24 @@ QString DialetoOracle::habilitaPapel(const QString& senha) const
     return QStringLiteral("SET ROLE KORIM_USER IDENTIFIED BY ") + identificadorSql(senha);
 }
 
+QString DialetoOracle::travaNumeracao() const
+{
+    // A user lock released by the commit or rollback. Its id is a hash of the scope's name, so that
+    // no table of scopes is needed and no ALLOCATE_UNIQUE (which commits) runs inside the confirm;
+    // two scopes sharing a hash only take turns. Needs EXECUTE on DBMS_LOCK for the application role.
+    return QStringLiteral(
+        "DECLARE\n"
+        "  V_RESULTADO INTEGER;\n"
+        "BEGIN\n"
+        "  V_RESULTADO := DBMS_LOCK.REQUEST(\n"
+        "    DBMS_UTILITY.GET_HASH_VALUE('KORIM_PEC.SEQUENCIA_ABATE/' || :CHAVE_DATA || '/' || :ESCOPO, 1, 1073741823),\n"
+        "    DBMS_LOCK.X_MODE, DBMS_LOCK.MAXWAIT, TRUE);\n"
+        "  IF V_RESULTADO NOT IN (0, 4) THEN\n"
+        "    RAISE_APPLICATION_ERROR(-20001, 'DBMS_LOCK.REQUEST: ' || V_RESULTADO);\n"
+        "  END IF;\n"
+        "END;");
+}
+
 // --- PostgreSQL -----------------------------------------------------------------------------------
 
 QString DialetoPostgres::proximoValor(const QString& sequencia) const
@@ -80,9 +102,34 @@ QString DialetoPostgres::bloco(const QString& nomeOracle, const QString& argumen
     return QStringLiteral("SELECT ") + funcao(nomeOracle, argumentos);
 }
 
+QString DialetoPostgres::travaNumeracao() const
+{
+    // The two-key form keeps these locks apart from any single-key advisory lock.
+    return QStringLiteral("SELECT pg_advisory_xact_lock(:CHAVE_DATA, :ESCOPO)");
+}
+
 QString DialetoPostgres::habilitaPapel(const QString&) const
 {
     return QStringLiteral("SELECT korim.habilitar_papel(:senha)");
+}
+
+} // namespace korim
+
+namespace korim {
+
+// The Oracle driver closes a connection whose session broke.
+bool DialetoOracle::sessaoPerdida(const QSqlDatabase& db) const { return !db.isOpen(); }
+
+// The PostgreSQL driver keeps calling a broken connection open; libpq knows better.
+bool DialetoPostgres::sessaoPerdida(const QSqlDatabase& db) const
+{
+    if (!db.isOpen())
+        return true;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return false;
+    auto* const conexao = *static_cast<PGconn* const*>(handle.data());
+    return !conexao || PQstatus(conexao) == CONNECTION_BAD;
 }
 
 } // namespace korim

@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+class QSqlDatabase;
+
 namespace korim {
 
 // Where Oracle and PostgreSQL differ, a statement takes its fragment from here. Everything else is
@@ -32,6 +34,13 @@ public:
     virtual QString excluirDe() const = 0;
     // Qt SQL driver name.
     virtual QString driverQt() const = 0;
+    // Is the connection's session gone (the server closed it or went away)? The driver may still
+    // call such a connection open.
+    virtual bool sessaoPerdida(const QSqlDatabase& db) const = 0;
+    // Statement that waits for, and holds until the transaction ends, the lock of one numbering
+    // scope of the slaughter sequence: :CHAVE_DATA (the date as yyyymmdd) and :ESCOPO (the company
+    // of the numbering, 0 for all). Stations computing a sequence of the same scope take turns.
+    virtual QString travaNumeracao() const = 0;
 
     static std::unique_ptr<Dialeto> paraDriver(const QString& driverName);
 };
@@ -49,6 +58,8 @@ public:
     bool papelUsaParametro() const override { return false; }
     QString excluirDe() const override { return QStringLiteral("DELETE "); }
     QString driverQt() const override { return QStringLiteral("QOCI"); }
+    bool sessaoPerdida(const QSqlDatabase& db) const override;
+    QString travaNumeracao() const override;
 };
 
 class DialetoPostgres final : public Dialeto {
@@ -64,6 +75,8 @@ public:
     bool papelUsaParametro() const override { return true; }
     QString excluirDe() const override { return QStringLiteral("DELETE FROM "); }
     QString driverQt() const override { return QStringLiteral("QPSQL"); }
+    bool sessaoPerdida(const QSqlDatabase& db) const override;
+    QString travaNumeracao() const override;
 };
 
 // 'text' as an SQL string literal, quotes doubled.

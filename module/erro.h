@@ -23,6 +23,19 @@ public:
     using Erro::Erro;
 };
 
+// The session with the server is gone and could not be opened again (server away, network down);
+// the message is the driver's text. The operator is told in plain words; the cause goes to the log.
+class ErroConexao : public ErroBanco {
+public:
+    using ErroBanco::ErroBanco;
+};
+
+// What the operator reads while the database cannot be reached.
+inline QString mensagemBancoIndisponivel()
+{
+    return QStringLiteral("Banco de dados indisponível — chame o suporte");
+}
+
 // Ends an operation without any display (an exception without a message).
 class AbortoSilencioso : public std::exception {
 public:

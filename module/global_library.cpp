@@ -13,10 +13,17 @@ TGlobal_Library::TGlobal_Library(QObject* parent)
     : QObject(parent), dialeto_(std::make_unique<DialetoOracle>()),
       nomeConexao_(QStringLiteral("korim-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+    registrarReabertura(
+        nomeConexao_, [this] { abrir(); },
+        [this] {
+            return !QSqlDatabase::contains(nomeConexao_)
+                || dialeto_->sessaoPerdida(QSqlDatabase::database(nomeConexao_, false));
+        });
 }
 
 TGlobal_Library::~TGlobal_Library()
 {
+    removerReabertura(nomeConexao_);
     fechar();
     QSqlDatabase::removeDatabase(nomeConexao_);
 }
@@ -28,11 +35,12 @@ void TGlobal_Library::configurar(const ConfiguracaoConexao& configuracao)
     QSqlDatabase::removeDatabase(nomeConexao_);
     configuracao_ = configuracao;
     dialeto_ = std::move(dialeto);
+    jaAberta_ = false;
 }
 
 bool TGlobal_Library::aberta() const
 {
-    return QSqlDatabase::contains(nomeConexao_) && QSqlDatabase::database(nomeConexao_, false).isOpen();
+    return QSqlDatabase::contains(nomeConexao_) && !dialeto_->sessaoPerdida(QSqlDatabase::database(nomeConexao_, false));
 }
 
 void TGlobal_Library::fechar()
@@ -52,16 +60,31 @@ TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(c
         throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: use host[:porta]/banco"));
     e.banco = resto.mid(barra + 1);
     resto = resto.left(barra);
-    const qsizetype doisPontos = resto.lastIndexOf(u':');
-    if (doisPontos >= 0) {
-        bool ok = false;
-        const int porta = resto.mid(doisPontos + 1).toInt(&ok);
-        if (!ok || porta <= 0 || porta > 65535)
-            throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1").arg(resto.mid(doisPontos + 1)));
-        e.porta = porta;
-        resto = resto.left(doisPontos);
+
+    QStringList hosts;
+    QList<int> portas;
+    for (const QString& item : resto.split(u',')) {
+        QString host = item.trimmed();
+        int porta = 0;
+        const qsizetype doisPontos = host.lastIndexOf(u':');
+        if (doisPontos >= 0) {
+            bool ok = false;
+            porta = host.mid(doisPontos + 1).toInt(&ok);
+            if (!ok || porta <= 0 || porta > 65535)
+                throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1").arg(host.mid(doisPontos + 1)));
+            host = host.left(doisPontos);
+        }
+        hosts << (host.isEmpty() ? QStringLiteral("localhost") : host);
+        portas << porta;
     }
-    e.host = resto.isEmpty() ? QStringLiteral("localhost") : resto;
+    const int ultima = portas.last() ? portas.last() : 5432;
+    for (int& porta : portas)
+        if (!porta)
+            porta = ultima;
+    e.host = hosts.join(u',');
+    e.porta = portas.first();
+    for (const int porta : portas)
+        e.portas << QString::number(porta);
     return e;
 }
 
@@ -79,15 +102,34 @@ void TGlobal_Library::abrir()
     } else {
         const EnderecoPostgres e = interpretarServidorPostgres(configuracao_.serverName);
         db.setHostName(e.host);
-        db.setPort(e.porta);
         db.setDatabaseName(e.banco);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        if (e.variosHosts()) {
+            // libpq tries the hosts in order and keeps the one that accepts writes: after a standby is
+            // promoted, the next session finds the new primary by itself.
+            db.setPort(-1);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;port=%1;target_session_attrs=read-write")
+                                     .arg(e.portas.join(u',')));
+        } else {
+            db.setPort(e.porta);
+            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+        }
     }
     db.setUserName(configuracao_.userName);
     db.setPassword(configuracao_.password);
+    if (jaAberta_) {
+        // The statements of the lost session go while no session is there to be hurt by it.
+        db.close();
+        liberarConsultas(nomeConexao_);
+    }
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw ErroBanco(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed());
+        const QString texto = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+        // A session that existed and cannot be had again: the server is away, not the settings wrong.
+        if (jaAberta_) {
+            qWarning("Conexão com o banco de dados não reaberta: %s", qUtf8Printable(texto));
+            throw ErroConexao(texto);
+        }
+        throw ErroBanco(texto);
     }
     try {
         prepararSessao(db);
@@ -95,6 +137,9 @@ void TGlobal_Library::abrir()
         db.close();
         throw;
     }
+    if (jaAberta_)
+        qInfo("Conexão com o banco de dados reaberta depois de perdida");
+    jaAberta_ = true;
     novaGeracaoConexao(nomeConexao_);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <memory>
 
 namespace korim {
@@ -22,7 +23,8 @@ public:
     void configurar(const ConfiguracaoConexao& configuracao);
     const ConfiguracaoConexao& configuracao() const { return configuracao_; }
 
-    // Connects and prepares the session; raises ErroBanco with the driver's text.
+    // Connects and prepares the session; raises ErroBanco with the driver's text, ErroConexao when a
+    // session existed before and cannot be opened again.
     void abrir();
     void fechar();
     bool aberta() const;
@@ -35,10 +37,14 @@ public:
     void SetEmpresa(double empresa);
 
     // How SERVER NAME reads for PostgreSQL: "host[:port]/database"; host may be a socket folder.
+    // Several hosts, "host1[:port],host2[:port]/database", are a primary and its standbys: the
+    // session goes to the one that accepts writes. A host without a port takes the last host's.
     struct EnderecoPostgres {
-        QString host;
-        int porta = 5432;
+        QString host;  // the hosts, comma-separated
+        int porta = 5432; // the first host's port
         QString banco;
+        QStringList portas; // one per host
+        bool variosHosts() const { return portas.size() > 1; }
     };
     static EnderecoPostgres interpretarServidorPostgres(const QString& serverName);
 
@@ -48,6 +54,7 @@ private:
     ConfiguracaoConexao configuracao_;
     std::unique_ptr<Dialeto> dialeto_;
     QString nomeConexao_;
+    bool jaAberta_ = false; // a session existed: failing to open again means the server is away
 };
 
 } // namespace korim

@@ -87,10 +87,49 @@ QString RegistroAbateBanco::sqlTestaMetodo()
 }
 
 RegistroAbateBanco::RegistroAbateBanco(const QSqlDatabase& db, const Dialeto& d)
-    : Q_InsereRegistro(db), Q_AuxiliarUpd(db), db_(db), dialeto_(&d)
+    : Q_InsereRegistro(db), Q_AuxiliarUpd(db), Q_TravaNumeracao(db), db_(db), dialeto_(&d)
 {
     Q_InsereRegistro.preparar(sqlInsereRegistro(d));
     Q_AuxiliarUpd.preparar(sqlAuxiliarUpd(d));
+    Q_TravaNumeracao.preparar(d.travaNumeracao());
+}
+
+void RegistroAbateBanco::travaNumeracao(const QDate& dataAbate, qint64 escopo)
+{
+    Q_TravaNumeracao.vincular(QStringLiteral("CHAVE_DATA"), QVariant(qint32(chaveData(dataAbate))));
+    Q_TravaNumeracao.vincular(QStringLiteral("ESCOPO"), QVariant(qint32(escopo)));
+    Q_TravaNumeracao.executar();
+    Q_TravaNumeracao.fechar();
+}
+
+void RegistroAbateBanco::marcaInsercao()
+{
+    Consulta q(db_);
+    q.executar(QStringLiteral("SAVEPOINT INSERE_REGISTRO"));
+}
+
+void RegistroAbateBanco::desfazInsercao()
+{
+    Consulta q(db_);
+    q.executar(QStringLiteral("ROLLBACK TO SAVEPOINT INSERE_REGISTRO"));
+}
+
+ViolacaoUnica RegistroAbateBanco::violacaoUnica(const QString& textoErro)
+{
+    // PostgreSQL: duplicate key value violates unique constraint "registro_abate_sequencia";
+    // Oracle: ORA-00001: unique constraint (KORIM_PEC.REGISTRO_ABATE_SEQUENCIA) violated.
+    static const struct {
+        const char16_t* indice;
+        ViolacaoUnica violacao;
+    } indices[] = {
+        {u"registro_abate_dia_data", ViolacaoUnica::documento},
+        {u"registro_abate_sequencia", ViolacaoUnica::sequencia},
+        {u"registro_abate_cracha", ViolacaoUnica::cracha},
+    };
+    for (const auto& i : indices)
+        if (textoErro.contains(QString::fromUtf16(i.indice), Qt::CaseInsensitive))
+            return i.violacao;
+    return ViolacaoUnica::nenhuma;
 }
 
 void RegistroAbateBanco::insereRegistro(TRegistroAbate& r, const TParametros& p, const QDate& dataAbate,

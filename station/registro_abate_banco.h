@@ -17,6 +17,14 @@ namespace korim {
 
 class Dialeto;
 
+// The unique index a failed insert of a registration ran into.
+enum class ViolacaoUnica {
+    nenhuma,
+    documento, // a document is registered once per date
+    sequencia, // one sequence per date and numbering scope
+    cracha,    // a badge is used once per date and numbering scope
+};
+
 // The statements of the confirm step: checks, the registration insert and its anomaly history.
 class RegistroAbateBanco {
 public:
@@ -24,6 +32,18 @@ public:
 
     Consulta Q_InsereRegistro;
     Consulta Q_AuxiliarUpd;
+    Consulta Q_TravaNumeracao;
+
+    // Inside the confirm transaction, before the sequence is computed: waits until no other station
+    // holds the numbering scope (date, company of the numbering or 0) and keeps it until the
+    // transaction ends, so that two stations never compute the same sequence.
+    void travaNumeracao(const QDate& dataAbate, qint64 escopo);
+    // A savepoint before the insert, so that a unique violation leaves the transaction usable.
+    void marcaInsercao();
+    void desfazInsercao();
+    // Which unique index the driver's text of a failed insert names (PostgreSQL and Oracle both
+    // name the index).
+    static ViolacaoUnica violacaoUnica(const QString& textoErro);
 
     // Binds the registration in the documented order and runs the insert. When the sequence is 0
     // once the ear tag is bound, `calculaSequencia` runs (it fills registro.sequenciaAbate) before
@@ -52,6 +72,7 @@ public:
     static QString sqlSexoGenero(const Dialeto& d);
     static QString sqlDocumentoRegistrado(const Dialeto& d);
     static QString sqlTestaMetodo();
+    static int chaveData(const QDate& data) { return data.year() * 10000 + data.month() * 100 + data.day(); }
 
 private:
     QSqlDatabase db_;

@@ -113,11 +113,22 @@ void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& ac
     try {
         acao();
     } catch (const AbortoSilencioso&) {
+    } catch (const ErroConexao& e) {
+        relataBancoIndisponivel(e);
     } catch (const Erro& e) {
         relataErro(e.mensagem());
     } catch (const std::exception& e) {
         relataErro(QString::fromUtf8(e.what()));
     }
+}
+
+// One line on the screen however many reads arrive while the server is away, never a dialog per
+// read; the cause goes to the log. The next read or key after the server is back works again.
+void TF_PontoControleRastreabilidade1::relataBancoIndisponivel(const ErroConexao& e)
+{
+    qWarning("Banco de dados indisponível: %s", qUtf8Printable(e.mensagem()));
+    mostraMensagem(mensagemBancoIndisponivel(), cor::mensagemVermelha());
+    mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + e.mensagem(), cor::mensagemBranca(), 11);
 }
 
 void TF_PontoControleRastreabilidade1::relataErro(const QString& texto)

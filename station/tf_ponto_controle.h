@@ -37,6 +37,7 @@ class QToolButton;
 namespace korim {
 
 class CaixaMarcavel;
+class ErroConexao;
 class LampadaPorta;
 class LeitoresEstacao;
 class TGlobal_Library;
@@ -164,6 +165,7 @@ public:
     // Runs an event handler; a failure is shown to the operator instead of leaving the handler.
     void protegido(const std::function<void()>& acao);
     void relataErro(const QString& texto);
+    void relataBancoIndisponivel(const ErroConexao& e);
 
     // --- operations of identification, attributes, eligibility, confirm and labels --------------
     // Not built yet: each does nothing (tf_ponto_controle_pendente.cpp).

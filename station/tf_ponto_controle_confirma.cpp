@@ -11,6 +11,7 @@
 #include "module/utilitarios_banco.h"
 #include "station/caixa_marcavel.h"
 #include "station/historico_anomalias.h"
+#include "station/sequencia_abate.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -150,7 +151,10 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
     } catch (const std::exception& e) {
         // The message line keeps what the failing step said; the animal stays on screen.
         transacao.desfazer();
-        mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + textoDoErro(e), cor::mensagemBranca(), 11);
+        if (const auto* perdida = dynamic_cast<const ErroConexao*>(&e))
+            relataBancoIndisponivel(*perdida);
+        else
+            mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + textoDoErro(e), cor::mensagemBranca(), 11);
     }
     return true;
 }
@@ -160,14 +164,21 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
     TRegistroAbate& r = RegistroAbate;
     RegistroAbateBanco& banco = registroAbateBanco();
 
+    // Stations of one numbering scope take turns from here to their commit: each sees the others'
+    // registrations before it checks the document and computes the sequence.
+    banco.travaNumeracao(dataAbate(),
+                         empresaDaNumeracao(Parametros.tipo_sequencia_abate, comoInteiro(Parametros.defaultCompany)));
+
+    const auto recusaDocumento = [this](const QString& sequencia) {
+        mostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") + sequencia,
+                       cor::mensagemVermelha());
+        operacaoTela.atalhoAcionado = atalho::brinco;
+        DestacaAtalho();
+        throw Erro(QStringLiteral(" "));
+    };
     if (!ehNulo(r.DIA.idDIA)) {
-        if (const std::optional<QString> sequencia = banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA)) {
-            mostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") + *sequencia,
-                           cor::mensagemVermelha());
-            operacaoTela.atalhoAcionado = atalho::brinco;
-            DestacaAtalho();
-            throw Erro(QStringLiteral(" "));
-        }
+        if (const std::optional<QString> sequencia = banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA))
+            recusaDocumento(*sequencia);
     }
 
     // A lot missing from the day's schedule has no range: never register an animal at sequence 0.
@@ -184,7 +195,42 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
     r.idRegistroAbate = QVariant(ProximoSequencial(db_, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE")));
     calculaSequencia();
     r.resultadoClassificacao = QVariant(ClassificaRegistro());
-    banco.insereRegistro(r, Parametros, dataAbate(), operacaoTela.brincoManual, calculaSequencia);
+
+    // The unique indexes stay the last word against a writer that does not take turns (another
+    // program, a station of an older version): what they refuse is told as the checks tell it, and a
+    // sequence taken meanwhile is computed again.
+    constexpr int tentativasSequencia = 3;
+    for (int tentativa = 1;; ++tentativa) {
+        banco.marcaInsercao();
+        try {
+            banco.insereRegistro(r, Parametros, dataAbate(), operacaoTela.brincoManual, calculaSequencia);
+            break;
+        } catch (const ErroBanco& e) {
+            const ViolacaoUnica violacao = RegistroAbateBanco::violacaoUnica(e.mensagem());
+            if (violacao == ViolacaoUnica::nenhuma)
+                throw;
+            qWarning("registro do abate recusado pelo índice único: %s", e.what());
+            banco.desfazInsercao();
+            if (violacao == ViolacaoUnica::documento) {
+                recusaDocumento(banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA).value_or(QString()));
+            } else if (violacao == ViolacaoUnica::cracha) {
+                RegistroAbate.numeroCracha = QVariant();
+                mostraMensagem(QStringLiteral("Crachá já lido nesta data de abate (") + textoData(dataAbate())
+                                   + QStringLiteral(") !"),
+                               cor::mensagemVermelha());
+                operacaoTela.atalhoAcionado = atalho::cracha;
+                DestacaAtalho();
+                throw Erro(QStringLiteral(" "));
+            } else if (violacao == ViolacaoUnica::sequencia && tentativa < tentativasSequencia) {
+                calculaSequencia();
+                continue;
+            }
+            const QString mensagem = QStringLiteral("Sequência de abate ") + QString::number(comoInteiro(r.sequenciaAbate))
+                + QStringLiteral(" já registrada em ") + textoData(dataAbate()) + QStringLiteral("!");
+            mostraMensagem(mensagem, cor::mensagemVermelha());
+            throw Erro(mensagem);
+        }
+    }
     gravaHistoricoAnomalias();
     relataRegistro();
 }

@@ -3,6 +3,7 @@
 
 #include "module/nulavel.h"
 #include "station/brinco.h"
+#include "station/leitura_recusada.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -24,6 +25,10 @@ void pintaCampo(QLineEdit* campo, const QColor& fundo, const QColor& texto)
 
 void TF_PontoControleRastreabilidade1::ProcessaTagRFID(const QString& tag)
 {
+    if (const QString motivo = motivoLeituraRecusada(tag); !motivo.isEmpty()) {
+        mostraMensagem(motivo, cor::mensagemVermelha());
+        return;
+    }
     // A tag read while the ear tag is awaited puts the operator back on the ear-tag field.
     if (operacaoTela.atalhoAcionado == atalho::brinco) {
         setKeyPreview(true);

@@ -3,6 +3,7 @@
 
 #include "module/nulavel.h"
 #include "station/caixa_marcavel.h"
+#include "station/leitura_recusada.h"
 
 #include <QLineEdit>
 #include <optional>
@@ -44,6 +45,11 @@ void TF_PontoControleRastreabilidade1::TrataLeitura(const QString& leitura)
 {
     const QString texto = leitura.trimmed();
     limpaMensagens();
+    // Noise on a reader or a stuck key: refused before anything looks it up, and nothing else changes.
+    if (const QString motivo = motivoLeituraRecusada(texto); !motivo.isEmpty()) {
+        mostraMensagem(motivo, cor::mensagemVermelha());
+        return;
+    }
 
     if (texto == QStringLiteral("900000")) {
         executaEstado(atalho::confirma);

@@ -357,7 +357,10 @@ CREATE INDEX registro_abate_data_empresa ON korim_pec.registro_abate (data_abate
 CREATE INDEX registro_abate_lote_brinco ON korim_pec.registro_abate (id_lote_abate, numero_brinco);
 CREATE INDEX registro_abate_lote_sequencia ON korim_pec.registro_abate (id_lote_abate, sequencia_abate);
 CREATE INDEX registro_abate_lote_rfid ON korim_pec.registro_abate (id_lote_abate, tag_rfid) WHERE tag_rfid IS NOT NULL;
-CREATE INDEX registro_abate_data_cracha ON korim_pec.registro_abate (data_abate, cracha) WHERE cracha IS NOT NULL;
+-- A badge is used once per date; within the numbering scope, since a printed label's badge is the
+-- sequence itself. Leading with (date, badge) it also serves the badge check.
+CREATE UNIQUE INDEX registro_abate_cracha ON korim_pec.registro_abate (data_abate, cracha, empresa_sequencia)
+  WHERE cracha IS NOT NULL;
 
 CREATE FUNCTION korim_pec.registro_abate_escopo_sequencia() RETURNS trigger
   LANGUAGE plpgsql AS $$

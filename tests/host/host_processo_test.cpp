@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace korim::teste;
 
@@ -47,6 +49,47 @@ TEST(HostProcesso, ArquivoDeConfiguracaoAusenteOuMalformado)
             c.texto.isNull() ? QStringLiteral("/nonexistent/korim/estacao.settings") : arquivoConfiguracao(c.texto);
         SCOPED_TRACE(caminho.toStdString());
         confereUmaLinha(executarHost(argumentos(caminho)), 2, c.trechos);
+    }
+}
+
+// Settings and scenario files are read whole: a device, a FIFO or a huge file must be refused at
+// once with the usage exit, never read for ever (a FIFO without a writer blocks its opener).
+TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString fifo = pasta.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString grande = pasta.filePath(QStringLiteral("grande"));
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n");
+        f.write(QByteArray(8 * 1024 * 1024, '#'));
+    }
+    const QString config = arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
+
+    struct Caso {
+        QString configuracao;
+        QString roteiro; // empty: no --script
+        QStringList trechos;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("/dev/zero"), {}, {QStringLiteral("arquivo de configuração não é um arquivo comum"), QStringLiteral("/dev/zero")}},
+        {fifo, {}, {QStringLiteral("arquivo de configuração não é um arquivo comum"), fifo}},
+        {pasta.path(), {}, {QStringLiteral("arquivo de configuração não é um arquivo comum")}},
+        {grande, {}, {QStringLiteral("arquivo de configuração grande demais"), QStringLiteral("limite de 65536 bytes")}},
+        {config, QStringLiteral("/dev/zero"), {QStringLiteral("roteiro não é um arquivo comum"), QStringLiteral("/dev/zero")}},
+        {config, fifo, {QStringLiteral("roteiro não é um arquivo comum"), fifo}},
+        {config, grande, {QStringLiteral("roteiro grande demais"), QStringLiteral("limite de 4194304 bytes")}},
+        {config, QStringLiteral("/nonexistent/korim/turno.roteiro"), {QStringLiteral("roteiro não encontrado")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.configuracao + u' ' + c.roteiro).toStdString());
+        QStringList mais;
+        if (!c.roteiro.isEmpty())
+            mais << QStringLiteral("--script") << c.roteiro;
+        confereUmaLinha(executarHost(argumentos(c.configuracao, mais), ambienteHost(), 30000), 2, c.trechos);
     }
 }
 

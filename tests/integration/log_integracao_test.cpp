@@ -225,3 +225,44 @@ TEST_F(IntegracaoLog, RegistroDePesagemSoLigadoPorNome) {
     porConexao()->GravaPesagemCarcaca(s(u"{\"msg\":") + registro + s(u",\"success\":true}"), 504);
     EXPECT_EQ(pesagens().size(), 2);
 }
+
+// PostgreSQL refuses NUL in text, and a refused parameter aborts the transaction it is sent in: a
+// service answering NUL must neither undo the caller's work nor lose its entry.
+TEST_F(IntegracaoLog, NULDoServicoNaoDesfazATransacaoNemPerdeAEntrada) {
+    const QChar troca = QChar::ReplacementCharacter;
+    const QString nul(QChar(0));
+    struct Caso {
+        const char* nome;
+        QString enviado;
+        QString resposta;
+        QString envioGravado;
+        QString mensagemGravada;
+    };
+    const Caso casos[] = {
+        {"texto com NUL", s(u"{\"v\":1}"), s(u"Servidor") + nul + s(u" fora"), s(u"{\"v\":1}"),
+         s(u"Servidor") + troca + s(u" fora")},
+        {"JSON com NUL escapado na mensagem", s(u"{\"v\":2}"), s(u"{\"msg\":\"a\\u0000b\",\"success\":false}"),
+         s(u"{\"v\":2}"), s(u"a") + troca + s(u"b")},
+        {"NUL cru dentro do JSON", s(u"{\"v\":3}"), s(u"{\"msg\":\"a") + nul + s(u"b\",\"success\":true}"),
+         s(u"{\"v\":3}"), s(u"a") + troca + s(u"b")},
+        {"so NUL", s(u"{\"v\":4}"), QString(3, QChar(0)), s(u"{\"v\":4}"), QString(3, troca)},
+        {"NUL no enviado", s(u"{\"v\":\"") + nul + s(u"\"}"), s(u"{\"msg\":\"ok\",\"success\":true}"),
+         s(u"{\"v\":\"") + troca + s(u"\"}"), s(u"ok")},
+    };
+    auto c = porConexao();
+    {
+        Transacao t(db->DBXConnection());
+        for (const Caso& k : casos)
+            c->GravaLogIntegracao(k.enviado, k.resposta);
+        Consulta q(db->DBXConnection());
+        EXPECT_NO_THROW(q.executar(s(u"SELECT 1 FROM DUAL")));
+        EXPECT_NO_THROW(t.confirmar());
+    }
+    const QJsonArray log = teste::entradasLog(banco);
+    ASSERT_EQ(log.size(), static_cast<qsizetype>(std::size(casos)));
+    for (qsizetype i = 0; i < log.size(); ++i) {
+        SCOPED_TRACE(casos[i].nome);
+        EXPECT_EQ(log[i][QStringLiteral("json_envio")].toString(), casos[i].envioGravado);
+        EXPECT_EQ(log[i][QStringLiteral("mensagem_retorno")].toString(), casos[i].mensagemGravada);
+    }
+}

@@ -3,11 +3,13 @@
 #include "module/global_library.h"
 #include "module/utilitarios_banco.h"
 #include "tests/support/banco_teste.h"
+#include "tests/support/ponte_tcp.h"
 
 #include <gtest/gtest.h>
 
 using namespace korim;
 using korim::teste::BancoTeste;
+using korim::teste::PonteTcp;
 
 namespace {
 QVariant empresaDaSessao(TGlobal_Library& db) { return EmpresaAtual(db); }
@@ -115,10 +117,58 @@ TEST(Sessao, DepoisDeOServidorEncerrarASessaoAProximaOperacaoReconecta)
 
     banco.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
                                "WHERE datname = current_database() AND usename <> 'postgres'"));
-    EXPECT_THROW(mantida.executar(), ErroBanco);
-
-    EXPECT_EQ(EmpresaAtual(*db).toInt(), 12);
+    // The session killed while idle is opened again by the next statement itself, which then runs.
     mantida.executar();
     ASSERT_TRUE(mantida.proximo());
     EXPECT_EQ(mantida.valor(0).toInt(), 42);
+    EXPECT_EQ(EmpresaAtual(*db).toInt(), 12);
+
+    // Killed inside a transaction: what the transaction did is gone, so its next statement fails as
+    // a lost session and nothing is retried; the transaction after it works.
+    {
+        Transacao t(db->DBXConnection());
+        banco.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                                   "WHERE datname = current_database() AND usename <> 'postgres'"));
+        EXPECT_THROW(mantida.executar(), ErroConexao);
+    }
+    {
+        Transacao t(db->DBXConnection());
+        mantida.executar();
+        ASSERT_TRUE(mantida.proximo());
+        EXPECT_EQ(mantida.valor(0).toInt(), 42);
+        t.confirmar();
+    }
+}
+
+TEST(Sessao, ServidorAusenteENovamentePresente)
+{
+    // The server goes away (the relay to it drops every connection and refuses new ones) and comes
+    // back: meanwhile a statement fails as a lost connection, never anything else; afterwards the
+    // same kept statement works on a new session.
+    BancoTeste banco;
+    PonteTcp ponte;
+    TGlobal_Library db;
+    db.configurar(ConfiguracaoConexao::interpretar(ponte.configuracaoPorAqui(banco.textoConfiguracao(QStringLiteral("7")))));
+    db.abrir();
+    Consulta mantida(db.DBXConnection());
+    mantida.preparar(QStringLiteral("SELECT :valor * 2 N"));
+    mantida.vincular(QStringLiteral("valor"), 21);
+    mantida.executar();
+
+    ponte.derrubar();
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        SCOPED_TRACE(tentativa);
+        try {
+            mantida.executar();
+            ADD_FAILURE() << "ran without a server";
+        } catch (const ErroConexao& e) {
+            EXPECT_FALSE(e.mensagem().trimmed().isEmpty());
+        }
+    }
+
+    ponte.restabelecer();
+    mantida.executar();
+    ASSERT_TRUE(mantida.proximo());
+    EXPECT_EQ(mantida.valor(0).toInt(), 42);
+    EXPECT_EQ(EmpresaAtual(db).toInt(), 7);
 }

@@ -1,6 +1,7 @@
 #include "peripherals/pacote_leitura.h"
 
 #include <QByteArrayList>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -39,6 +40,18 @@ TEST(PerifPacoteLeitura, CortaLeiturasEntreInicioEFim) {
          cr,
          {stx + QByteArray("A\0B", 3) + "\r"},
          {QByteArray("A\0B", 3)}},
+        // Noise: a reading with control bytes takes the readings of its arrival with it.
+        {"ruido leva as leituras da mesma chegada",
+         stx,
+         cr,
+         {stx + "A1\r" + stx + QByteArray("\0\0", 2) + "\r" + stx + "B2\r" + stx + "\x01\r"},
+         {QByteArray("\0\0", 2)}},
+        {"leitura comecada no ruido tambem e ruido", stx, cr, {stx + "\x01\r" + stx + "12", "3\r"}, {"\x01"}},
+        {"chegada limpa depois do ruido", stx, cr, {stx + "\x01\r", stx + "123\r"}, {"\x01", "123"}},
+        {"brancos nas pontas nao sao ruido", "", cr, {"A\r\nB \r\t\n"}, {"A", "\nB "}},
+        {"estouro do limite e ruido", "", cr, {"A\r" + QByteArray(PacoteLeitura::kLimite + 1, 'x')}, {}},
+        {"novo inicio recomeca a leitura", stx, cr, {stx + "lixo", stx + "123\r"}, {"123"}},
+        {"novo inicio na mesma chegada", stx, cr, {stx + "12" + stx + "345\r"}, {"345"}},
     };
     for (const Caso& c : casos) {
         PacoteLeitura corte;
@@ -71,4 +84,29 @@ TEST(PerifPacoteLeitura, TrocarOsTextosEsqueceLeituraPelaMetade) {
     EXPECT_EQ(corte.alimentar("\n\x02"
                               "D\n"),
               QByteArrayList{"D"});
+}
+
+// 16 MiB of random bytes in reader-sized arrivals, framed by STX and CR as the station's reader is:
+// nothing that comes out could pass for a reading, and the reader's next packet comes through.
+TEST(PerifPacoteLeitura, EnxurradaDeBytesAleatoriosNaoViraLeitura) {
+    PacoteLeitura corte;
+    corte.definirInicio("\x02");
+    corte.definirFim("\r");
+    QRandomGenerator aleatorio(20261215);
+    QByteArray chegada(4096, '\0');
+    qsizetype entregues = 0;
+    for (int i = 0; i < 16 * 256; ++i) {
+        aleatorio.fillRange(reinterpret_cast<quint32*>(chegada.data()), chegada.size() / 4);
+        const QByteArrayList lidas = corte.alimentar(chegada);
+        ASSERT_LE(lidas.size(), 1);
+        for (const QByteArray& lida : lidas)
+            ASSERT_TRUE(PacoteLeitura::ehRuido(lida)) << lida.toHex().toStdString();
+        entregues += lidas.size();
+    }
+    EXPECT_GT(entregues, 0); // the station gets to say what went wrong
+    EXPECT_EQ(corte.alimentar("\x02" "105350012345678\r"), QByteArrayList{"105350012345678"});
+    // Sixteen megabytes of NUL bytes: one refusable reading per arrival at most, then a good read.
+    for (int i = 0; i < 16 * 256; ++i)
+        ASSERT_LE(corte.alimentar(QByteArray(4096, '\0')).size(), 1);
+    EXPECT_EQ(corte.alimentar("\x02" "105350087654321\r"), QByteArrayList{"105350087654321"});
 }

@@ -1,12 +1,14 @@
 // Confirm in a shown station window against the test database: the checks before any write, the
 // registration row and its anomaly history, failures inside the transaction, the report to the
 // service simulator and two stations (two processes) confirming at the same moment.
+#include "module/erro.h"
 #include "module/nome_estacao.h"
 #include "module/nulavel.h"
 #include "peripherals/leitores_estacao.h"
 #include "station/caixa_marcavel.h"
 #include "tests/station/cenario_abate.h"
 #include "tests/station/janela_estacao.h"
+#include "tests/support/ponte_tcp.h"
 #include "tools/simulador/simulador_em_segundo_plano.h"
 
 #include <QApplication>
@@ -325,7 +327,9 @@ TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado)
     EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), s(u"2"));
     EXPECT_EQ(janela->vDIAOld, kBrinco1001);
 
-    // The button and the confirm barcode do the same.
+    // The button and the confirm barcode do the same. A badge is used once on the date: the one set by
+    // hand above stays with the first animal.
+    janela->RegistroAbate.numeroCracha = QVariant();
     le(s(u"0105350087654321"));
     janela->RegistroAbate.especie.idEspecieGado = 2;
     ASSERT_TRUE(janela->btnConfirma->isEnabled());
@@ -459,6 +463,86 @@ TEST_F(ConfirmaJanela, SequenciaDoDocumentoJaRegistradoNuncaCortada)
         EXPECT_EQ(mensagem(), s(u"Atenção! Brinco já registrado na sequência ") + s(c.mostrada));
         EXPECT_EQ(corMensagem(), vermelha);
         EXPECT_EQ(registros(), 1);
+    }
+}
+
+// Another writer that does not take turns (a program of its own, a station of an older version)
+// commits a row between this station's checks and its insert. The unique index refuses the insert and
+// the operator is told as the checks tell it; a sequence taken meanwhile is simply computed again. The
+// other writer is a trigger that commits its row once, through a session of its own, just before the
+// station's row is written; it also checks that the station holds its turn on the numbering. The
+// identification label makes the badge the sequence.
+TEST_F(ConfirmaJanela, IndiceUnicoRecusaComAMensagemDaVerificacao)
+{
+    struct Caso {
+        const char* nome;
+        const char16_t* sequencia; // of the other writer's row, from the station's row NEW
+        const char16_t* documento;
+        const char16_t* cracha;
+        const char16_t* mensagem;
+        qint64 registrosDaEstacao;
+        const char16_t* sequencias; // of the date, once confirmed
+    };
+    const QString hoje = QDate::currentDate().toString(s(u"dd/MM/yyyy"));
+    const Caso casos[] = {
+        {"sequencia", u"NEW.sequencia_abate", u"NULL", u"'X'", u"CONFIRMADO!", 1, u"1,2"},
+        {"documento", u"NEW.sequencia_abate + 100", u"NEW.id_dia", u"'X'", u"Atenção! Brinco já registrado na sequência 101", 0, u"101"},
+        {"cracha", u"NEW.sequencia_abate + 100", u"NULL", u"NEW.cracha", u"Crachá já lido nesta data de abate ({data}) !", 0, u"101"},
+    };
+    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
+                      u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
+                      u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1);"
+                      u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+                      u"VALUES ('%1', 1, '1')")
+                    .arg(kEstacao));
+    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
+                 u"id_layout_etq_identifica_abate = 1"));
+    QTemporaryDir pasta;
+    janela->Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.admin(s(uR"SQL(
+DELETE FROM korim_pec.registro_abate;
+DROP TRIGGER IF EXISTS outra_estacao ON korim_pec.registro_abate;
+CREATE OR REPLACE FUNCTION korim_pec.outra_estacao() RETURNS trigger
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $$
+BEGIN
+  -- The station computed its sequence holding its turn on the date's numbering (one scope here).
+  IF NEW.numero_brinco IS DISTINCT FROM 'OUTRA' AND NOT EXISTS (
+       SELECT 1 FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory' AND objsubid = 2 AND granted
+          AND classid = to_char(NEW.data_abate, 'YYYYMMDD')::int AND objid = 0) THEN
+    RAISE EXCEPTION 'registro sem a vez na numeração';
+  END IF;
+  IF NEW.numero_brinco IS DISTINCT FROM 'OUTRA' AND NOT EXISTS (
+       SELECT 1 FROM korim_pec.registro_abate WHERE numero_brinco = 'OUTRA') THEN
+    PERFORM dblink_exec(
+      format('dbname=%s user=%s port=%s host=%s', quote_literal(current_database()), quote_literal(current_user),
+             current_setting('port'), quote_literal(split_part(current_setting('unix_socket_directories'), ',', 1))),
+      format('INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, '
+             'sequencia_abate, numero_brinco, id_dia, cracha) VALUES (nextval(''korim_pec.sq_registro_abate''), '
+             '%L, %s, %s, %s, ''OUTRA'', %s, %L)',
+             NEW.data_abate, NEW.codigo_empresa, NEW.id_lote_abate, %1, COALESCE((%2)::text, 'NULL'), %3));
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER outra_estacao BEFORE INSERT ON korim_pec.registro_abate
+  FOR EACH ROW EXECUTE FUNCTION korim_pec.outra_estacao();
+)SQL")
+                        .arg(s(c.sequencia), s(c.documento), s(c.cracha)));
+        janela->executaEstado(atalho::brinco);
+        le(kBrinco1001);
+        confirma();
+        EXPECT_EQ(mensagem(), s(c.mensagem).replace(s(u"{data}"), hoje)) << tecnica().toStdString();
+        EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE numero_brinco = 'OUTRA'")), 1);
+        EXPECT_EQ(registros() - 1, c.registrosDaEstacao);
+        EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
+                                     u"FROM korim_pec.registro_abate"))
+                      .toString(),
+                  s(c.sequencias));
+        if (c.registrosDaEstacao == 0) {
+            EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
+            EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: ")));
+        }
     }
 }
 
@@ -634,6 +718,53 @@ TEST_F(ConfirmaJanela, ServidorQueCaiNaTransacaoNaoRegistra)
     EXPECT_GT(tecnica().size(), 20) << tecnica().toStdString();
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001);
     EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+
+    // The next confirm runs on a new session, its kept statements prepared again inside the new
+    // transaction, and registers the animal.
+    banco.admin(s(u"DROP TRIGGER derruba ON korim_pec.registro_abate"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_TRUE(dialogos.pedidos().isEmpty());
+}
+
+// The server goes away mid-shift and comes back: meanwhile every read says so on one line, no dialog
+// per read, the cause on the technical line; once it is back the next read and confirm work without
+// restarting the station.
+TEST_F(ConfirmaJanela, ServidorQueSomeEVoltaNaoParaALinha)
+{
+    teste::PonteTcp ponte;
+    db = std::make_unique<TGlobal_Library>();
+    db->configurar(ConfiguracaoConexao::interpretar(ponte.configuracaoPorAqui(banco.textoConfiguracao())));
+    db->abrir();
+    abreNoLote();
+
+    le(kBrinco1001);
+    ASSERT_EQ(mensagem(), s(u"Brinco OK"));
+    ponte.derrubar();
+    tecla(Qt::Key_F12);
+    EXPECT_EQ(mensagem(), mensagemBancoIndisponivel());
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
+    janela->executaEstado(atalho::brinco);
+    for (int leitura = 0; leitura < 3; ++leitura) {
+        SCOPED_TRACE(leitura);
+        le(kBrinco1001);
+        EXPECT_EQ(mensagem(), mensagemBancoIndisponivel());
+        EXPECT_EQ(corMensagem(), vermelha);
+        EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: ")) && tecnica().size() > 20) << tecnica().toStdString();
+    }
+    EXPECT_TRUE(dialogos.pedidos().isEmpty()) << "no dialog while the server is away: "
+                                              << dialogos.textosMostrados().join(u'|').toStdString();
+
+    ponte.restabelecer();
+    le(kBrinco1001);
+    EXPECT_EQ(mensagem(), s(u"Brinco OK"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_TRUE(dialogos.pedidos().isEmpty());
+    fecha();
+    db.reset();
 }
 
 namespace {
@@ -875,25 +1006,59 @@ TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez)
     const QJsonObject recusada = confirmou(a.confirmacoes.last()) ? b.confirmacoes.last() : a.confirmacoes.last();
     EXPECT_TRUE(recusada.value(s(u"tecnica")).toString().startsWith(s(u"Mensagem Técnica: ")))
         << QJsonDocument(recusada).toJson().constData();
+    // The later station sees the earlier one's registration: told so, never the driver's text.
+    EXPECT_EQ(recusada.value(s(u"mensagem")).toString(), s(u"Atenção! Brinco já registrado na sequência 001"))
+        << QJsonDocument(recusada).toJson().constData();
 }
 
-// Different animals at two stations at the same moment: never the same slaughter sequence; a station
-// that lost the race is told so and its next confirm takes the next sequence, so nothing is lost.
+// Different animals at two stations at the same moment: the stations take turns on the numbering, so
+// both register on their first confirm, never with the same slaughter sequence.
 TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas)
 {
-    Estacao a = inicia({kBrinco1001}, true);
-    Estacao b = inicia({s(u"0105350087654321")}, true);
+    Estacao a = inicia({kBrinco1001}, false);
+    Estacao b = inicia({s(u"0105350087654321")}, false);
     largada(a, b);
     termina(a);
     termina(b);
-    EXPECT_TRUE(confirmou(a.confirmacoes.last())) << QJsonDocument(QJsonArray{a.confirmacoes.last()}).toJson().constData();
-    EXPECT_TRUE(confirmou(b.confirmacoes.last())) << QJsonDocument(QJsonArray{b.confirmacoes.last()}).toJson().constData();
+    EXPECT_EQ(a.confirmacoes.size() + b.confirmacoes.size(), 2);
+    EXPECT_TRUE(confirmou(a.confirmacoes.first())) << QJsonDocument(QJsonArray{a.confirmacoes.first()}).toJson().constData();
+    EXPECT_TRUE(confirmou(b.confirmacoes.first())) << QJsonDocument(QJsonArray{b.confirmacoes.first()}).toJson().constData();
     EXPECT_EQ(registros(), 2);
     EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
                                  u"FROM korim_pec.registro_abate"))
                   .toString(),
               s(u"1,2"));
-    // The stations did meet: one of them was refused first.
-    EXPECT_EQ(a.confirmacoes.size() + b.confirmacoes.size(), 3);
-    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2) << "the refused station never reached the service";
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2);
+}
+
+// The service's answer holds NUL (escaped in the JSON, or raw): the registration it accepted is
+// committed and its integration log entry is written all the same.
+TEST_F(ConfirmaComServico, RespostaComNULNaoDesfazORegistroNemPerdeOLog)
+{
+    const struct {
+        const char* nome;
+        QString brinco;
+        QByteArray corpo;
+    } casos[] = {
+        {"NUL escapado", kBrinco1001, QByteArray(R"({"msg":"recebido\u0000","success":true})")},
+        {"NUL cru", s(u"0105350087654321"), QByteArray("{\"msg\":\"rece") + '\0' + "bido\",\"success\":true}"},
+    };
+    abreNoLote();
+    qsizetype registrados = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        simulador::Comportamento resposta;
+        resposta.corpo = c.corpo;
+        sim->configurar(s(u"EnviaCorrelacionamentoAbate"), resposta);
+        const qsizetype entradasAntes = situacoesLog().size();
+        le(c.brinco);
+        janela->RegistroAbate.especie.idEspecieGado = 1;
+        confirma();
+        EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+        EXPECT_EQ(registros(), ++registrados);
+        EXPECT_EQ(situacoesLog().size(), entradasAntes + 1);
+        EXPECT_EQ(situacoesLog().value(entradasAntes), s(u"Executada"));
+    }
+    EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE mensagem_retorno LIKE '%' || chr(65533) || '%'")), 2);
+    EXPECT_TRUE(dialogos.pedidos().isEmpty()) << dialogos.textosMostrados().join(u'|').toStdString();
 }

@@ -4,8 +4,11 @@
 // "900000" and writes what the window shows as one JSON line per confirm.
 //
 //   korim_estacao_confirma SETTINGS_FILE START_FILE [--repete] READ...
+//   korim_estacao_confirma SETTINGS_FILE START_FILE --turno EAR_TAG...
 //
-// With --repete a confirm that did not register the animal is tried once more. Exit status 0 when the
+// With --repete a confirm that did not register the animal is tried once more. With --turno each
+// ear tag is one animal of a shift: read, confirmed once, and its line also carries the ear tag and
+// the milliseconds the confirm took. Exit status 0 when the
 // window could be driven (whatever the confirm said), 2 for bad arguments or a failed connection.
 #include "framework/dialogos_roteirizados.h"
 #include "module/configuracao_conexao.h"
@@ -18,6 +21,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,14 +34,13 @@ using namespace korim;
 
 namespace {
 
-void escreve(const TF_PontoControleRastreabilidade1& janela)
+void escreve(const TF_PontoControleRastreabilidade1& janela, QJsonObject linha = {})
 {
     const TRegistroAbate& r = janela.RegistroAbate;
-    QJsonObject linha{
-        {QStringLiteral("mensagem"), janela.lblMensagem->text()},
-        {QStringLiteral("tecnica"), janela.lblMensagemTecnica->text()},
-        {QStringLiteral("sequencia"), ehNulo(r.sequenciaAbate) ? QJsonValue() : QJsonValue(comoDouble(r.sequenciaAbate))},
-    };
+    linha.insert(QStringLiteral("mensagem"), janela.lblMensagem->text());
+    linha.insert(QStringLiteral("tecnica"), janela.lblMensagemTecnica->text());
+    linha.insert(QStringLiteral("sequencia"),
+                 ehNulo(r.sequenciaAbate) ? QJsonValue() : QJsonValue(comoDouble(r.sequenciaAbate)));
     std::fputs(QJsonDocument(linha).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -57,13 +60,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList argumentos = app.arguments().mid(1);
     if (argumentos.size() < 2) {
-        std::fputs("usage: korim_estacao_confirma SETTINGS_FILE START_FILE [--repete] READ...\n", stderr);
+        std::fputs("usage: korim_estacao_confirma SETTINGS_FILE START_FILE [--repete | --turno] READ...\n", stderr);
         return 2;
     }
     const QString configuracao = argumentos.takeFirst();
     const QString sinal = argumentos.takeFirst();
     const bool repete = !argumentos.isEmpty() && argumentos.first() == QStringLiteral("--repete");
     if (repete)
+        argumentos.removeFirst();
+    const bool turno = !argumentos.isEmpty() && argumentos.first() == QStringLiteral("--turno");
+    if (turno)
         argumentos.removeFirst();
 
     try {
@@ -79,8 +85,9 @@ int main(int argc, char** argv)
         janela.show();
         if (!QTest::qWaitForWindowExposed(&janela))
             throw Erro(QStringLiteral("the station window was not shown"));
-        for (const QString& leitura : argumentos)
-            emit janela.leitores().leituraCodigoBarras(leitura);
+        if (!turno)
+            for (const QString& leitura : argumentos)
+                emit janela.leitores().leituraCodigoBarras(leitura);
         std::fputs("PRONTA\n", stdout);
         std::fflush(stdout);
 
@@ -88,6 +95,18 @@ int main(int argc, char** argv)
         while (!QFile::exists(sinal) && !prazo.hasExpired())
             QTest::qWait(2);
 
+        if (turno) {
+            for (const QString& brinco : argumentos) {
+                emit janela.leitores().leituraCodigoBarras(brinco);
+                QElapsedTimer relogio;
+                relogio.start();
+                emit janela.leitores().leituraCodigoBarras(QStringLiteral("900000"));
+                const double ms = double(relogio.nsecsElapsed()) / 1e6;
+                escreve(janela, {{QStringLiteral("brinco"), brinco}, {QStringLiteral("ms"), ms}});
+            }
+            janela.close();
+            return 0;
+        }
         emit janela.leitores().leituraCodigoBarras(QStringLiteral("900000"));
         escreve(janela);
         if (repete && janela.lblMensagem->text() != QStringLiteral("CONFIRMADO!")) {

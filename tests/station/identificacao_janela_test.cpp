@@ -2,6 +2,7 @@
 #include "module/datas.h"
 #include "module/nulavel.h"
 #include "peripherals/leitores_estacao.h"
+#include "station/leitura_recusada.h"
 #include "tests/peripherals/pseudo_terminal.h"
 #include "tests/station/cenario_abate.h"
 #include "tests/station/janela_estacao.h"
@@ -11,9 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -561,4 +565,158 @@ TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco)
 
     fecha();
     EXPECT_TRUE(QFile::exists(trabalho.filePath(QStringLiteral("PORT.INI"))));
+}
+
+TEST(LeituraRecusada, SoOQueNenhumaLeituraPodeSer)
+{
+    const QString controle = QStringLiteral("Leitura inválida: caracteres de controle!");
+    const QString longa = QStringLiteral("Leitura inválida: mais de 64 caracteres!");
+    const struct {
+        const char* nome;
+        QString leitura;
+        QString motivo; // empty: the read goes on
+    } casos[] = {
+        {"brinco", QStringLiteral("105350012345678"), {}},
+        {"brancos e fim de linha nas pontas", QStringLiteral(" \t105350012345678\r\n"), {}},
+        {"texto de identificacao", QStringLiteral("SB-EX"), {}},
+        {"desclassificacao com acento", QStringLiteral("DMCONTUSÃO"), {}},
+        {"texto RFID de 40", QStringLiteral("0123456" "982000111111111" "ABCDEFGHIJKLMNOPQR"), {}},
+        {"BC com o maior brinco", QStringLiteral("BC") + QString(30, u'9'), {}},
+        {"no limite", QString(kTamanhoMaximoLeitura, u'7'), {}},
+        {"vazia", QString(), {}},
+        {"um alem do limite", QString(kTamanhoMaximoLeitura + 1, u'7'), longa},
+        {"longa com brancos so nas pontas", QStringLiteral("  ") + QString(kTamanhoMaximoLeitura, u'7') + QStringLiteral("  "), {}},
+        {"NUL no meio", QString::fromLatin1("10535\0" "0012345678", 16), controle},
+        {"NUL no fim", QString::fromLatin1("105350012345678\0", 16), controle},
+        {"ESC", QStringLiteral("1053\x1b" "50012345678"), controle},
+        {"tabulacao no meio", QStringLiteral("1053\t50012345678"), controle},
+        {"DEL", QStringLiteral("12\x7f" "34"), controle},
+        {"controle C1", QString::fromLatin1("12\x9b" "34"), controle},
+        {"hifen invisivel", QString::fromLatin1("12\xad" "34"), controle},
+        {"longa e com controle", QString(100, QChar(0)) + u'1', controle},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(motivoLeituraRecusada(c.leitura), c.motivo);
+    }
+}
+
+namespace {
+
+// The window's own session as the server sees it: its process id, and the last statement it ran.
+struct SessaoDaJanela {
+    qint64 pid = 0;
+    QString marca;
+};
+
+SessaoDaJanela marcaSessao(TGlobal_Library& db, const QString& marca)
+{
+    QSqlQuery q(db.DBXConnection());
+    SessaoDaJanela s;
+    if (q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
+        s.pid = q.value(0).toLongLong();
+    s.marca = QStringLiteral("SELECT '%1'").arg(marca);
+    q.exec(s.marca);
+    return s;
+}
+
+} // namespace
+
+// Reads no ear tag, badge, code or RFID tag can be: a red refusal, no statement, no dialog, nothing
+// of the animal changed; the next good read works.
+TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar)
+{
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
+                               "VALUES ('%1', 1, 1, 'T')")
+                    .arg(kEstacao));
+    abreNoLote();
+    ASSERT_TRUE(janela->leitorRFIDAtivo());
+    const SessaoDaJanela sessao = marcaSessao(*db, QStringLiteral("antes das leituras recusadas"));
+    ASSERT_GT(sessao.pid, 0);
+    const auto ultimaInstrucao = [&] {
+        return banco.adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid)).toString();
+    };
+    ASSERT_EQ(ultimaInstrucao(), sessao.marca);
+
+    const QString controle = QStringLiteral("Leitura inválida: caracteres de controle!");
+    const QString longa = QStringLiteral("Leitura inválida: mais de 64 caracteres!");
+    const QString brincoAntes = brinco();
+    const QString rfidAntes = janela->edtIdentificadorRFID->text();
+    const struct {
+        const char* nome;
+        std::function<void()> entrega;
+        QString mensagem;
+    } casos[] = {
+        {"brinco com NUL", [&] { le(QString::fromLatin1("10535\0" "0012345678", 16)); }, controle},
+        {"BC com NUL", [&] { le(QString::fromLatin1("BC10535\0" "0012345678", 18)); }, controle},
+        {"brinco com ESC", [&] { le(QStringLiteral("1053\x1b" "50012345678")); }, controle},
+        {"brinco longo demais", [&] { le(QString(65, u'9')); }, longa},
+        {"RFID com NUL", [&] { leRFID(QString::fromLatin1("0123456" "98200011111\0" "111" "ABCDEFGHIJKLMNOPQR", 40)); }, controle},
+        {"RFID longo demais", [&] { leRFID(QString(100, u'A')); }, longa},
+        // What the keyboard-emulating reader collected, handed on at its Enter.
+        {"leitor de teclado com controle", [&] { janela->TrataLeitura(QStringLiteral("1053\x01" "50012345678")); }, controle},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.entrega();
+        EXPECT_EQ(mensagem(), c.mensagem);
+        EXPECT_EQ(corMensagem(), vermelha);
+        EXPECT_EQ(brinco(), brincoAntes);
+        EXPECT_FALSE(leuBrinco());
+        EXPECT_EQ(janela->edtIdentificadorRFID->text(), rfidAntes);
+        EXPECT_FALSE(janela->operacaoTela.erroLeituraRFID);
+    }
+    EXPECT_EQ(ultimaInstrucao(), sessao.marca);
+    EXPECT_TRUE(dialogos.pedidos().isEmpty()) << dialogos.textosMostrados().join(u'|').toStdString();
+
+    le(QStringLiteral("105350012345678"));
+    EXPECT_TRUE(leuBrinco());
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
+}
+
+// Random bytes and NUL bytes pouring out of reader 1: drained without a statement or a dialog, and
+// the reader's next packet is an ear tag again.
+TEST_F(IdentificacaoJanela, EnxurradaNoLeitorSerialSemConsultaNemDialogo)
+{
+    ParPseudoTerminal leitor;
+    ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor, "
+                               "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
+                               "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
+                               "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
+                    .arg(kEstacao, leitor.leitor()));
+    abreNoLote();
+    ASSERT_TRUE(janela->leitores().ComPort().aberta());
+    const SessaoDaJanela sessao = marcaSessao(*db, QStringLiteral("antes da enxurrada"));
+    ASSERT_GT(sessao.pid, 0);
+
+    qint64 recebidos = 0;
+    QObject::connect(&janela->leitores().ComPort(), &PortaSerial::dadosRecebidos, janela.get(),
+                     [&](const QByteArray& dados) { recebidos += dados.size(); });
+    qint64 escritos = 0;
+    // In pieces the window drains as they come: one write of it all would wait on a full terminal.
+    const auto escreve = [&](const QByteArray& pedaco) {
+        leitor.escrever(pedaco);
+        escritos += pedaco.size();
+        return esperarAte([&] { return recebidos == escritos; }, 10000);
+    };
+    QRandomGenerator aleatorio(1512);
+    QByteArray pedaco(4096, '\0');
+    for (int i = 0; i < 256; ++i) {
+        aleatorio.fillRange(reinterpret_cast<quint32*>(pedaco.data()), pedaco.size() / 4);
+        ASSERT_TRUE(escreve(pedaco)) << "random piece " << i;
+    }
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(escreve(QByteArray(4096, '\0'))) << "NUL piece " << i;
+
+    EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid)).toString(),
+              sessao.marca);
+    EXPECT_TRUE(dialogos.pedidos().isEmpty()) << dialogos.textosMostrados().join(u'\n').toStdString();
+    EXPECT_FALSE(leuBrinco());
+    EXPECT_TRUE(mensagem().isEmpty() || corMensagem() == vermelha) << mensagem().toStdString();
+
+    ASSERT_TRUE(escreve("\x02" "0105350087654321" "\r"));
+    ASSERT_TRUE(esperarAte([&] { return leuBrinco(); }, 5000));
+    EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
 }

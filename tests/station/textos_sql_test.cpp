@@ -3,6 +3,10 @@
 #include "station/consultas_identificacao.h"
 #include "station/registro_abate_banco.h"
 #include "station/sql_estacao.h"
+#include "module/consulta.h"
+#include "module/global_library.h"
+#include "tests/station/cenario_abate.h"
+#include "tests/support/banco_teste.h"
 
 #include "tests/station/impressao_qt.h"
 
@@ -149,4 +153,112 @@ TEST(TextosOracle, IdentificacaoSoDifereNosPedacosDeServidor)
         EXPECT_EQ(sql(oracle), sql(postgres));
     EXPECT_TRUE(ConsultasIdentificacao::sqlDesclassificacao(oracle).contains(
         QStringLiteral("SUBSTR(WM_CONCAT(A.DESCRICAO) OVER (), 1, 100) DESCRICAO")));
+}
+
+TEST(TextosOracle, TravaDaNumeracao)
+{
+    EXPECT_EQ(oracle.travaNumeracao(),
+              QStringLiteral("DECLARE\n"
+                             "  V_RESULTADO INTEGER;\n"
+                             "BEGIN\n"
+                             "  V_RESULTADO := DBMS_LOCK.REQUEST(\n"
+                             "    DBMS_UTILITY.GET_HASH_VALUE('KORIM_PEC.SEQUENCIA_ABATE/' || :CHAVE_DATA || '/' || :ESCOPO, 1, 1073741823),\n"
+                             "    DBMS_LOCK.X_MODE, DBMS_LOCK.MAXWAIT, TRUE);\n"
+                             "  IF V_RESULTADO NOT IN (0, 4) THEN\n"
+                             "    RAISE_APPLICATION_ERROR(-20001, 'DBMS_LOCK.REQUEST: ' || V_RESULTADO);\n"
+                             "  END IF;\n"
+                             "END;"));
+}
+
+// The driver's text of a refused insert names the index on both servers.
+TEST(ViolacaoUnica, IndiceNomeadoNoTextoDoServidor)
+{
+    const struct {
+        const char* texto;
+        ViolacaoUnica violacao;
+    } casos[] = {
+        {"ERROR:  duplicate key value violates unique constraint \"registro_abate_sequencia\"\n"
+         "DETAIL:  Key (data_abate, empresa_sequencia, sequencia_abate)=(2026-12-15, 0, 1) already exists.",
+         ViolacaoUnica::sequencia},
+        {"ERRO:  duplicar valor da chave viola a restrição de unicidade \"registro_abate_dia_data\"", ViolacaoUnica::documento},
+        {"ERROR:  duplicate key value violates unique constraint \"registro_abate_cracha\"", ViolacaoUnica::cracha},
+        {"ORA-00001: unique constraint (KORIM_PEC.REGISTRO_ABATE_SEQUENCIA) violated", ViolacaoUnica::sequencia},
+        {"ORA-00001: unique constraint (KORIM_PEC.REGISTRO_ABATE_DIA_DATA) violated", ViolacaoUnica::documento},
+        {"ERROR:  duplicate key value violates unique constraint \"registro_abate_pkey\"", ViolacaoUnica::nenhuma},
+        {"ERROR:  insert or update on table \"registro_abate\" violates foreign key constraint \"registro_abate_id_lote_abate_fkey\"",
+         ViolacaoUnica::nenhuma},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(RegistroAbateBanco::violacaoUnica(QString::fromUtf8(c.texto)), c.violacao) << c.texto;
+}
+
+namespace {
+
+class NumeracaoNoBanco : public teste::TesteComBanco {
+protected:
+    // Advisory locks of the numbering scope held by any session.
+    int travas(const QDate& data, int escopo) const
+    {
+        return banco
+            .adminValor(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 "
+                                       "AND classid = %1 AND objid = %2 AND granted")
+                            .arg(RegistroAbateBanco::chaveData(data))
+                            .arg(escopo))
+            .toInt();
+    }
+    bool outraSessaoObtem(const QDate& data, int escopo) const
+    {
+        return banco
+            .adminValor(QStringLiteral("SELECT pg_try_advisory_xact_lock(%1, %2)").arg(RegistroAbateBanco::chaveData(data)).arg(escopo))
+            .toBool();
+    }
+};
+
+} // namespace
+
+// The numbering scope stays locked from the confirm's lock to the end of its transaction, for that
+// date and scope only.
+TEST_F(NumeracaoNoBanco, EscopoPresoAteOFimDaTransacao)
+{
+    const QDate data(2026, 12, 15);
+    RegistroAbateBanco registro(db->DBXConnection(), db->dialeto());
+    for (const bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma);
+        Transacao t(db->DBXConnection());
+        registro.travaNumeracao(data, 3);
+        EXPECT_EQ(travas(data, 3), 1);
+        EXPECT_FALSE(outraSessaoObtem(data, 3));
+        EXPECT_TRUE(outraSessaoObtem(data, 0)) << "another scope of the date";
+        EXPECT_TRUE(outraSessaoObtem(data.addDays(1), 3)) << "the scope on another date";
+        if (confirma)
+            t.confirmar();
+        else
+            t.desfazer();
+        EXPECT_EQ(travas(data, 3), 0);
+        EXPECT_TRUE(outraSessaoObtem(data, 3));
+    }
+}
+
+// A badge is used once per date and numbering scope; the same badge on another date is another.
+TEST_F(NumeracaoNoBanco, CrachaUmaVezPorData)
+{
+    teste::criaCenarioAbate(banco);
+    const auto insere = [this](int id, const QString& data, int sequencia, const QString& cracha) {
+        banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                                   "id_lote_abate, sequencia_abate, cracha) VALUES (%1, %2, 1, 1, %3, %4)")
+                        .arg(id)
+                        .arg(data)
+                        .arg(sequencia)
+                        .arg(cracha));
+    };
+    insere(1, QStringLiteral("CURRENT_DATE"), 1, QStringLiteral("'000123'"));
+    insere(2, QStringLiteral("CURRENT_DATE - 1"), 1, QStringLiteral("'000123'"));
+    insere(3, QStringLiteral("CURRENT_DATE"), 2, QStringLiteral("NULL"));
+    insere(4, QStringLiteral("CURRENT_DATE"), 3, QStringLiteral("NULL"));
+    try {
+        insere(5, QStringLiteral("CURRENT_DATE"), 4, QStringLiteral("'000123'"));
+        ADD_FAILURE() << "the same badge twice on the date";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(RegistroAbateBanco::violacaoUnica(QString::fromUtf8(e.what())), ViolacaoUnica::cracha) << e.what();
+    }
 }
