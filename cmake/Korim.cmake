@@ -1,3 +1,10 @@
+# KORIM_SANITIZE: every target of the directory that includes this file (and below) is built and
+# linked with AddressSanitizer and UndefinedBehaviorSanitizer.
+if(KORIM_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
+endif()
+
 # korim_subsystem(<target> SOURCES ... LINKS ...)
 # One position-independent static library per subsystem; includes are given from the project root
 # (#include "module/dialeto.h"), never whole folders.
