@@ -32,7 +32,8 @@ QString lotes(const Dialeto& d, Forma forma)
                              "                   AND RA.DATA_ABATE = :DATA_ABATE)");
 
     QString s = QStringLiteral("SELECT /*PRG #8445*/ X.*,\n"
-                               "       NVL(DR.SIGLA, X.SIGLA_DESTINO) SIGLA_DESTINO_REBAIXADA\n");
+                               "       NVL(DR.SIGLA, X.SIGLA_DESTINO) SIGLA_DESTINO_REBAIXADA,\n"
+                               "       DR.ID_DESTINO_ABATE ID_DESTINO_ABATE_REBAIXADO\n");
     if (forma == Forma::escala)
         s += QStringLiteral("     , (SELECT NVL(MAX(R.SEQUENCIA_ABATE), 0) + 1 FROM KORIM_PEC.REGISTRO_ABATE R\n"
                             "         WHERE R.DATA_ABATE = :DATA_ABATE\n"
@@ -67,15 +68,12 @@ QString lotes(const Dialeto& d, Forma forma)
     s += QStringLiteral("               DL.SIGLA SIGLA_DESTINO, DL.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA,\n"
                         "               DL.FORMA_CLASSIFICACAO_CRONOLOGIA, DL.EXIGENCIA_CRONOLOGIA,\n"
                         "               DL.MES_MININO_CRONOLOGIA, DL.MES_MAXIMO_CRONOLOGIA, DL.MOTIVO_DESCLASS_CRONOLOGIA,\n"
-                        "               %1 ID_DESTINO_ABATE_REBAIXADO,\n"
                         "               CASE WHEN NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) = 0 THEN 0\n"
                         "                    ELSE NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) END IMPRIMIR_ETIQUETA_COURO\n"
                         "          FROM KORIM_PEC.LOTE_ABATE L\n"
                         "          JOIN KORIM_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
                         "          JOIN KORIM_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
-                        "          LEFT JOIN KORIM_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n")
-             .arg(d.funcao(QStringLiteral("KORIM_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA"),
-                           QStringLiteral("0, 0, L.ID_LOTE_ABATE")));
+                        "          LEFT JOIN KORIM_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n");
     if (forma == Forma::pesquisa)
         s += QStringLiteral("          LEFT JOIN KORIM_VEN.ENTIDADE EA ON EA.ID_ENTIDADE = O.ID_ENTIDADE_ACESSOR\n"
                             "          LEFT JOIN KORIM_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL\n");
@@ -84,7 +82,11 @@ QString lotes(const Dialeto& d, Forma forma)
     else
         s += QStringLiteral("         WHERE L.DATA = :DATA_ABATE\n"
                             "           AND O.CODIGO_EMPRESA = :EMPRESA) X\n");
-    s += QStringLiteral("  LEFT JOIN KORIM_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = X.ID_DESTINO_ABATE_REBAIXADO\n");
+    // The downgrade is costly: named once, in the join, it runs once per lot (the downgraded
+    // destination always exists, so its key stands for the function's answer).
+    s += QStringLiteral("  LEFT JOIN KORIM_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = %1\n")
+             .arg(d.funcao(QStringLiteral("KORIM_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA"),
+                           QStringLiteral("0, 0, X.ID_LOTE_ABATE")));
     // Lots of the same schedule position keep one order, so their ranges do not overlap.
     s += QStringLiteral(" ORDER BY X.SEQUENCIA_LOTE, %1, X.ID_LOTE_ABATE")
              .arg(forma == Forma::pesquisa ? QStringLiteral("X.NUMERO_LOTE") : QStringLiteral("X.ID_LOTE_ABATE"));
@@ -131,6 +133,7 @@ QString sequenciaGerada()
         "  LEFT JOIN KORIM_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE\n"
         " WHERE R.DATA_ABATE = :data_abate\n"
         "   AND R.CODIGO_EMPRESA = :codigo_empresa\n"
+        "   AND R.ID_REGISTRO_ABATE > :apos\n"
         " ORDER BY R.ID_REGISTRO_ABATE DESC");
 }
 

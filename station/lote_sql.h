@@ -21,7 +21,8 @@ QString loteAbate(const Dialeto& d);
 QString seqLote();
 // The highest sequence of the date (binds DATA, CODIGO_EMPRESA; 0 means every company).
 QString seqGlobal();
-// Registrations of the date and company, newest first (binds data_abate, codigo_empresa).
+// Registrations of the date and company after a given one, newest first (binds data_abate,
+// codigo_empresa, apos; 0 gives the whole day).
 QString sequenciaGerada();
 // The company's parameter row with its two label layouts (binds EMPRESA).
 QString parametrosEstacao();

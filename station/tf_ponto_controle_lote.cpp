@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QSqlQuery>
 #include <QStandardItemModel>
+#include <algorithm>
 
 namespace korim {
 
@@ -235,25 +236,52 @@ void TF_PontoControleRastreabilidade1::CalculaSequencia()
     lblDescricaoSeqAbate->setText(QString::number(sequencia));
 }
 
+// The board keeps what it has shown: on the same date and company only the registrations newer than
+// its top rows are read and put in place, so a confirm late in the day costs a few rows, not the
+// whole day. The top rows are read again because another station's registration may commit after a
+// newer one.
 void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas()
 {
     if (pnlSequenciaGerada->isHidden())
         return;
+    constexpr int margem = 20;
+    QStandardItemModel* m = modeloSequenciaGerada_;
+    const QDate data = dataAbate();
+    const qint32 empresa = qint32(comoInteiro(Parametros.defaultCompany));
+    const bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == data
+                          && m->property("empresa").toInt() == empresa;
+    if (!mesmoDia)
+        m->removeRows(0, m->rowCount());
+    auto idDaLinha = [m](int linha) { return m->item(linha, 0)->data(Qt::UserRole).toLongLong(); };
+    const int revistas = std::min(m->rowCount(), margem);
+    const qint64 apos = revistas > 0 ? idDaLinha(revistas - 1) : 0;
+
     Consulta& q = Q_SequenciaGerada;
     prepara(q, sql::sequenciaGerada());
-    q.vincular(QStringLiteral("data_abate"), dataSql(dataAbate()));
-    q.vincular(QStringLiteral("codigo_empresa"), QVariant(qint32(comoInteiro(Parametros.defaultCompany))));
+    q.vincular(QStringLiteral("data_abate"), dataSql(data));
+    q.vincular(QStringLiteral("codigo_empresa"), QVariant(empresa));
+    q.vincular(QStringLiteral("apos"), QVariant(apos));
     q.executar();
-    modeloSequenciaGerada_->removeRows(0, modeloSequenciaGerada_->rowCount());
     static const char16_t* const colunas[] = {u"SEQUENCIA_ABATE", u"NUMERO_LOTE", u"NUMERO_BRINCO",
                                              u"SIGLA", u"IDADE_DESCRICAO", u"SEXO"};
+    // Rows come newest first; `linha` walks down the board alongside them.
+    int linha = 0;
     while (q.proximo()) {
-        QList<QStandardItem*> linha;
+        const qint64 id = comoInteiro(q.valor(QStringLiteral("ID_REGISTRO_ABATE")));
+        while (linha < m->rowCount() && idDaLinha(linha) > id)
+            ++linha;
+        if (linha < m->rowCount() && idDaLinha(linha) == id)
+            continue;
+        QList<QStandardItem*> itens;
         for (const char16_t* c : colunas)
-            linha << new QStandardItem(textoNumero(q.valor(QString::fromUtf16(c))));
-        modeloSequenciaGerada_->appendRow(linha);
+            itens << new QStandardItem(textoNumero(q.valor(QString::fromUtf16(c))));
+        itens.front()->setData(id, Qt::UserRole);
+        m->insertRow(linha, itens);
     }
     q.fechar();
+    m->setProperty("data", data);
+    m->setProperty("empresa", empresa);
+    m->setProperty("carregado", true);
 }
 
 void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias()
@@ -261,6 +289,8 @@ void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias()
     if (igual(Parametros.exibi_quadro_sequencia_gerada, QVariant(1))) {
         pnlSequenciaGerada->setVisible(true);
         setFixedWidth(larguraSemQuadro_ + pnlSequenciaGerada->width());
+        // Shown again: read the whole day.
+        modeloSequenciaGerada_->setProperty("carregado", false);
         CarregaSequenciasGeradas();
     } else {
         pnlSequenciaGerada->setVisible(false);

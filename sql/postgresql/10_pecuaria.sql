@@ -454,6 +454,8 @@ $$;
 -- The destination a lot is downgraded to: when a transit document or identification document of the
 -- lot (or the given one) carries a reason that disqualifies for the lot's destination, that
 -- destination's downgrade; else null.
+-- Each optional filter is its own guarded branch: a single "no filter or this one" condition makes
+-- the generic plan read every anomaly ever recorded instead of starting from the lot's documents.
 CREATE FUNCTION pkg_historico_anomalia_dia.retorna_proxima_procedencia(p_id_dia numeric, p_id_gta numeric,
                                                                         p_id_lote_abate numeric) RETURNS numeric
   LANGUAGE sql STABLE AS $$
@@ -470,18 +472,31 @@ CREATE FUNCTION pkg_historico_anomalia_dia.retorna_proxima_procedencia(p_id_dia 
     SELECT g.id_gta FROM lote JOIN korim_pec.gta g ON g.id_lote_abate = lote.id_lote_abate)
   SELECT lote.id_destino_rebaixamento FROM lote
    WHERE EXISTS (
+     SELECT 1 FROM gtas
+       JOIN korim_pec.historico_anomalia_gta h ON h.id_gta = gtas.id_gta
+       JOIN korim_pec.destino_abate_motivo dm ON dm.motivo_desclassificacao = h.motivo_desclassificacao
+      WHERE COALESCE(p_id_gta, 0) = 0
+        AND dm.id_destino_abate = lote.id_destino_abate AND dm.desclassifica = 1)
+      OR EXISTS (
      SELECT 1 FROM korim_pec.historico_anomalia_gta h
        JOIN korim_pec.destino_abate_motivo dm ON dm.motivo_desclassificacao = h.motivo_desclassificacao
-      WHERE dm.id_destino_abate = lote.id_destino_abate AND dm.desclassifica = 1
-        AND h.id_gta IN (SELECT id_gta FROM gtas)
-        AND (COALESCE(p_id_gta, 0) = 0 OR h.id_gta = p_id_gta))
+      WHERE COALESCE(p_id_gta, 0) <> 0 AND h.id_gta = p_id_gta
+        AND dm.id_destino_abate = lote.id_destino_abate AND dm.desclassifica = 1
+        AND h.id_gta IN (SELECT id_gta FROM gtas))
+      OR EXISTS (
+     SELECT 1 FROM gtas
+       JOIN korim_pec.dia dd ON dd.id_gta = gtas.id_gta
+       JOIN korim_pec.historico_anomalia_dia h ON h.id_dia = dd.id_dia
+       JOIN korim_pec.destino_abate_motivo dm ON dm.motivo_desclassificacao = h.motivo_desclassificacao
+      WHERE COALESCE(p_id_dia, 0) = 0
+        AND dm.id_destino_abate = lote.id_destino_abate AND dm.desclassifica = 1)
       OR EXISTS (
      SELECT 1 FROM korim_pec.historico_anomalia_dia h
        JOIN korim_pec.dia dd ON dd.id_dia = h.id_dia
        JOIN korim_pec.destino_abate_motivo dm ON dm.motivo_desclassificacao = h.motivo_desclassificacao
-      WHERE dm.id_destino_abate = lote.id_destino_abate AND dm.desclassifica = 1
-        AND dd.id_gta IN (SELECT id_gta FROM gtas)
-        AND (COALESCE(p_id_dia, 0) = 0 OR h.id_dia = p_id_dia));
+      WHERE COALESCE(p_id_dia, 0) <> 0 AND h.id_dia = p_id_dia
+        AND dm.id_destino_abate = lote.id_destino_abate AND dm.desclassifica = 1
+        AND dd.id_gta IN (SELECT id_gta FROM gtas));
 $$;
 
 -- The purchase order's producer invoices, as "number/series" joined by commas.

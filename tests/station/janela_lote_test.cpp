@@ -1,6 +1,8 @@
 #include "module/nome_estacao.h"
 #include "module/nulavel.h"
+#include "peripherals/leitores_estacao.h"
 #include "station/tf_ponto_controle_pesquisa_lote.h"
+#include "tests/station/cenario_abate.h"
 #include "tests/station/janela_estacao.h"
 
 #include <QAbstractItemModel>
@@ -8,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -250,6 +253,54 @@ TEST_F(LoteEstacao, QuadroDeSequenciasGeradas)
     janela->show();
     EXPECT_FALSE(janela->pnlSequenciaGerada->isVisible());
     EXPECT_EQ(janela->width(), 935);
+}
+
+// After a confirm the board shows what a full load of the day would, without rebuilding the rows it
+// already held: the new registrations go on top (also one written meanwhile by another station).
+TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado)
+{
+    criaCenarioAbate(banco);
+    banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET exibir_quadro_ponto1 = 1, utiliza_seq_escala_abate = 1 "
+                               "WHERE codigo_empresa = 1"));
+    registra(1, 1);
+    registra(2, 2, 2); // another company's, never on this board
+    abre();
+    ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    auto* m = qobject_cast<QStandardItemModel*>(janela->gridSequenciaGerada->model());
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->rowCount(), 1);
+    const QStandardItem* jaMostrado = m->item(0, 0);
+
+    registra(1, 40);
+    // Another station holds a registration number and commits after this confirm.
+    const qint64 tardio = banco.adminValor(QStringLiteral("SELECT nextval('korim_pec.sq_registro_abate')")).toLongLong();
+    janela->executaEstado(atalho::brinco);
+    emit janela->leitores().leituraCodigoBarras(QStringLiteral("105350012345678"));
+    janela->executaEstado(atalho::confirma);
+    ASSERT_EQ(mensagem(), QStringLiteral("CONFIRMADO!"));
+
+    auto linhas = [m] {
+        QStringList l;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                l << m->index(r, c).data().toString();
+        return l;
+    };
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->item(2, 0), jaMostrado) << "rows already on the board are kept";
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("40"));
+
+    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                               "id_lote_abate, sequencia_abate, numero_brinco) VALUES (%1, CURRENT_DATE, 1, 1, 60, 'B60')")
+                    .arg(tardio));
+    janela->CarregaSequenciasGeradas();
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("60"));
+    EXPECT_EQ(m->item(3, 0), jaMostrado);
+    const QStringList acrescentadas = linhas();
+
+    janela->AjustaQuadroSequencias(); // the full load of the window's show
+    EXPECT_EQ(linhas(), acrescentadas);
 }
 
 TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado)
