@@ -59,21 +59,40 @@ QString colunaModeloDaResolucao(const QString& resolucao) {
     return QString();
 }
 
-void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp) {
-    Consulta q(db.DBXConnection());
-    q.preparar(sql::setarDataUtilizacaoLayout(db.dialeto()));
+ConsultasEtiquetaZpl::ConsultasEtiquetaZpl(const QSqlDatabase& db)
+    : resolucao(db), layout(db), dados(db), dataUtilizacao(db) {}
+
+namespace {
+
+Consulta& preparada(Consulta& q, const QString& texto) {
+    if (q.sql() != texto)
+        q.preparar(texto);
+    return q;
+}
+
+void setarDataUtilizacao(TGlobal_Library& db, double idLayoutExp, Consulta& consulta) {
+    Consulta& q = preparada(consulta, sql::setarDataUtilizacaoLayout(db.dialeto()));
     q.vincular(QStringLiteral("id_layout_exp"), idLayoutExp);
     q.executar();
+    q.fechar();
+}
+
+} // namespace
+
+void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp) {
+    Consulta q(db.DBXConnection());
+    setarDataUtilizacao(db, idLayoutExp, q);
 }
 
 namespace {
 
-QString resolucaoDaEstacao(TGlobal_Library& db) {
-    Consulta q(db.DBXConnection());
-    q.preparar(sql::resolucaoImpressoraZebra(db.dialeto()));
+QString resolucaoDaEstacao(TGlobal_Library& db, Consulta& consulta) {
+    Consulta& q = preparada(consulta, sql::resolucaoImpressoraZebra(db.dialeto()));
     q.vincular(QStringLiteral("estacao"), NomeEstacao());
     q.executar();
-    return q.proximo() ? comoTexto(q.valor(0)) : QStringLiteral("1");
+    const QString resolucao = q.proximo() ? comoTexto(q.valor(0)) : QStringLiteral("1");
+    q.fechar();
+    return resolucao;
 }
 
 const QString& nomeDaResolucao(const QString& resolucao) {
@@ -82,17 +101,20 @@ const QString& nomeDaResolucao(const QString& resolucao) {
     return nomes[resolucao.toInt() - 1];
 }
 
-} // namespace
-
-bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta, double idLayoutExp) {
+bool imprimir(const TParametrosEtiquetaList& lista, TGlobal_Library& db, const QString& porta, double idLayoutExp,
+              ConsultasEtiquetaZpl& c) {
     const QString chave = textoChaveLayout(idLayoutExp);
-    const QString resolucao = resolucaoDaEstacao(db);
+    const QString resolucao = resolucaoDaEstacao(db, c.resolucao);
 
     QString comando;
     QString modelo;
     {
-        Consulta layout(db.DBXConnection());
-        layout.preparar(sql::layoutEtiquetaZpl());
+        Consulta& layout = preparada(c.layout, sql::layoutEtiquetaZpl());
+        // Closed on every way out, so that the kept statement holds no rows between labels.
+        struct Fecha {
+            Consulta& q;
+            ~Fecha() { q.fechar(); }
+        } fecha{layout};
         layout.vincular(QStringLiteral("ID_LAYOUT_EXP"), idLayoutExp);
         layout.executar();
         if (!layout.proximo())
@@ -113,11 +135,15 @@ bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta
     }
 
     // From here on the layout counts as used, whatever happens.
-    Consulta dados(db.DBXConnection());
+    Consulta& dados = c.dados;
     try {
-        dados.preparar(comando);
+        if (c.textoDados != comando) {
+            c.textoDados.clear();
+            dados.preparar(comando);
+            c.textoDados = comando;
+        }
         for (const QString& nome : parametrosDeclarados(comando)) {
-            const TParametrosEtiqueta* parametro = GetParam(nome);
+            const TParametrosEtiqueta* parametro = lista.GetParam(nome);
             if (parametro == nullptr)
                 throw Erro(QStringLiteral("Parâmetro (") + nome +
                            QStringLiteral(") informado no SQL do Layout de Etiqueta (") + chave +
@@ -136,20 +162,33 @@ bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta
         }
     } catch (...) {
         dados.fechar();
-        SetarDataUtilizacaoLayout(db, idLayoutExp);
+        setarDataUtilizacao(db, idLayoutExp, c.dataUtilizacao);
         throw;
     }
     dados.fechar();
-    SetarDataUtilizacaoLayout(db, idLayoutExp);
+    setarDataUtilizacao(db, idLayoutExp, c.dataUtilizacao);
     return true;
+}
+
+} // namespace
+
+bool TParametrosEtiquetaList::Imprimir(TGlobal_Library& db, const QString& porta, double idLayoutExp) {
+    ConsultasEtiquetaZpl consultas(db.DBXConnection());
+    return imprimir(*this, db, porta, idLayoutExp, consultas);
+}
+
+bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta,
+                         double idLayoutExp, ConsultasEtiquetaZpl& consultas) {
+    TParametrosEtiquetaList lista;
+    for (const TParametrosEtiqueta& p : query.parametros)
+        lista.Add(p);
+    return imprimir(lista, db, porta, idLayoutExp, consultas);
 }
 
 bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta,
                          double idLayoutExp) {
-    TParametrosEtiquetaList lista;
-    for (const TParametrosEtiqueta& p : query.parametros)
-        lista.Add(p);
-    return lista.Imprimir(db, porta, idLayoutExp);
+    ConsultasEtiquetaZpl consultas(db.DBXConnection());
+    return ImprimirEtiquetaZPL(db, query, porta, idLayoutExp, consultas);
 }
 
 } // namespace korim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/parametros_etiqueta.h"
+#include "module/consulta.h"
 
 #include <QString>
 
@@ -12,9 +13,22 @@ class TGlobal_Library;
 // Template (ZPL) label layouts: the layout's data statement is run with the caller's values and each
 // row fills the template of the station's printer resolution, sent to the port as one label.
 
+// The statements of template printing, for a caller that prints on every confirm: each is prepared
+// at its first use and kept, the layout's data statement prepared again only when its text changes.
+struct ConsultasEtiquetaZpl {
+    explicit ConsultasEtiquetaZpl(const QSqlDatabase& db);
+    Consulta resolucao;
+    Consulta layout;
+    Consulta dados;
+    Consulta dataUtilizacao;
+    QString textoDados; // what `dados` holds prepared
+};
+
 // Prints a template layout with the values of the command's parameters; true when every row was sent.
 bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta,
                          double idLayoutExp);
+bool ImprimirEtiquetaZPL(TGlobal_Library& db, const ComandoEtiqueta& query, const QString& porta,
+                         double idLayoutExp, ConsultasEtiquetaZpl& consultas);
 
 // Records that the layout was used.
 void SetarDataUtilizacaoLayout(TGlobal_Library& db, double idLayoutExp);

@@ -119,7 +119,8 @@ ComandoEtiqueta comandoEtiquetaAnimal(const QString& sql, const QVariant& idRegi
 
 EtiquetasAnimal::EtiquetasAnimal(TGlobal_Library& db, Dialogos& dialogos, TelaEtiquetas& tela)
     : db_(db), dialogos_(dialogos), tela_(tela), Q_UltimaEtiqueta(db.DBXConnection()),
-      Q_SegundaVia(db.DBXConnection()), Q_Campos(db.DBXConnection()) {}
+      Q_SegundaVia(db.DBXConnection()), Q_Campos(db.DBXConnection()), Q_ComandoLayout(db.DBXConnection()),
+      Q_Zpl(db.DBXConnection()) {}
 
 QString EtiquetasAnimal::textoOperacaoAbortada() {
     return QStringLiteral("Operação abortada");
@@ -167,9 +168,13 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
         throw AbortoSilencioso();
     }
     const QString chave = QString::number(comoInteiro(layout));
-    const QString comando =
-        comoTexto(BuscaValor(db_, QStringLiteral("KORIM_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
-                             QStringLiteral("ID_LAYOUT_EXP"), chave, QStringLiteral("ATIVO = 1")));
+    if (Q_ComandoLayout.sql().isEmpty())
+        Q_ComandoLayout.preparar(sql::buscaValor(QStringLiteral("KORIM_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
+                                                 QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1")));
+    Q_ComandoLayout.vincular(QStringLiteral("1"), chave);
+    Q_ComandoLayout.executar();
+    const QString comando = Q_ComandoLayout.proximo() ? comoTexto(Q_ComandoLayout.valor(0)) : QString();
+    Q_ComandoLayout.fechar();
     if (comando.trimmed().isEmpty()) {
         dialogos_.aviso(tela_.janela(), avisoSemSql(couro, chave), 15, false);
         throw AbortoSilencioso();
@@ -177,7 +182,7 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
 
     Q_SQL = comandoEtiquetaAnimal(comando, idRegistro, cracha, tela_.dataAbate(), parametros.defaultCompany);
     if (igual(novoLayout, 1))
-        ImprimirEtiquetaZPL(db_, Q_SQL, porta, comoDouble(layout));
+        ImprimirEtiquetaZPL(db_, Q_SQL, porta, comoDouble(layout), Q_Zpl);
     else
         ImprimirLayoutCampos(db_, Q_Campos, Q_SQL, porta, comoDouble(layout));
 }

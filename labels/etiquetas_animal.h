@@ -1,5 +1,6 @@
 #pragma once
 
+#include "labels/etiqueta_zpl.h"
 #include "labels/parametros_etiqueta.h"
 #include "module/consulta.h"
 
@@ -114,6 +115,8 @@ private:
     Consulta Q_UltimaEtiqueta;
     Consulta Q_SegundaVia;
     Consulta Q_Campos;
+    Consulta Q_ComandoLayout; // the layout's data statement text, read on every print
+    ConsultasEtiquetaZpl Q_Zpl;
     ComandoEtiqueta Q_SQL;
 };
 

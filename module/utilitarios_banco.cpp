@@ -1,9 +1,13 @@
 #include "module/utilitarios_banco.h"
 
 #include "module/consulta.h"
+#include "module/dialeto.h"
 #include "module/erro.h"
 #include "module/global_library.h"
 #include "module/nulavel.h"
+
+#include <QLocale>
+#include <QStringList>
 
 namespace korim {
 
@@ -79,6 +83,18 @@ QString insereClausulaIn(const QVariant& valor)
            + QStringLiteral("\nVALUES ( :CHAVE , :DADOS )");
 }
 
+QString insereNumerosClausulaIn(const Dialeto& d)
+{
+    if (d.ehOracle())
+        return QStringLiteral(
+            "INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , NUMERO )\n"
+            "SELECT :CHAVE , TO_NUMBER(REGEXP_SUBSTR(:DADOS, '[^,]+', 1, LEVEL), "
+            "'99999999999999999999D99999999999999999999', 'NLS_NUMERIC_CHARACTERS=''.,''')\n"
+            "FROM DUAL CONNECT BY REGEXP_SUBSTR(:DADOS, '[^,]+', 1, LEVEL) IS NOT NULL");
+    return QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , NUMERO )\n"
+                          "SELECT :CHAVE , CAST(N AS NUMERIC) FROM UNNEST(STRING_TO_ARRAY(:DADOS, ',')) N");
+}
+
 } // namespace sql
 
 QVariant BuscaValor(TGlobal_Library& db, const QString& tabela, const QString& colunas, const QString& colunaChave,
@@ -131,6 +147,41 @@ QDateTime DataServidor(TGlobal_Library& db)
     const QDateTime agora = q.proximo() ? q.valor(QStringLiteral("Data")).toDateTime() : QDateTime();
     q.fechar();
     return agora;
+}
+
+ClausulaIn::ClausulaIn(const QSqlDatabase& db, const Dialeto& dialeto)
+    : limpa_(db), insere_(db)
+{
+    limpa_.preparar(sql::limpaClausulaIn(dialeto));
+    insere_.preparar(sql::insereNumerosClausulaIn(dialeto));
+}
+
+void ClausulaIn::limpa(int chave)
+{
+    limpa_.vincular(QStringLiteral("Chave"), chave);
+    limpa_.executar();
+    limpa_.fechar();
+}
+
+void ClausulaIn::insereNumeros(int chave, const QList<QVariant>& valores)
+{
+    if (valores.isEmpty())
+        return;
+    QStringList numeros;
+    numeros.reserve(valores.size());
+    for (const QVariant& v : valores) {
+        // The per-value insert's number types; nulls and other types are refused as it refuses them.
+        const bool numero = !sql::insereClausulaIn(v).isEmpty() && v.typeId() != QMetaType::QString
+                            && v.typeId() != QMetaType::QByteArray && v.typeId() != QMetaType::QDate
+                            && v.typeId() != QMetaType::QDateTime;
+        if (!numero)
+            throw Erro(QStringLiteral("Tipo de dado inválido!"));
+        numeros << QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    insere_.vincular(QStringLiteral("CHAVE"), chave);
+    insere_.vincular(QStringLiteral("DADOS"), numeros.join(u','));
+    insere_.executar();
+    insere_.fechar();
 }
 
 void LimpaClausulaIn(TGlobal_Library& db, int chave)

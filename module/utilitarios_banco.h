@@ -1,6 +1,10 @@
 #pragma once
 
+#include "module/consulta.h"
+
 #include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 
@@ -20,6 +24,19 @@ QDateTime DataServidor(TGlobal_Library& db);
 void LimpaClausulaIn(TGlobal_Library& db, int chave);
 void InsereClausulaIn(TGlobal_Library& db, int chave, const QVariant& valor);
 
+// The IN-list work table on statements kept for the owner's life, for lists filled on every read.
+class ClausulaIn {
+public:
+    ClausulaIn(const QSqlDatabase& db, const Dialeto& dialeto);
+    void limpa(int chave);
+    // Every value in one statement (nothing runs for an empty list); numbers only.
+    void insereNumeros(int chave, const QList<QVariant>& valores);
+
+private:
+    Consulta limpa_;
+    Consulta insere_;
+};
+
 // Statement texts, so each dialect's form can be checked on its own.
 namespace sql {
 QString buscaValor(const QString& tabela, const QString& colunas, const QString& colunaChave, const QString& condicao);
@@ -30,6 +47,8 @@ QString dataServidor(const Dialeto& d);
 QString limpaClausulaIn(const Dialeto& d);
 // Empty when the value's type has no column.
 QString insereClausulaIn(const QVariant& valor);
+// Rows of :CHAVE, one per number of :DADOS (the numbers joined by commas, a dot for decimals).
+QString insereNumerosClausulaIn(const Dialeto& d);
 } // namespace sql
 
 } // namespace korim

@@ -118,7 +118,7 @@ QString ConsultasAtributos::sqlMotivoDesclassificacao(const Dialeto&)
 
 ConsultasAtributos::ConsultasAtributos(const QSqlDatabase& db, const Dialeto& d)
     : Q_Raca(db), Q_Tipificacao(db), Q_Qualidade(db), Q_Genero(db), Q_ValidaIdadeGenero(db), Q_LinhaAbate(db),
-      Q_Carimbo(db), Q_MotivoDesclassificacao(db)
+      Q_Carimbo(db), Q_MotivoDesclassificacao(db), clausulaIn(db, d)
 {
     Q_Raca.preparar(sqlRaca(d));
     Q_Tipificacao.preparar(sqlTipificacao(d));

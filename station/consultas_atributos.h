@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/consulta.h"
+#include "module/utilitarios_banco.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -25,6 +26,7 @@ public:
     Consulta Q_LinhaAbate;             // :id_raca
     Consulta Q_Carimbo;                // :id_lote_abate
     Consulta Q_MotivoDesclassificacao; // reasons offered for the manual disqualification
+    ClausulaIn clausulaIn;             // the genera admitted for the age bracket (key 10)
 
     void vinculaGeneros(const QVariant& idLoteAbate, const QString& sexo);
     void vinculaCarimbos(const QVariant& idLoteAbate);

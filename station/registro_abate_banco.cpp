@@ -87,11 +87,17 @@ QString RegistroAbateBanco::sqlTestaMetodo()
 }
 
 RegistroAbateBanco::RegistroAbateBanco(const QSqlDatabase& db, const Dialeto& d)
-    : Q_InsereRegistro(db), Q_AuxiliarUpd(db), Q_TravaNumeracao(db), db_(db), dialeto_(&d)
+    : Q_InsereRegistro(db), Q_AuxiliarUpd(db), Q_TravaNumeracao(db), db_(db), dialeto_(&d), Q_Existe(db),
+      Q_IdadeCadastrada(db), Q_ClassificacaoPesagem(db), Q_SexoGenero(db), Q_DocumentoRegistrado(db)
 {
     Q_InsereRegistro.preparar(sqlInsereRegistro(d));
     Q_AuxiliarUpd.preparar(sqlAuxiliarUpd(d));
     Q_TravaNumeracao.preparar(d.travaNumeracao());
+    Q_Existe.preparar(QStringLiteral("SELECT 1 FROM KORIM_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id_registro_abate"));
+    Q_IdadeCadastrada.preparar(sqlIdadeCadastrada(d));
+    Q_ClassificacaoPesagem.preparar(sqlClassificacaoPesagem(d));
+    Q_SexoGenero.preparar(sqlSexoGenero(d));
+    Q_DocumentoRegistrado.preparar(sqlDocumentoRegistrado(d));
 }
 
 void RegistroAbateBanco::travaNumeracao(const QDate& dataAbate, qint64 escopo)
@@ -183,8 +189,7 @@ void RegistroAbateBanco::gravaHistorico(const QVariant& idRegistroAbate, const s
 
 bool RegistroAbateBanco::existe(const QVariant& idRegistroAbate)
 {
-    Consulta q(db_);
-    q.preparar(QStringLiteral("SELECT 1 FROM KORIM_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id_registro_abate"));
+    Consulta& q = Q_Existe;
     q.vincular(QStringLiteral("id_registro_abate"), parametroFlutuante(idRegistroAbate));
     q.executar();
     return q.primeiro();
@@ -192,8 +197,7 @@ bool RegistroAbateBanco::existe(const QVariant& idRegistroAbate)
 
 bool RegistroAbateBanco::idadeCadastrada(const QString& codigoDigitado)
 {
-    Consulta q(db_);
-    q.preparar(sqlIdadeCadastrada(*dialeto_));
+    Consulta& q = Q_IdadeCadastrada;
     q.vincular(QStringLiteral("id_dade"), codigoDigitado);
     q.executar();
     return q.primeiro();
@@ -201,8 +205,7 @@ bool RegistroAbateBanco::idadeCadastrada(const QString& codigoDigitado)
 
 bool RegistroAbateBanco::existeClassificacaoPesagem(const QVariant& empresa, const QVariant& idEspecieGado)
 {
-    Consulta q(db_);
-    q.preparar(sqlClassificacaoPesagem(*dialeto_));
+    Consulta& q = Q_ClassificacaoPesagem;
     q.vincular(QStringLiteral("codigo_empresa"), parametroInteiro(empresa));
     q.vincular(QStringLiteral("id_especie_gado"), parametroInteiro(idEspecieGado));
     q.executar();
@@ -211,8 +214,7 @@ bool RegistroAbateBanco::existeClassificacaoPesagem(const QVariant& empresa, con
 
 std::optional<QVariant> RegistroAbateBanco::sexoDoGenero(const QVariant& idEspecieGado)
 {
-    Consulta q(db_);
-    q.preparar(sqlSexoGenero(*dialeto_));
+    Consulta& q = Q_SexoGenero;
     q.vincular(QStringLiteral("id_especie_gado"), parametroFlutuante(idEspecieGado));
     q.executar();
     if (!q.primeiro())
@@ -222,8 +224,7 @@ std::optional<QVariant> RegistroAbateBanco::sexoDoGenero(const QVariant& idEspec
 
 std::optional<QString> RegistroAbateBanco::sequenciaDoDocumentoRegistrado(const QDate& dataAbate, const QVariant& idDia)
 {
-    Consulta q(db_);
-    q.preparar(sqlDocumentoRegistrado(*dialeto_));
+    Consulta& q = Q_DocumentoRegistrado;
     q.vincular(QStringLiteral("DATA_ABATE"), dataAbate);
     q.vincular(QStringLiteral("ID_DIA"), parametroFlutuante(idDia));
     q.executar();

@@ -54,7 +54,7 @@ public:
     void gravaHistorico(const QVariant& idRegistroAbate, const LinhaHistoricoAnomalia& linha);
     void gravaHistorico(const QVariant& idRegistroAbate, const std::vector<LinhaHistoricoAnomalia>& linhas);
 
-    // One-off checks, each on a query of its own.
+    // Checks, each on a statement of its own prepared once and kept.
     bool idadeCadastrada(const QString& codigoDigitado);
     bool existeClassificacaoPesagem(const QVariant& empresa, const QVariant& idEspecieGado);
     // SEXO of the genus; no value when the genus has no row.
@@ -77,6 +77,11 @@ public:
 private:
     QSqlDatabase db_;
     const Dialeto* dialeto_ = nullptr;
+    Consulta Q_Existe;
+    Consulta Q_IdadeCadastrada;
+    Consulta Q_ClassificacaoPesagem;
+    Consulta Q_SexoGenero;
+    Consulta Q_DocumentoRegistrado;
 };
 
 } // namespace korim

@@ -175,7 +175,7 @@ void TF_PontoControleRastreabilidade1::BuscaFaixaIdade()
     const QString codigo = edtIdade->text().trimmed();
     idade.codigoFaixa = codigo.isEmpty() ? QVariant() : QVariant(codigo);
     consultasIdentificacao().faixaPorCodigo(idade.codigoFaixa, idade);
-    LimpaClausulaIn(db_, 10);
+    consultasAtributos().clausulaIn.limpa(10);
     if (!ehNulo(idade.idFaixa))
         GenerosDaFaixa(idade.idFaixa);
     CarregaGeneros();
@@ -183,8 +183,8 @@ void TF_PontoControleRastreabilidade1::BuscaFaixaIdade()
 
 void TF_PontoControleRastreabilidade1::GenerosDaFaixa(const QVariant& idIdade)
 {
-    for (const QVariant& genero : consultasAtributos().generosAdmitidos(idIdade, QVariant(0)))
-        InsereClausulaIn(db_, 10, genero);
+    ConsultasAtributos& q = consultasAtributos();
+    q.clausulaIn.insereNumeros(10, q.generosAdmitidos(idIdade, QVariant(0)));
 }
 
 void TF_PontoControleRastreabilidade1::reabreGeneros()

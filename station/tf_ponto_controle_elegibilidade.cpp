@@ -95,8 +95,9 @@ void TF_PontoControleRastreabilidade1::PintaAnomalias()
     pintaAnomalia(pnlEdtIdade, edtIdade, c.idade);
     pintaAnomalia(pnlEdtRaca, dblkRaca, c.raca);
     pintaAnomalia(pnlEdtDesclassificacao, dblkDesclassificacao, c.desclassificacao);
+    // Painted when the handler returns to the event loop, once however often a handler repaints.
     for (QWidget* painel : {pnlEdtBrinco, pnlEdtSexo, pnlEdtIdade, pnlEdtRaca, pnlEdtDesclassificacao})
-        painel->repaint();
+        painel->update();
 }
 
 QString TF_PontoControleRastreabilidade1::ClassificaRegistro() const

@@ -117,7 +117,7 @@ void TF_PontoControleRastreabilidade1::identificaBrinco(const QString& brinco)
 
     if (!ehNulo(r.DIA.idade.meses)) {
         q.faixaPorMeses(r.DIA.idade.meses, r.DIA.idade);
-        LimpaClausulaIn(db_, 10);
+        consultasAtributos().clausulaIn.limpa(10);
         if (!ehNulo(r.DIA.idade.idFaixa))
             GenerosDaFaixa(r.DIA.idade.idFaixa);
         CarregaGeneros();

@@ -54,6 +54,46 @@ TEST_F(Utilitarios, TipoInvalidoNaoInsere)
     EXPECT_EQ(contaClausula(*db, 10), 0);
 }
 
+// The set form holds the same rows as one insert per value, with one statement kept for every call.
+TEST_F(Utilitarios, ClausulaInDeUmaListaNumaInstrucao)
+{
+    ClausulaIn clausula(db->DBXConnection(), db->dialeto());
+    const struct {
+        QList<QVariant> valores;
+        QString esperado;
+    } casos[] = {
+        {{QVariant(3.0), QVariant(1.0), QVariant(2.0)}, QStringLiteral("1,2,3")},
+        {{QVariant(qint32(7))}, QStringLiteral("7")},
+        {{QVariant(2.5), QVariant(-4.0), QVariant(0.1)}, QStringLiteral("-4,0.1,2.5")},
+        {{}, QString()},
+    };
+    for (const auto& c : casos) {
+        clausula.limpa(10);
+        clausula.insereNumeros(10, c.valores);
+        Consulta q(db->DBXConnection());
+        q.executar(QStringLiteral("SELECT STRING_AGG(CAST(NUMERO AS TEXT), ',' ORDER BY NUMERO) FROM KORIM.CLAUSULA_IN "
+                                  "WHERE CHAVE = 10 AND CARACTER IS NULL AND DATA IS NULL"));
+        ASSERT_TRUE(q.proximo());
+        EXPECT_EQ(q.valor(0).toString(), c.esperado);
+    }
+    clausula.limpa(10);
+    EXPECT_EQ(contaClausula(*db, 10), 0);
+
+    // Prepared once: the session holds the two statements, whatever the number of calls.
+    Consulta preparadas(db->DBXConnection());
+    preparadas.executar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ILIKE '%CLAUSULA_IN%'"));
+    ASSERT_TRUE(preparadas.proximo());
+    EXPECT_EQ(preparadas.valor(0).toInt(), 2);
+
+    try {
+        clausula.insereNumeros(10, {QVariant(1.0), QVariant(QStringLiteral("abc"))});
+        ADD_FAILURE();
+    } catch (const Erro& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Tipo de dado inválido!"));
+    }
+    EXPECT_EQ(contaClausula(*db, 10), 0);
+}
+
 TEST_F(Utilitarios, ProximoSequencial)
 {
     banco.admin(QStringLiteral("CREATE SCHEMA IF NOT EXISTS teste_seq; CREATE SEQUENCE teste_seq.sq_x START 41;"
