@@ -80,6 +80,19 @@ protected:
         janela->executaEstado(atalho::brinco);
     }
 
+    // The label method "E" with a template identification label (layout 1) printed at confirm.
+    void abreComEtiquetaDeIdentificacao()
+    {
+        banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
+                      u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
+                      u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
+        banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+                      u"VALUES ('%1', 1, '1')")
+                        .arg(kEstacao));
+        abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
+                     u"id_layout_etq_identifica_abate = 1"));
+    }
+
     void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
     // F12 at the window.
     void confirma() { janela->executaEstado(atalho::confirma); }
@@ -393,14 +406,7 @@ TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha)
 // registration again, the animal stays on screen and the technical line says why.
 TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro)
 {
-    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
-                  u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
-                  u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
-    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
-                  u"VALUES ('%1', 1, '1')")
-                    .arg(kEstacao));
-    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
-                 u"id_layout_etq_identifica_abate = 1"));
+    abreComEtiquetaDeIdentificacao();
     QTemporaryDir pasta;
     janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
     le(kBrinco1001);
@@ -853,14 +859,7 @@ TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar)
 // was deleted: the integration log names the deleted registration and what the service was told.
 TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog)
 {
-    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
-                  u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
-                  u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
-    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
-                  u"VALUES ('%1', 1, '1')")
-                    .arg(kEstacao));
-    abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
-                 u"id_layout_etq_identifica_abate = 1"));
+    abreComEtiquetaDeIdentificacao();
     QTemporaryDir pasta;
     janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
     animal();
