@@ -8,6 +8,7 @@
 #include "module/erro.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
 {
     host::prepararPlataforma();
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korim-host"));
+    QApplication::setApplicationVersion(QStringLiteral(KORIM_VERSAO));
+    // The platform appends the display name to every title bar (X11, Windows): the window names
+    // the build it runs without its own caption changing.
+    QApplication::setApplicationDisplayName(host::textoVersao());
 
     host::OpcoesHost opcoes;
     QString configuracao;
@@ -48,7 +54,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s", host::textoAjuda().toLocal8Bit().constData());
         return falha(SaidaUso, e.mensagem());
     }
+    if (opcoes.pedido == host::Pedido::ajuda) {
+        std::fputs(host::textoAjuda().toLocal8Bit().constData(), stdout);
+        return SaidaOk;
+    }
+    if (opcoes.pedido == host::Pedido::versao) {
+        std::fputs((host::textoVersao() + u'\n').toLocal8Bit().constData(), stdout);
+        return SaidaOk;
+    }
+    qInfo("%s", qUtf8Printable(host::textoVersao()));
+
     try {
+        if (opcoes.arquivoConfiguracao.isEmpty())
+            opcoes.arquivoConfiguracao = host::localizarArquivoConfiguracao(host::locaisConfiguracao(
+                qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()));
+        qInfo("configuração: %s", qUtf8Printable(opcoes.arquivoConfiguracao));
         configuracao = host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
         if (!opcoes.roteiro.isEmpty())
             host::lerRoteiro(opcoes.roteiro); // a bad scenario is found before connecting

@@ -2,11 +2,15 @@
 #include "tests/host/processo_host.h"
 #include "tests/support/banco_teste.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 
 using namespace korim::teste;
@@ -93,13 +97,179 @@ TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado)
     }
 }
 
+// A usage error: the usage on stderr, then the host's own line last.
 TEST(HostProcesso, ArgumentosErradosMostramOUso)
 {
-    const ExecucaoHost r = executarHost({QStringLiteral("--library"), biblioteca});
-    EXPECT_EQ(r.codigo, 2);
-    ASSERT_FALSE(r.linhasErro.isEmpty());
-    EXPECT_TRUE(r.linhasErro.constFirst().startsWith(QStringLiteral("uso: korim-host")));
-    EXPECT_EQ(r.linhasErro.constLast(), QStringLiteral("korim-host: falta --settings ARQUIVO"));
+    const QString config = arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
+    struct Caso {
+        QStringList argumentos;
+        QString ultimaLinha;
+    };
+    const Caso casos[] = {
+        {argumentos(config, {QStringLiteral("--nada")}), QStringLiteral("korim-host: opção desconhecida: --nada")},
+        {argumentos(config, {QStringLiteral("-x")}), QStringLiteral("korim-host: opção desconhecida: -x")},
+        {argumentos(config, {QStringLiteral("sobra")}), QStringLiteral("korim-host: argumento inesperado: sobra")},
+        {argumentos(config, {QStringLiteral("--script")}), QStringLiteral("korim-host: opção --script sem valor")},
+        // Not a database error: the company is checked before anything loads.
+        {argumentos(config, {QStringLiteral("--company"), QStringLiteral("nan")}),
+         QStringLiteral("korim-host: empresa inválida: nan")},
+        {argumentos(config, {QStringLiteral("--company"), QStringLiteral("inf")}),
+         QStringLiteral("korim-host: empresa inválida: inf")},
+        {argumentos(config, {QStringLiteral("--close-after"), QStringLiteral("-5")}),
+         QStringLiteral("korim-host: tempo inválido: -5")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const ExecucaoHost r = executarHost(c.argumentos, ambienteHost(), 30000);
+        EXPECT_EQ(r.codigo, 2);
+        EXPECT_TRUE(r.saida.isEmpty()) << r.saida.toStdString();
+        ASSERT_FALSE(r.linhasErro.isEmpty());
+        EXPECT_TRUE(r.linhasErro.constFirst().startsWith(QStringLiteral("uso: korim-host")))
+            << r.linhasErro.constFirst().toStdString();
+        EXPECT_EQ(r.linhasErro.constLast(), c.ultimaLinha);
+    }
+}
+
+// --help and --version answer on stdout and exit 0 whatever else is on the line, touching no file.
+TEST(HostProcesso, AjudaEVersao)
+{
+    const QString versao = QStringLiteral("korim-host " KORIM_VERSAO "\n");
+    struct Caso {
+        QStringList argumentos;
+        QString inicio; // of stdout
+        QString inteira; // when not empty: the whole of stdout
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("--help")}, QStringLiteral("uso: korim-host"), {}},
+        {{QStringLiteral("-h")}, QStringLiteral("uso: korim-host"), {}},
+        {{QStringLiteral("--settings"), QStringLiteral("/nonexistent/x"), QStringLiteral("--help")}, QStringLiteral("uso: korim-host"), {}},
+        {{QStringLiteral("--version")}, versao, versao},
+        {{QStringLiteral("--library"), QStringLiteral("/nonexistent/lib.so"), QStringLiteral("--version")}, versao, versao},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
+        const ExecucaoHost r = executarHost(c.argumentos, ambienteHost(), 30000);
+        EXPECT_EQ(r.codigo, 0);
+        EXPECT_TRUE(r.linhasErro.isEmpty()) << r.linhasErro.join(u'\n').toStdString();
+        EXPECT_TRUE(r.saida.startsWith(c.inicio)) << r.saida.toStdString();
+        if (!c.inteira.isEmpty())
+            EXPECT_EQ(r.saida, c.inteira);
+    }
+    // Every option is in the usage.
+    const QString ajuda = executarHost({QStringLiteral("--help")}).saida;
+    for (const char* o : {"--settings", "--library", "--modeless", "--company", "--script", "--close-after", "--help",
+                          "--version", "estacao.conf"})
+        EXPECT_TRUE(ajuda.contains(QString::fromLatin1(o))) << o;
+}
+
+// Without --settings: $XDG_CONFIG_HOME/korim/estacao.conf (~/.config when unset), then
+// /etc/korim/estacao.conf; the log names the file taken, and the version once.
+TEST(HostProcesso, ConfiguracaoNosLugaresPadrao)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString xdg = pasta.filePath(QStringLiteral("xdg-config"));
+    const QString home = pasta.filePath(QStringLiteral("casa"));
+    const QString noXdg = xdg + QStringLiteral("/korim/estacao.conf");
+    const QString naCasa = home + QStringLiteral("/.config/korim/estacao.conf");
+    const QByteArray inalcancavel = "SERVER NAME=127.0.0.1:1/korim\nUSER NAME=korim_app\nPASSWORD=x\nDRIVER NAME=PostgreSQL\n";
+    for (const QString& arquivo : {noXdg, naCasa}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(arquivo).path()));
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inalcancavel);
+    }
+    const bool haArquivoDoSistema = QFileInfo::exists(QStringLiteral("/etc/korim/estacao.conf"));
+
+    struct Caso {
+        QString xdgConfigHome; // null: unset
+        QString home;
+        int codigo;
+        QString usado; // the file the log names; empty: none found
+    };
+    const Caso casos[] = {
+        {xdg, home, 4, noXdg},
+        {QString(), home, 4, naCasa},
+        // A relative XDG_CONFIG_HOME is not taken.
+        {QStringLiteral("relativo/xdg"), home, 4, naCasa},
+        {pasta.filePath(QStringLiteral("vazio")), pasta.filePath(QStringLiteral("outra-casa")), 2, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.xdgConfigHome + u' ' + c.home).toStdString());
+        if (c.usado.isEmpty() && haArquivoDoSistema) {
+            std::cout << "skipped: /etc/korim/estacao.conf exists here, so some file is always found\n";
+            continue;
+        }
+        QProcessEnvironment ambiente = ambienteHost();
+        if (c.xdgConfigHome.isNull())
+            ambiente.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        else
+            ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), c.xdgConfigHome);
+        ambiente.insert(QStringLiteral("HOME"), c.home);
+        const ExecucaoHost r =
+            executarHost({QStringLiteral("--library"), biblioteca}, ambiente, 30000);
+        if (c.usado.isEmpty()) {
+            confereUmaLinha(r, c.codigo,
+                            {QStringLiteral("arquivo de configuração não encontrado"),
+                             c.xdgConfigHome + QStringLiteral("/korim/estacao.conf"),
+                             QStringLiteral("/etc/korim/estacao.conf"), QStringLiteral("--settings")});
+        } else {
+            confereUmaLinha(r, c.codigo, {QStringLiteral("falha ao conectar ao banco")});
+            EXPECT_EQ(r.linhasLog.filter(QStringLiteral("configuração: ") + c.usado).size(), 1)
+                << r.linhasLog.join(u'\n').toStdString();
+        }
+        EXPECT_EQ(r.linhasLog.filter(QStringLiteral("korim-host " KORIM_VERSAO)).size(), 1)
+            << r.linhasLog.join(u'\n').toStdString();
+    }
+}
+
+// Under X the title bar names the build: the window's own caption, then the version.
+TEST(HostProcesso, TituloDaJanelaTrazAVersao)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
+    if (xvfb.isEmpty() || xwininfo.isEmpty())
+        GTEST_SKIP() << "Xvfb and xwininfo are needed to see a title bar";
+
+    QProcess servidor;
+    servidor.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                          QStringLiteral("1280x1024x24")});
+    ASSERT_TRUE(servidor.waitForStarted(10000));
+    while (!servidor.canReadLine() && servidor.waitForReadyRead(30000)) {
+    }
+    const QString tela = u':' + QString::fromLatin1(servidor.readLine()).trimmed();
+    ASSERT_NE(tela, QStringLiteral(":"));
+
+    BancoTeste banco;
+    QProcessEnvironment ambiente = ambienteHost();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ambiente.insert(QStringLiteral("DISPLAY"), tela);
+    QProcess host;
+    host.setProcessEnvironment(ambiente);
+    host.start(QStringLiteral(KORIM_HOST_BIN),
+               argumentos(arquivoConfiguracao(banco.textoConfiguracao()), {QStringLiteral("--modeless")}));
+    ASSERT_TRUE(host.waitForStarted(10000));
+
+    const QString esperado =
+        QStringLiteral("\"Ponto de Controle da Rastreabilidade #1 \u2014 korim-host " KORIM_VERSAO "\"");
+    QString arvore;
+    for (int tentativa = 0; tentativa < 300 && !arvore.contains(esperado) && host.state() == QProcess::Running;
+         ++tentativa) {
+        QProcess olhar;
+        olhar.setProcessEnvironment(ambiente);
+        olhar.start(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")});
+        ASSERT_TRUE(olhar.waitForFinished(10000));
+        arvore = QString::fromUtf8(olhar.readAllStandardOutput());
+        if (!arvore.contains(esperado))
+            host.waitForFinished(200); // returns at once if the host ends
+    }
+    EXPECT_TRUE(arvore.contains(esperado)) << arvore.toStdString() << host.readAllStandardError().toStdString();
+
+    host.terminate();
+    host.waitForFinished(10000);
+    servidor.terminate();
+    servidor.waitForFinished(10000);
 }
 
 TEST(HostProcesso, RoteiroInvalidoAntesDeConectar)

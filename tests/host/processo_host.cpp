@@ -10,6 +10,8 @@
 namespace korim::teste {
 
 namespace {
+constexpr char marcaLog[] = "[log] ";
+
 QTemporaryDir& pasta()
 {
     static QTemporaryDir d;
@@ -25,6 +27,9 @@ QProcessEnvironment ambienteHost()
     QDir().mkpath(xdg);
     QFile::setPermissions(xdg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), xdg);
+    // Only info and debug are marked: a warning stays among the lines a test looks at.
+    const QString marca = QString::fromUtf8(marcaLog);
+    e.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{if-debug}%1%{endif}%{if-info}%1%{endif}%{message}").arg(marca));
     if (!e.contains(QStringLiteral("KORIM_ROLE_PASSWORD")))
         e.insert(QStringLiteral("KORIM_ROLE_PASSWORD"), QString::fromUtf8(qgetenv("KORIM_ROLE_PASSWORD")));
     return e;
@@ -47,9 +52,13 @@ ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironme
     }
     r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.saida = QString::fromLocal8Bit(p.readAllStandardOutput());
-    for (const QString& l : QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n'))
-        if (!l.trimmed().isEmpty())
+    const QString marca = QString::fromUtf8(marcaLog);
+    for (const QString& l : QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n')) {
+        if (l.startsWith(marca))
+            r.linhasLog << l.mid(marca.size());
+        else if (!l.trimmed().isEmpty())
             r.linhasErro << l;
+    }
     return r;
 }
 

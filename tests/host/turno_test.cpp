@@ -64,7 +64,7 @@ QStringList argumentos(const BancoTeste& banco, const QString& roteiro)
             QStringLiteral(KORIM_BIBLIOTECA), QStringLiteral("--script"), arquivoConfiguracao(roteiro)};
 }
 
-QString relato(const ExecucaoHost& r) { return r.saida + r.linhasErro.join(u'\n'); }
+QString relato(const ExecucaoHost& r) { return r.saida + (r.linhasLog + r.linhasErro).join(u'\n'); }
 
 } // namespace
 
