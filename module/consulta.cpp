@@ -83,24 +83,24 @@ Consulta::Consulta(const QSqlDatabase& db)
     vivas()[conexao_].insert(this);
 }
 
-Consulta::Consulta(const Consulta& outra)
-    : query_(outra.query_), sql_(outra.sql_), conexao_(outra.conexao_), geracao_(outra.geracao_),
-      preparada_(outra.preparada_), vinculos_(outra.vinculos_)
+Consulta::Consulta(Consulta&& outra) noexcept
+    : query_(std::move(outra.query_)), sql_(std::move(outra.sql_)), conexao_(outra.conexao_),
+      geracao_(outra.geracao_), preparada_(outra.preparada_), vinculos_(std::move(outra.vinculos_))
 {
     vivas()[conexao_].insert(this);
 }
 
-Consulta& Consulta::operator=(const Consulta& outra)
+Consulta& Consulta::operator=(Consulta&& outra) noexcept
 {
     if (this == &outra)
         return *this;
     vivas()[conexao_].remove(this);
-    query_ = outra.query_;
-    sql_ = outra.sql_;
+    query_ = std::move(outra.query_);
+    sql_ = std::move(outra.sql_);
     conexao_ = outra.conexao_;
     geracao_ = outra.geracao_;
     preparada_ = outra.preparada_;
-    vinculos_ = outra.vinculos_;
+    vinculos_ = std::move(outra.vinculos_);
     vivas()[conexao_].insert(this);
     return *this;
 }

@@ -12,8 +12,10 @@ namespace korim {
 class Consulta {
 public:
     explicit Consulta(const QSqlDatabase& db);
-    Consulta(const Consulta& outra);
-    Consulta& operator=(const Consulta& outra);
+    Consulta(Consulta&& outra) noexcept;
+    Consulta& operator=(Consulta&& outra) noexcept;
+    Consulta(const Consulta&) = delete;
+    Consulta& operator=(const Consulta&) = delete;
     ~Consulta();
 
     void preparar(const QString& sql);
