@@ -86,6 +86,16 @@ protected:
                              valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
     }
 
+    // Reader 1 of this station on `porta`: packets framed by STX and CR.
+    void leitor1Em(const QString& porta)
+    {
+        banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor, "
+                                   "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
+                                   "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
+                                   "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
+                        .arg(kEstacao, porta));
+    }
+
     QString brinco() const { return janela->edtBrinco->text(); }
     QVariant idDia() const { return janela->RegistroAbate.DIA.idDIA; }
     bool leuBrinco() const { return janela->operacaoTela.leuBrinco; }
@@ -544,11 +554,7 @@ TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco)
 {
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor, "
-                               "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
-                               "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
-                               "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
-                    .arg(kEstacao, leitor.leitor()));
+    leitor1Em(leitor.leitor());
     abreNoLote();
     ASSERT_TRUE(janela->leitores().ComPort().aberta());
 
@@ -680,11 +686,7 @@ TEST_F(IdentificacaoJanela, EnxurradaNoLeitorSerialSemConsultaNemDialogo)
 {
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor, "
-                               "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
-                               "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
-                               "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
-                    .arg(kEstacao, leitor.leitor()));
+    leitor1Em(leitor.leitor());
     abreNoLote();
     ASSERT_TRUE(janela->leitores().ComPort().aberta());
     const SessaoDaJanela sessao = marcaSessao(*db, QStringLiteral("antes da enxurrada"));
