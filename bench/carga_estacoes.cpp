@@ -21,12 +21,15 @@ namespace korim::teste {
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
-std::runtime_error falha(const QString& texto) { return std::runtime_error(texto.toStdString()); }
+std::runtime_error falha(const QString& texto) {
+    return std::runtime_error(texto.toStdString());
+}
 
-double percentil(std::vector<double> valores, double p)
-{
+double percentil(std::vector<double> valores, double p) {
     if (valores.empty())
         return 0;
     std::sort(valores.begin(), valores.end());
@@ -36,11 +39,11 @@ double percentil(std::vector<double> valores, double p)
 
 } // namespace
 
-QString ResultadoCarga::texto() const
-{
-    return QStringLiteral("%1 estações × %2 animais: %3 registrados (%4 confirmações, %5 erros mostrados), "
-                          "sequências repetidas %6, documentos repetidos %7, crachás repetidos %8, lacunas %9; "
-                          "%10 s, %11 animais/s, confirma p50 %12 ms, p95 %13 ms")
+QString ResultadoCarga::texto() const {
+    return QStringLiteral(
+               "%1 estações × %2 animais: %3 registrados (%4 confirmações, %5 erros mostrados), "
+               "sequências repetidas %6, documentos repetidos %7, crachás repetidos %8, lacunas %9; "
+               "%10 s, %11 animais/s, confirma p50 %12 ms, p95 %13 ms")
         .arg(estacoes)
         .arg(animaisPorEstacao)
         .arg(registrados)
@@ -56,8 +59,7 @@ QString ResultadoCarga::texto() const
         .arg(latenciaP95Ms, 0, 'f', 1);
 }
 
-QStringList preparaCarga(const BancoTeste& banco, int animais)
-{
+QStringList preparaCarga(const BancoTeste& banco, int animais) {
     criaCenarioAbate(banco);
     const int machos = (animais + 1) / 2;
     const int femeas = animais / 2;
@@ -65,7 +67,8 @@ QStringList preparaCarga(const BancoTeste& banco, int animais)
                   u"UPDATE korim_pec.lote_abate_curral SET quantidade = %1 WHERE id_lote_abate_curral = 1;"
                   u"UPDATE korim_pec.lote_abate_curral SET quantidade = %2 WHERE id_lote_abate_curral = 2;"
                   u"UPDATE korim_pec.gta SET faixa2_m = %1, faixa2_f = %2 WHERE id_gta = 1;"
-                  u"INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, id_item_recebimento_gado, sexo, idade_meses, id_raca) "
+                  u"INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, id_item_recebimento_gado, sexo, "
+                  u"idade_meses, id_raca) "
                   u"SELECT 100000 + i, '10536' || lpad(i::text, 10, '0'), 1, 1 + i % 2, "
                   u"       CASE i % 2 WHEN 0 THEN 'M' ELSE 'F' END, 20, 1 FROM generate_series(1, %3) i;"
                   u"ANALYZE korim_pec.dia")
@@ -78,9 +81,8 @@ QStringList preparaCarga(const BancoTeste& banco, int animais)
     return brincos;
 }
 
-ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEstacao, const QStringList& brincos,
-                            int estacoes, int animaisPorEstacao)
-{
+ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEstacao,
+                            const QStringList& brincos, int estacoes, int animaisPorEstacao) {
     ResultadoCarga r;
     r.estacoes = estacoes;
     r.animaisPorEstacao = animaisPorEstacao;
@@ -100,8 +102,7 @@ ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEsta
     // A station left running when the run fails is ended here, not left to its own time-out.
     struct Estacoes {
         std::vector<std::unique_ptr<QProcess>> lista;
-        ~Estacoes()
-        {
+        ~Estacoes() {
             for (auto& p : lista)
                 if (p->state() != QProcess::NotRunning) {
                     p->kill();
@@ -155,7 +156,8 @@ ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEsta
             } else {
                 ++r.errosMostrados;
                 if (r.mensagensErro.size() < 5)
-                    r.mensagensErro << c.value(s(u"mensagem")).toString() + QStringLiteral(" | ") + c.value(s(u"tecnica")).toString();
+                    r.mensagensErro << c.value(s(u"mensagem")).toString() + QStringLiteral(" | ") +
+                                           c.value(s(u"tecnica")).toString();
             }
         }
     }
@@ -163,15 +165,21 @@ ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEsta
     r.latenciaP50Ms = percentil(latencias, 0.50);
     r.latenciaP95Ms = percentil(latencias, 0.95);
 
-    const auto conta = [&banco](const char16_t* sql) { return banco.adminValor(QString::fromUtf16(sql)).toLongLong(); };
+    const auto conta = [&banco](const char16_t* sql) {
+        return banco.adminValor(QString::fromUtf16(sql)).toLongLong();
+    };
     r.registrados = conta(u"SELECT count(*) FROM korim_pec.registro_abate");
-    r.sequenciasRepetidas = conta(u"SELECT count(*) FROM (SELECT 1 FROM korim_pec.registro_abate "
-                                  u"GROUP BY data_abate, empresa_sequencia, sequencia_abate HAVING count(*) > 1) x");
-    r.documentosRepetidos = conta(u"SELECT count(*) FROM (SELECT 1 FROM korim_pec.registro_abate WHERE id_dia IS NOT NULL "
-                                  u"GROUP BY data_abate, id_dia HAVING count(*) > 1) x");
-    r.crachasRepetidos = conta(u"SELECT count(*) FROM (SELECT 1 FROM korim_pec.registro_abate WHERE cracha IS NOT NULL "
-                               u"GROUP BY data_abate, empresa_sequencia, cracha HAVING count(*) > 1) x");
-    r.lacunas = conta(u"SELECT COALESCE(max(sequencia_abate) - min(sequencia_abate) + 1 - count(DISTINCT sequencia_abate), 0) "
+    r.sequenciasRepetidas =
+        conta(u"SELECT count(*) FROM (SELECT 1 FROM korim_pec.registro_abate "
+              u"GROUP BY data_abate, empresa_sequencia, sequencia_abate HAVING count(*) > 1) x");
+    r.documentosRepetidos =
+        conta(u"SELECT count(*) FROM (SELECT 1 FROM korim_pec.registro_abate WHERE id_dia IS NOT NULL "
+              u"GROUP BY data_abate, id_dia HAVING count(*) > 1) x");
+    r.crachasRepetidos =
+        conta(u"SELECT count(*) FROM (SELECT 1 FROM korim_pec.registro_abate WHERE cracha IS NOT NULL "
+              u"GROUP BY data_abate, empresa_sequencia, cracha HAVING count(*) > 1) x");
+    r.lacunas = conta(u"SELECT COALESCE(max(sequencia_abate) - min(sequencia_abate) + 1 - count(DISTINCT "
+                      u"sequencia_abate), 0) "
                       u"FROM korim_pec.registro_abate WHERE id_lote_abate = 1");
     return r;
 }

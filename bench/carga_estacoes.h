@@ -12,10 +12,10 @@ namespace korim::teste {
 struct ResultadoCarga {
     int estacoes = 0;
     int animaisPorEstacao = 0;
-    int confirmacoes = 0;         // confirms the stations ran (one per animal)
-    int confirmadas = 0;          // of them, "CONFIRMADO!"
-    int errosMostrados = 0;       // confirms that showed anything else
-    QStringList mensagensErro;    // the first few of them
+    int confirmacoes = 0;      // confirms the stations ran (one per animal)
+    int confirmadas = 0;       // of them, "CONFIRMADO!"
+    int errosMostrados = 0;    // confirms that showed anything else
+    QStringList mensagensErro; // the first few of them
     // Read back in SQL after the run.
     qint64 registrados = 0;
     qint64 sequenciasRepetidas = 0; // (date, scope, sequence) held by more than one row
@@ -36,7 +36,7 @@ QStringList preparaCarga(const BancoTeste& banco, int animais);
 
 // Runs the stations on `banco` (prepared with preparaCarga for at least estacoes × animaisPorEstacao
 // animals) and reads the rows back. Raises std::runtime_error when a station cannot be driven.
-ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEstacao, const QStringList& brincos,
-                            int estacoes, int animaisPorEstacao);
+ResultadoCarga executaCarga(const BancoTeste& banco, const QString& programaEstacao,
+                            const QStringList& brincos, int estacoes, int animaisPorEstacao);
 
 } // namespace korim::teste

@@ -20,8 +20,7 @@
 
 using namespace korim::teste;
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The private cluster's role password unless another is given.
     if (qEnvironmentVariableIsEmpty("KORIM_ROLE_PASSWORD"))
@@ -46,26 +45,31 @@ int main(int argc, char** argv)
                 korim::simulador::Comportamento atraso;
                 atraso.atrasoMs = servico.toInt();
                 sim->simulador().configurar(QStringLiteral("EnviaCorrelacionamentoAbate"), atraso);
-                banco.admin(QStringLiteral(
-                                "INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, '12.345.678/0001-95');"
-                                "INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
-                                "VALUES (1, 'ECOTRACE', 'frigorifico@exemplo', 'senha-teste', '%1');"
-                                "INSERT INTO korim_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
-                                "nome_recurso, stored_procedure) VALUES (10, 1, 'EnviaCorrelacionamentoAbate', "
-                                "'%1/Ecotrace/EnviaCorrelacionamentoAbate')")
-                                .arg(sim->urlBase()));
+                banco.admin(
+                    QStringLiteral(
+                        "INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, "
+                        "'12.345.678/0001-95');"
+                        "INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
+                        "VALUES (1, 'ECOTRACE', 'frigorifico@exemplo', 'senha-teste', '%1');"
+                        "INSERT INTO korim_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
+                        "nome_recurso, stored_procedure) VALUES (10, 1, 'EnviaCorrelacionamentoAbate', "
+                        "'%1/Ecotrace/EnviaCorrelacionamentoAbate')")
+                        .arg(sim->urlBase()));
                 std::printf("serviço: resposta após %d ms\n", atraso.atrasoMs);
             }
-            const ResultadoCarga r = executaCarga(banco, QStringLiteral(KORIM_ESTACAO_CONFIRMA), brincos, estacoes, animais);
+            const ResultadoCarga r =
+                executaCarga(banco, QStringLiteral(KORIM_ESTACAO_CONFIRMA), brincos, estacoes, animais);
             std::printf("%s\n", r.texto().toUtf8().constData());
             if (sim)
-                std::printf("  relatos recebidos pelo serviço: %d\n",
-                            int(sim->simulador().recebidas(QStringLiteral("EnviaCorrelacionamentoAbate")).size()));
+                std::printf(
+                    "  relatos recebidos pelo serviço: %d\n",
+                    int(sim->simulador().recebidas(QStringLiteral("EnviaCorrelacionamentoAbate")).size()));
             for (const QString& m : r.mensagensErro)
                 std::printf("  erro mostrado: %s\n", m.toUtf8().constData());
             std::fflush(stdout);
-            ok = ok && r.registrados == estacoes * animais && r.confirmadas == estacoes * animais && r.errosMostrados == 0
-                && r.sequenciasRepetidas == 0 && r.documentosRepetidos == 0 && r.crachasRepetidos == 0 && r.lacunas == 0;
+            ok = ok && r.registrados == estacoes * animais && r.confirmadas == estacoes * animais &&
+                 r.errosMostrados == 0 && r.sequenciasRepetidas == 0 && r.documentosRepetidos == 0 &&
+                 r.crachasRepetidos == 0 && r.lacunas == 0;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -1,4 +1,5 @@
 // The host's settings text, as any bytes a settings file may hold.
+#include "fuzz/exige.h"
 #include "module/configuracao_conexao.h"
 
 #include <cstdint>
@@ -8,10 +9,6 @@ using korim::ConfiguracaoConexao;
 
 namespace {
 
-void exige(bool condicao) {
-    if (!condicao)
-        std::abort();
-}
 
 bool umaLinha(const QString& valor) {
     return !valor.contains(u'\n') && !valor.contains(u'\r');

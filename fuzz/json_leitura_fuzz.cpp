@@ -1,4 +1,5 @@
 // The JSON reader on any text the service may answer.
+#include "fuzz/exige.h"
 #include "integration/json_leitura.h"
 #include "module/erro.h"
 
@@ -7,15 +8,6 @@
 #include <cstdlib>
 
 namespace json = korim::json;
-
-namespace {
-
-void exige(bool condicao) {
-    if (!condicao)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const QString texto = QString::fromUtf8(reinterpret_cast<const char*>(dados), qsizetype(tamanho));

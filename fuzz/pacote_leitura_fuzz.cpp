@@ -2,21 +2,13 @@
 //
 // Input: one byte giving the start and end texts' lengths (0-3 each), those texts, then chunks,
 // each a length byte followed by that many bytes.
+#include "fuzz/exige.h"
 #include "peripherals/pacote_leitura.h"
 
 #include <cstdint>
 #include <cstdlib>
 
 using korim::PacoteLeitura;
-
-namespace {
-
-void exige(bool condicao) {
-    if (!condicao)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     QByteArrayView resto(reinterpret_cast<const char*>(dados), qsizetype(tamanho));

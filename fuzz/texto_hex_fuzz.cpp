@@ -1,4 +1,5 @@
 // The hex texts: the label markers' UTF-16 hex and the service's \uXXXX escapes.
+#include "fuzz/exige.h"
 #include "integration/fmx_utils.h"
 #include "module/erro.h"
 #include "module/utilitarios_banco.h"
@@ -7,15 +8,6 @@
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-void exige(bool condicao) {
-    if (!condicao)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t tamanho) {
     const QByteArray bytes(reinterpret_cast<const char*>(dados), qsizetype(tamanho));

@@ -7,8 +7,7 @@
 
 namespace korim::host {
 
-QByteArray lerArquivoLimitado(const QString& caminho, qint64 limite, const QString& descricao)
-{
+QByteArray lerArquivoLimitado(const QString& caminho, qint64 limite, const QString& descricao) {
     const QFileInfo info(caminho);
     if (!info.exists())
         throw Erro(QStringLiteral("%1 não encontrado: %2").arg(descricao, caminho));
@@ -23,7 +22,8 @@ QByteArray lerArquivoLimitado(const QString& caminho, qint64 limite, const QStri
         throw Erro(QStringLiteral("%1 não é um arquivo comum: %2").arg(descricao, caminho));
     const QByteArray conteudo = f.read(limite + 1);
     if (conteudo.size() > limite)
-        throw Erro(QStringLiteral("%1 grande demais: %2 (limite de %3 bytes)").arg(descricao, caminho).arg(limite));
+        throw Erro(
+            QStringLiteral("%1 grande demais: %2 (limite de %3 bytes)").arg(descricao, caminho).arg(limite));
     if (f.error() != QFileDevice::NoError)
         throw Erro(QStringLiteral("%1 ilegível: %2: %3").arg(descricao, caminho, f.errorString()));
     return conteudo;
