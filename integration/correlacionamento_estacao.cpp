@@ -39,8 +39,10 @@ QString TCorrelacionamentoEstacao::sqlTestaMetodo() {
 }
 
 QString TCorrelacionamentoEstacao::sqlCorrelacionamento(const Dialeto& d) {
-    // The lowest sequence is taken over every registration of the lot before the registration's own
-    // row is kept; CONCAT reads a missing lot sequence as empty on both servers.
+    // The lowest sequence is taken over every registration of the lot, in a subquery of its own so
+    // that the statement reads only the registration's row: a window over the lot made every confirm
+    // build every row of the lot so far, each with its invoice numbers. CONCAT reads a missing lot
+    // sequence as empty on both servers.
     return QStringLiteral(
                "select x.data_abate, x.st_forn_cpf_cnpj, x.st_forn_ie, x.forn_nfs, x.nr_lote_abate,\n"
                "       x.nr_sequencial, x.nr_sequencial_final, x.id_escala_abate, x.id_registro_abate\n"
@@ -54,7 +56,10 @@ QString TCorrelacionamentoEstacao::sqlCorrelacionamento(const Dialeto& d) {
                " forn_nfs,\n"
                "               concat(concat(l.id_ordem_compra_gado, '-'), l.sequencia) nr_lote_abate,\n"
                "               r.sequencia_abate nr_sequencial,\n"
-               "               min(r.sequencia_abate) over (partition by r.id_lote_abate) + l.quantidade - 1 "
+               "               (select min(rl.sequencia_abate)\n"
+               "                  from korim_pec.registro_abate rl\n"
+               "                 inner join korim_pec.especie_gado el on el.id_especie_gado = rl.id_especie\n"
+               "                 where rl.id_lote_abate = :id_lote_abate_2) + l.quantidade - 1 "
                "nr_sequencial_final,\n"
                "               l.sequencia id_escala_abate,\n"
                "               r.id_registro_abate\n"

@@ -1,5 +1,6 @@
 #include "integration/fmx_autenticacao.h"
 
+#include "integration/consultas_conexao.h"
 #include "integration/vinculo_banco.h"
 #include "module/consulta.h"
 #include "module/erro.h"
@@ -42,10 +43,15 @@ QString TFMXAutenticacao::sqlEmpresa() {
 }
 
 QString TFMXAutenticacao::sqlCredenciais() {
-    return QStringLiteral("SELECT USUARIO, SENHA, URL FROM KORIM_MAT.INTEGRACAO_API\n"
+    // The company's tax number comes along: one round trip per report instead of two.
+    const QString cgc =
+        QStringLiteral("SELECT (") + sqlEmpresa() + QStringLiteral(") CGC, USUARIO, SENHA, URL");
+    return cgc +
+           QStringLiteral(" FROM KORIM_MAT.INTEGRACAO_API\n"
                           " WHERE UPPER(NOME) = :NOME AND :ID_INTEGRACAO_API = 0\n"
-                          "UNION ALL\n"
-                          "SELECT USUARIO, SENHA, URL FROM KORIM_MAT.INTEGRACAO_API\n"
+                          "UNION ALL\n") +
+           cgc +
+           QStringLiteral(" FROM KORIM_MAT.INTEGRACAO_API\n"
                           " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API");
 }
 
@@ -72,24 +78,18 @@ void TFMXAutenticacao::separaHostPorta(const QString& url, QString& host, QStrin
 
 void TFMXAutenticacao::carregar(const QSqlDatabase& banco, int ACodigoEmpresa, const QString& ANomeAPI,
                                 int AIDAPI) {
-    {
-        Consulta empresa(banco);
-        empresa.preparar(sqlEmpresa());
-        empresa.vincular(QStringLiteral("CODIGO_EMPRESA"), ACodigoEmpresa);
-        empresa.executar();
-        FCNPJ = empresa.proximo() ? limpaCNPJ(comoTexto(empresa.valor(0))) : QString();
-    }
-    {
-        Consulta credenciais(banco);
-        credenciais.preparar(sqlCredenciais());
-        credenciais.vincular(QStringLiteral("NOME"), ANomeAPI);
-        credenciais.vincular(QStringLiteral("ID_INTEGRACAO_API"), AIDAPI);
-        credenciais.executar();
-        if (credenciais.proximo()) {
-            FEMAIL = comoTexto(credenciais.valor(QStringLiteral("USUARIO")));
-            FSENHA = comoTexto(credenciais.valor(QStringLiteral("SENHA")));
-            FBASEURL = comoTexto(credenciais.valor(QStringLiteral("URL")));
-        }
+    // Every report of the station reads the credentials again: the statement stays prepared.
+    Consulta& credenciais = ConsultasDaConexao::preparada(banco, sqlCredenciais());
+    FechaConsultaAoSair fecha(credenciais);
+    credenciais.vincular(QStringLiteral("CODIGO_EMPRESA"), ACodigoEmpresa);
+    credenciais.vincular(QStringLiteral("NOME"), ANomeAPI);
+    credenciais.vincular(QStringLiteral("ID_INTEGRACAO_API"), AIDAPI);
+    credenciais.executar();
+    if (credenciais.proximo()) {
+        FCNPJ = limpaCNPJ(comoTexto(credenciais.valor(QStringLiteral("CGC"))));
+        FEMAIL = comoTexto(credenciais.valor(QStringLiteral("USUARIO")));
+        FSENHA = comoTexto(credenciais.valor(QStringLiteral("SENHA")));
+        FBASEURL = comoTexto(credenciais.valor(QStringLiteral("URL")));
     }
     if (FBASEURL.trimmed().isEmpty())
         throw Erro(QStringLiteral("Atenção! URL não informada na API ECOTRACE"));

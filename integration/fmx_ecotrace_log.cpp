@@ -1,5 +1,6 @@
 #include "integration/fmx_ecotrace.h"
 
+#include "integration/consultas_conexao.h"
 #include "integration/fmx_recursos_api.h"
 #include "integration/json_leitura.h"
 #include "integration/texto_banco.h"
@@ -90,8 +91,10 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
         const int idRecurso = FRecursoAPI ? FRecursoAPI->ULTIMOIDINTEGRACAO() : 0;
 
         const QSqlDatabase banco = BancoDoVinculo();
-        Consulta log(banco);
-        log.preparar(sqlLogIntegracao(dialetoDoBanco(banco)->ehOracle()));
+        // Every report writes its entry: the statement stays prepared with the connection.
+        Consulta& log =
+            ConsultasDaConexao::preparada(banco, sqlLogIntegracao(dialetoDoBanco(banco)->ehOracle()));
+        FechaConsultaAoSair fecha(log);
         log.vincular(QStringLiteral("id_integracao_recurso"), idRecurso);
         log.vincular(QStringLiteral("datahora"),
                      QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));

@@ -1,5 +1,6 @@
 #include "integration/fmx_recursos_api.h"
 
+#include "integration/consultas_conexao.h"
 #include "integration/vinculo_banco.h"
 #include "module/consulta.h"
 #include "module/dialeto.h"
@@ -31,12 +32,8 @@ QString TFMXRecursosAPI::sqlBusca(const QString& ANomeAPI, int AIDAPI) {
 QString TFMXRecursosAPI::LocalizaRecurso(const QString& ANomeRecurso) {
     FULTIMOIDINTEGRACAO = 0;
     QString endereco;
-    if (!FBuscaRecurso) {
-        auto busca = std::make_unique<Consulta>(bancoDoVinculo(FIsDBX, FSQLConnection, FDBNAME));
-        busca->preparar(FSql);
-        FBuscaRecurso = std::move(busca);
-    }
-    Consulta& q = *FBuscaRecurso;
+    // Each report has a registry of its own; the lookup stays prepared with the connection.
+    Consulta& q = ConsultasDaConexao::preparada(bancoDoVinculo(FIsDBX, FSQLConnection, FDBNAME), FSql);
     q.fechar();
     try {
         q.vincular(QStringLiteral("NOME_RECURSO"), ANomeRecurso);

@@ -2,11 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <memory>
 
 namespace korim {
-
-class Consulta;
 
 // The registry of an API's resources (KORIM_MAT.INTEGRACAO_RECURSO): each resource's address by
 // its name, and the id of the resource last looked up, which the integration log records.
@@ -53,8 +50,6 @@ private:
     QString FNOMEAPI;
     int FULTIMOIDINTEGRACAO = 0;
     QString FSql;
-    // Prepared on the first lookup and reused by the next ones.
-    std::unique_ptr<Consulta> FBuscaRecurso;
 };
 
 } // namespace korim

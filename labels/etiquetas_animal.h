@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/etiqueta_zpl.h"
+#include "labels/layout_campos.h"
 #include "labels/parametros_etiqueta.h"
 #include "module/consulta.h"
 
@@ -114,7 +115,7 @@ private:
     TelaEtiquetas& tela_;
     Consulta Q_UltimaEtiqueta;
     Consulta Q_SegundaVia;
-    Consulta Q_Campos;
+    ConsultasLayoutCampos Q_Campos;
     Consulta Q_ComandoLayout; // the layout's data statement text, read on every print
     ConsultasEtiquetaZpl Q_Zpl;
     ComandoEtiqueta Q_SQL;

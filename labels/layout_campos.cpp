@@ -11,6 +11,7 @@
 
 #include <QSqlField>
 #include <QSqlRecord>
+#include <utility>
 
 namespace korim {
 
@@ -162,20 +163,45 @@ QStringList linhasDoRegistro(const QList<ColunaEtiqueta>& colunas) {
     return linhas;
 }
 
-void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const ComandoEtiqueta& comando,
-                          const QString& porta, double idLayoutExp) {
+ConsultasLayoutCampos::ConsultasLayoutCampos(const QSqlDatabase& db)
+    : campos(db), colunas(db), impressao(db), dataUtilizacao(db) {}
+
+namespace {
+
+// A statement that failed to prepare is dropped: the next print prepares it again and fails the same way.
+Consulta& preparada(TGlobal_Library& db, Consulta& q, const QString& texto) {
+    if (q.sql() == texto)
+        return q;
+    try {
+        q.preparar(texto);
+    } catch (...) {
+        q = Consulta(db.DBXConnection());
+        throw;
+    }
+    return q;
+}
+
+void marcaUso(TGlobal_Library& db, Consulta& consulta, double idLayoutExp) {
+    Consulta& q = preparada(db, consulta, sql::setarDataUtilizacaoLayout(db.dialeto()));
+    q.vincular(QStringLiteral("id_layout_exp"), idLayoutExp);
+    q.executar();
+    q.fechar();
+}
+
+} // namespace
+
+void ImprimirLayoutCampos(TGlobal_Library& db, ConsultasLayoutCampos& consultas,
+                          const ComandoEtiqueta& comando, const QString& porta, double idLayoutExp) {
     const Dialeto& d = db.dialeto();
 
     // The data statement is run once only to learn its columns' types.
-    Consulta dados(db.DBXConnection());
-    dados.preparar(comando.sql);
-    vincularComando(dados, comando);
-    dados.executar();
-    const QSqlRecord colunasDados = dados.query().record();
-    dados.fechar();
+    Consulta& colunas = preparada(db, consultas.colunas, comando.sql);
+    vincularComando(colunas, comando);
+    colunas.executar();
+    const QSqlRecord colunasDados = colunas.query().record();
+    colunas.fechar();
 
-    if (Q_Campos.sql().isEmpty())
-        Q_Campos.preparar(sql::camposLayout());
+    Consulta& Q_Campos = preparada(db, consultas.campos, sql::camposLayout());
     Q_Campos.vincular(QStringLiteral("ID_LAYOUT_EXP"), qint32(comoInteiro(idLayoutExp)));
     Q_Campos.executar();
     QString selecao;
@@ -190,7 +216,7 @@ void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const Comando
     }
     Q_Campos.fechar();
 
-    dados.preparar(comandoImpressaoLayout(d, selecao, comando.sql));
+    Consulta& dados = preparada(db, consultas.impressao, comandoImpressaoLayout(d, selecao, comando.sql));
     vincularComando(dados, comando);
     dados.executar();
 
@@ -198,27 +224,42 @@ void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const Comando
         CanalImpressora canal(porta, destinoEtiqueta(porta), Codificacao::Ansi);
         canal.abrir();
         const QSqlRecord registro = dados.query().record();
-        QList<ColunaEtiqueta> colunas;
+        QList<ColunaEtiqueta> colunasImpressao;
         for (int i = 0; i < registro.count(); ++i)
-            colunas.append({registro.fieldName(i), QVariant()});
+            colunasImpressao.append({registro.fieldName(i), QVariant()});
         while (dados.proximo()) {
-            for (int i = 0; i < colunas.size(); ++i)
-                colunas[i].valor = dados.valor(i);
-            for (const QString& linha : linhasDoRegistro(colunas))
+            for (int i = 0; i < colunasImpressao.size(); ++i)
+                colunasImpressao[i].valor = dados.valor(i);
+            for (const QString& linha : linhasDoRegistro(colunasImpressao))
                 canal.escreverLinha(linha);
         }
         canal.fechar();
     } catch (...) {
-        SetarDataUtilizacaoLayout(db, idLayoutExp);
+        dados.fechar();
+        marcaUso(db, consultas.dataUtilizacao, idLayoutExp);
         throw;
     }
-    SetarDataUtilizacaoLayout(db, idLayoutExp);
+    dados.fechar();
+    marcaUso(db, consultas.dataUtilizacao, idLayoutExp);
+}
+
+void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const ComandoEtiqueta& comando,
+                          const QString& porta, double idLayoutExp) {
+    ConsultasLayoutCampos consultas(db.DBXConnection());
+    consultas.campos = std::move(Q_Campos);
+    try {
+        ImprimirLayoutCampos(db, consultas, comando, porta, idLayoutExp);
+    } catch (...) {
+        Q_Campos = std::move(consultas.campos);
+        throw;
+    }
+    Q_Campos = std::move(consultas.campos);
 }
 
 void ImprimirLayoutCampos(TGlobal_Library& db, const ComandoEtiqueta& comando, const QString& porta,
                           double idLayoutExp) {
-    Consulta Q_Campos(db.DBXConnection());
-    ImprimirLayoutCampos(db, Q_Campos, comando, porta, idLayoutExp);
+    ConsultasLayoutCampos consultas(db.DBXConnection());
+    ImprimirLayoutCampos(db, consultas, comando, porta, idLayoutExp);
 }
 
 } // namespace korim

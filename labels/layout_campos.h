@@ -2,18 +2,19 @@
 
 #include "labels/marcadores_etiqueta.h"
 #include "labels/parametros_etiqueta.h"
+#include "module/consulta.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+class QSqlDatabase;
 class QSqlField;
 class QSqlRecord;
 
 namespace korim {
 
-class Consulta;
 class Dialeto;
 class TGlobal_Library;
 
@@ -53,7 +54,20 @@ QString comandoImpressaoLayout(const Dialeto& d, const QString& selecao, const Q
 // name up to its first "_") form one line; each line is trimmed of blanks and control characters.
 QStringList linhasDoRegistro(const QList<ColunaEtiqueta>& colunas);
 
+// The statements of a field-based print, kept by a caller that prints one label per animal: the
+// fields, the data statement (for its columns' types), the print statement and the layout's date of
+// use. Each is prepared again only when its text changes.
+struct ConsultasLayoutCampos {
+    explicit ConsultasLayoutCampos(const QSqlDatabase& db);
+    Consulta campos;
+    Consulta colunas;
+    Consulta impressao;
+    Consulta dataUtilizacao;
+};
+
 // Prints a field-based layout: the data statement with its values, the port, the layout key.
+void ImprimirLayoutCampos(TGlobal_Library& db, ConsultasLayoutCampos& consultas,
+                          const ComandoEtiqueta& comando, const QString& porta, double idLayoutExp);
 // Q_Campos is the caller's query for the fields statement, prepared on first use and reused.
 void ImprimirLayoutCampos(TGlobal_Library& db, Consulta& Q_Campos, const ComandoEtiqueta& comando,
                           const QString& porta, double idLayoutExp);

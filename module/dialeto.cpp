@@ -120,16 +120,38 @@ namespace korim {
 // The Oracle driver closes a connection whose session broke.
 bool DialetoOracle::sessaoPerdida(const QSqlDatabase& db) const { return !db.isOpen(); }
 
+namespace {
+// libpq's connection behind the Qt driver; Qt names its type after the struct ("pg_conn*"), older
+// releases after the typedef ("PGconn*").
+PGconn* conexaoLibpq(const QSqlDatabase& db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+} // namespace
+
 // The PostgreSQL driver keeps calling a broken connection open; libpq knows better.
 bool DialetoPostgres::sessaoPerdida(const QSqlDatabase& db) const
 {
     if (!db.isOpen())
         return true;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return false;
-    auto* const conexao = *static_cast<PGconn* const*>(handle.data());
-    return !conexao || PQstatus(conexao) == CONNECTION_BAD;
+    PGconn* const conexao = conexaoLibpq(db);
+    return conexao && PQstatus(conexao) == CONNECTION_BAD;
+}
+
+// Oracle rolls back silently outside a transaction: a rollback is always safe to ask for.
+bool DialetoOracle::transacaoPendente(const QSqlDatabase&) const { return true; }
+
+// libpq knows from the server's last answer, without a round trip; a rollback outside a transaction
+// would warn on every confirm.
+bool DialetoPostgres::transacaoPendente(const QSqlDatabase& db) const
+{
+    PGconn* const conexao = conexaoLibpq(db);
+    return !conexao || PQtransactionStatus(conexao) != PQTRANS_IDLE;
 }
 
 } // namespace korim

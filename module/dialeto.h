@@ -37,6 +37,8 @@ public:
     // Is the connection's session gone (the server closed it or went away)? The driver may still
     // call such a connection open.
     virtual bool sessaoPerdida(const QSqlDatabase& db) const = 0;
+    // Whether a transaction (or a failed one) is open on the session, so a rollback is due.
+    virtual bool transacaoPendente(const QSqlDatabase& db) const = 0;
     // Statement that waits for, and holds until the transaction ends, the lock of one numbering
     // scope of the slaughter sequence: :CHAVE_DATA (the date as yyyymmdd) and :ESCOPO (the company
     // of the numbering, 0 for all). Stations computing a sequence of the same scope take turns.
@@ -59,6 +61,7 @@ public:
     QString excluirDe() const override { return QStringLiteral("DELETE "); }
     QString driverQt() const override { return QStringLiteral("QOCI"); }
     bool sessaoPerdida(const QSqlDatabase& db) const override;
+    bool transacaoPendente(const QSqlDatabase& db) const override;
     QString travaNumeracao() const override;
 };
 
@@ -76,6 +79,7 @@ public:
     QString excluirDe() const override { return QStringLiteral("DELETE FROM "); }
     QString driverQt() const override { return QStringLiteral("QPSQL"); }
     bool sessaoPerdida(const QSqlDatabase& db) const override;
+    bool transacaoPendente(const QSqlDatabase& db) const override;
     QString travaNumeracao() const override;
 };
 

@@ -27,6 +27,17 @@ QString ConsultasElegibilidade::sqlMotivoDesclassifica(const Dialeto&)
                           "   AND NVL(m.ATIVO,1) = 1");
 }
 
+QString ConsultasElegibilidade::sqlMotivosDestino(const Dialeto&)
+{
+    return QStringLiteral("SELECT dm.MOTIVO_DESCLASSIFICACAO, dm.DESCLASSIFICA\n"
+                          "  FROM KORIM_PEC.DESTINO_ABATE_MOTIVO dm\n"
+                          " INNER JOIN KORIM_PEC.DESTINO_ABATE d ON d.ID_DESTINO_ABATE = dm.ID_DESTINO_ABATE\n"
+                          " INNER JOIN KORIM_PEC.MOTIVO_DESCLASSIFICACAO m ON m.SIGLA = dm.MOTIVO_DESCLASSIFICACAO\n"
+                          " WHERE d.SIGLA = :sigla_destino\n"
+                          "   AND d.TIPO_DESTINO = 'P'\n"
+                          "   AND NVL(m.ATIVO,1) = 1");
+}
+
 QString ConsultasElegibilidade::sqlGta(const Dialeto&)
 {
     return QStringLiteral(
@@ -62,10 +73,11 @@ QString ConsultasElegibilidade::sqlFaixaAnimaisAbatidos(const Dialeto&)
 }
 
 ConsultasElegibilidade::ConsultasElegibilidade(const QSqlDatabase& db, const Dialeto& d)
-    : Q_SiglaRastreabilidade(db), Q_MotivoDesclassifica(db), Q_Gta(db), Q_FaixaAnimaisAbatidos(db)
+    : Q_SiglaRastreabilidade(db), Q_MotivoDesclassifica(db), Q_MotivosDestino(db), Q_Gta(db), Q_FaixaAnimaisAbatidos(db)
 {
     Q_SiglaRastreabilidade.preparar(sqlSiglaRastreabilidade(d));
     Q_MotivoDesclassifica.preparar(sqlMotivoDesclassifica(d));
+    Q_MotivosDestino.preparar(sqlMotivosDestino(d));
     Q_Gta.preparar(sqlGta(d));
     Q_FaixaAnimaisAbatidos.preparar(sqlFaixaAnimaisAbatidos(d));
 }
@@ -105,6 +117,30 @@ QVariant ConsultasElegibilidade::motivoDestino(const QString& siglaMotivo, const
     }
     Q_MotivoDesclassifica.fechar();
     return r;
+}
+
+QHash<QString, QVariant> ConsultasElegibilidade::motivosDestino(const QVariant& siglaDestino)
+{
+    Consulta& q = Q_MotivosDestino;
+    q.vincular(QStringLiteral("sigla_destino"), comoTexto(siglaDestino));
+    QHash<QString, QVariant> motivos;
+    try {
+        q.executar();
+        while (q.proximo()) {
+            const QString sigla = comoTexto(q.valor(QStringLiteral("MOTIVO_DESCLASSIFICACAO")));
+            if (motivos.contains(sigla))
+                continue;
+            QVariant r = q.valor(QStringLiteral("DESCLASSIFICA"));
+            if (!r.isValid())
+                r = QVariant(QMetaType::fromType<double>()); // a row without a value is still a row
+            motivos.insert(sigla, r);
+        }
+    } catch (...) {
+        q.fechar();
+        throw;
+    }
+    q.fechar();
+    return motivos;
 }
 
 bool ConsultasElegibilidade::desclassifica(const QString& siglaMotivo, const QVariant& siglaDestino)

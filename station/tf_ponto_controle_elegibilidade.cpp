@@ -9,6 +9,7 @@
 
 #include <QFrame>
 #include <QLineEdit>
+#include <optional>
 
 namespace korim {
 
@@ -49,10 +50,14 @@ void TF_PontoControleRastreabilidade1::CarregaSiglas(const QVariant& idLoteAbate
 
 void TF_PontoControleRastreabilidade1::CarregaValidacoes()
 {
+    // Every next animal asks for the same reasons of the destination: one statement reads them all.
     const QVariant siglaDestino = RegistroAbate.destino.siglaDestinoAbate;
+    std::optional<QHash<QString, QVariant>> motivos;
     AplicaValidacoes(RegistroAbate.anomalias, RegistroAbate.idLoteAbate, RegistroAbate.destino,
-                     [this, siglaDestino](const QString& siglaMotivo) {
-                         return consultasElegibilidade().desclassifica(siglaMotivo, siglaDestino);
+                     [this, siglaDestino, &motivos](const QString& siglaMotivo) {
+                         if (!motivos)
+                             motivos = consultasElegibilidade().motivosDestino(siglaDestino);
+                         return igual(motivos->value(siglaMotivo), QVariant(1));
                      });
 }
 

@@ -12,7 +12,6 @@
 #include "station/elegibilidade.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,7 +100,6 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco)
     PintaAnomalias();
     HabilitaConfirma();
     BuscaLinhaAbate();
-    QCoreApplication::processEvents();
 }
 
 // The ear tag of a selected lot that still has room: its document, duplicates and pen data.
@@ -243,7 +241,6 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha)
         PintaAnomalias();
     }
     HabilitaConfirma();
-    QCoreApplication::processEvents();
 }
 
 // --- the breed the document or the pen names -----------------------------------------------------

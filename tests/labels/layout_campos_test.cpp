@@ -5,6 +5,8 @@
 #include "tests/labels/apoio_etiquetas.h"
 
 #include <QFile>
+#include <QSqlQuery>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -105,4 +107,30 @@ TEST_F(EtiquetasCamposBanco, PortaQueNaoAbreMarcaUso) {
     ImprimirLayoutCampos(*db, campos, ComandoEtiqueta{dadosExemplo, {}}, porta(QStringLiteral("a.prn")), 40);
     ImprimirLayoutCampos(*db, campos, ComandoEtiqueta{dadosExemplo, {}}, porta(QStringLiteral("b.prn")), 40);
     EXPECT_EQ(ler(porta(QStringLiteral("b.prn"))), QByteArray("A\r\n"));
+}
+
+// A station prints one label per animal: kept statements serve every print after the first, which
+// prepares nothing again and drops nothing (each prepared statement stays in the session's list).
+TEST_F(EtiquetasCamposBanco, ConsultasGuardadasServemAsImpressoesSeguintes) {
+    layoutCampos(41, dadosExemplo, {{{QStringLiteral("V"), QStringLiteral("TEXTO"), 4}}});
+    const auto preparadas = [this] {
+        QSqlQuery q(db->DBXConnection());
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT statement FROM pg_prepared_statements ORDER BY statement")));
+        QStringList instrucoes;
+        while (q.next())
+            instrucoes << q.value(0).toString();
+        return instrucoes;
+    };
+    ConsultasLayoutCampos consultas(db->DBXConnection());
+    ImprimirLayoutCampos(*db, consultas, ComandoEtiqueta{dadosExemplo, {}}, porta(QStringLiteral("1.prn")),
+                         41);
+    const QStringList depoisDaPrimeira = preparadas();
+    EXPECT_EQ(depoisDaPrimeira.size(), 4) << depoisDaPrimeira.join(u'\n').toStdString();
+    for (const char* nome : {"2.prn", "3.prn"}) {
+        ImprimirLayoutCampos(*db, consultas, ComandoEtiqueta{dadosExemplo, {}},
+                             porta(QString::fromLatin1(nome)), 41);
+        EXPECT_EQ(ler(porta(QString::fromLatin1(nome))), QByteArray("XY\r\n")) << nome;
+        EXPECT_EQ(preparadas(), depoisDaPrimeira) << nome;
+    }
 }

@@ -1,10 +1,12 @@
 #include "module/consulta.h"
+#include "module/dialeto.h"
 #include "module/erro.h"
 #include "module/global_library.h"
 #include "module/utilitarios_banco.h"
 #include "tests/support/banco_teste.h"
 #include "tests/support/ponte_tcp.h"
 
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -138,6 +140,29 @@ TEST(Sessao, DepoisDeOServidorEncerrarASessaoAProximaOperacaoReconecta)
         EXPECT_EQ(mantida.valor(0).toInt(), 42);
         t.confirmar();
     }
+}
+
+TEST(Sessao, ODialetoLeEstadoDaSessaoNaLibpq)
+{
+    // The driver knows nothing of the server's transaction state nor of a session the server
+    // ended: the dialect reaches libpq behind it.
+    BancoTeste banco;
+    auto db = banco.conectar();
+    QSqlDatabase conexao = db->DBXConnection();
+    const Dialeto& dialeto = db->dialeto();
+    EXPECT_FALSE(dialeto.transacaoPendente(conexao));
+    ASSERT_TRUE(conexao.transaction());
+    QSqlQuery(QStringLiteral("SELECT 1"), conexao);
+    EXPECT_TRUE(dialeto.transacaoPendente(conexao));
+    conexao.rollback();
+    EXPECT_FALSE(dialeto.transacaoPendente(conexao));
+
+    EXPECT_FALSE(dialeto.sessaoPerdida(conexao));
+    banco.admin(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                               "WHERE datname = current_database() AND usename <> 'postgres'"));
+    QSqlQuery falha(conexao);
+    EXPECT_FALSE(falha.exec(QStringLiteral("SELECT 1")));
+    EXPECT_TRUE(dialeto.sessaoPerdida(conexao));
 }
 
 TEST(Sessao, ServidorAusenteENovamentePresente)

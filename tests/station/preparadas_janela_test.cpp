@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QHash>
+#include <QLabel>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTableView>
@@ -162,4 +163,40 @@ TEST_F(PreparadasJanela, CadaAnimalUsaAsInstrucoesJaPreparadas)
         }
         anterior = agora;
     }
+}
+
+// A read is painted once, when its handler is done: no step of it lets the event loop paint the
+// window halfway (which painted the ear-tag panel two to four times per read).
+TEST_F(PreparadasJanela, UmaLeituraPintaUmaVez)
+{
+    abre();
+    dialogos.responderExecutar([](QDialog& d) {
+        auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
+        QAbstractItemModel* m = dialogo.gridLotes->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 3).data().toString() == QStringLiteral("5512")) {
+                dialogo.gridLotes->setCurrentIndex(m->index(r, 0));
+                return int(QDialog::Accepted);
+            }
+        return int(QDialog::Rejected);
+    });
+    tecla(Qt::Key_F3);
+    ASSERT_EQ(estado(), atalho::brinco);
+    QApplication::processEvents();
+
+    const std::initializer_list<QWidget*> paineis{janela->pnlEdtBrinco, janela->pnlEdtSexo, janela->pnlEdtIdade,
+                                                  janela->pnlEdtRaca, janela->lblMensagem};
+    const struct {
+        const char* nome;
+        QString leitura;
+    } leituras[] = {{"brinco", brinco9101(6)}, {"cracha", s(u"004106")}, {"genero", s(u"G2")}, {"tipificacao", s(u"T1")}};
+    for (const auto& l : leituras) {
+        SCOPED_TRACE(l.nome);
+        ContaPinturas contador(paineis);
+        le(l.leitura);
+        QApplication::processEvents();
+        for (QWidget* painel : paineis)
+            EXPECT_LE(contador.pinturas.value(painel->objectName()), 1) << painel->objectName().toStdString();
+    }
+    ASSERT_TRUE(janela->operacaoTela.leuCracha) << mensagem().toStdString();
 }
