@@ -13,8 +13,10 @@ bool ExecutaProtegido(Dialogos& dialogos, QWidget* pai, const std::function<void
         return true;
     } catch (const AbortoSilencioso&) {
     } catch (const Erro& e) {
+        qWarning("Erro mostrado ao operador: %s", qUtf8Printable(e.mensagem()));
         dialogos.mensagem(pai, TipoMensagem::erro, QStringLiteral("Erro"), e.mensagem());
     } catch (const std::exception& e) {
+        qWarning("Erro mostrado ao operador: %s", e.what());
         dialogos.mensagem(pai, TipoMensagem::erro, QStringLiteral("Erro"), QString::fromUtf8(e.what()));
     }
     return false;

@@ -3,6 +3,7 @@
 #include "module/erro.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 namespace korim::host {
@@ -19,8 +20,13 @@ template <typename F> F resolver(QLibrary& lib, const char* nome)
 
 QString BibliotecaEstacao::caminhoPadrao()
 {
-    const QString aoLado = QCoreApplication::applicationDirPath() + QStringLiteral("/libpontocontrole1.so");
-    return QFileInfo::exists(aoLado) ? aoLado : QStringLiteral("pontocontrole1");
+    // Next to the host in a build folder; in ../lib/korim/ as the package installs it.
+    const QString pasta = QCoreApplication::applicationDirPath();
+    for (const QString& caminho : {pasta + QStringLiteral("/libpontocontrole1.so"),
+                                   pasta + QStringLiteral("/../lib/korim/libpontocontrole1.so")})
+        if (QFileInfo::exists(caminho))
+            return QDir::cleanPath(caminho);
+    return QStringLiteral("pontocontrole1");
 }
 
 BibliotecaEstacao::BibliotecaEstacao(const QString& caminho)
@@ -60,6 +66,18 @@ void BibliotecaEstacao::Ex_F_PontoControleRastreabilidade1(bool modal)
 {
     abrir_(0, modal ? 1 : 0);
     verificar();
+}
+
+QString BibliotecaEstacao::VerificaEstacao(const QString& configuracao, int& falhas)
+{
+    if (!verificaEstacao_)
+        verificaEstacao_ = resolver<VerificaEstacao_t>(biblioteca_, "VerificaEstacao");
+    const QByteArray texto = configuracao.toLocal8Bit();
+    int32_t naoPassaram = 0;
+    const char* relatorio = verificaEstacao_(texto.constData(), &naoPassaram);
+    verificar();
+    falhas = naoPassaram;
+    return QString::fromUtf8(relatorio ? relatorio : "");
 }
 
 void BibliotecaEstacao::LibExit()

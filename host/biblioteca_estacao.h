@@ -18,8 +18,12 @@ public:
     void SetEmpresa(double empresa);
     void Ex_F_PontoControleRastreabilidade1(bool modal);
     void LibExit();
+    // The workstation check: one line per item; `falhas` gets the number of items that did not pass.
+    // Raises korim::Erro when the library has no check or it could not run.
+    QString VerificaEstacao(const QString& configuracao, int& falhas);
 
     static QString caminhoPadrao();
+    QString arquivo() const { return biblioteca_.fileName(); }
 
 private:
     void verificar();
@@ -30,6 +34,7 @@ private:
     Ex_F_PontoControleRastreabilidade1_t abrir_ = nullptr;
     LibExit_t libExit_ = nullptr;
     UltimoErro_t ultimoErro_ = nullptr;
+    VerificaEstacao_t verificaEstacao_ = nullptr; // resolved on first use: the window needs none
 };
 
 } // namespace korim::host

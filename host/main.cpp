@@ -1,8 +1,11 @@
 // korim-host: stands in for the enterprise application. Loads the station library at run time,
-// hands it the settings and the company, and opens the station window.
+// hands it the settings and the company, and opens the station window (or, with --check, has the
+// library check the workstation).
 #include "host/biblioteca_estacao.h"
+#include "host/falha_inicio.h"
 #include "host/opcoes_host.h"
 #include "host/plataforma.h"
+#include "host/registro_diario.h"
 #include "host/roteiro.h"
 #include "host/turno_roteirizado.h"
 #include "module/erro.h"
@@ -16,12 +19,88 @@
 using namespace korim;
 
 namespace {
-enum Saida { SaidaOk = 0, SaidaUso = 2, SaidaBiblioteca = 3, SaidaBanco = 4, SaidaJanela = 5, SaidaRoteiro = 6 };
+enum Saida {
+    SaidaOk = 0,
+    SaidaVerificacao = 1,
+    SaidaUso = 2,
+    SaidaBiblioteca = 3,
+    SaidaBanco = 4,
+    SaidaJanela = 5,
+    SaidaRoteiro = 6
+};
 
 int falha(Saida codigo, const QString& mensagem)
 {
     std::fprintf(stderr, "korim-host: %s\n", mensagem.simplified().toLocal8Bit().constData());
     return codigo;
+}
+
+// A failure before the window is up: the line on stderr, and where someone sees the screen, the
+// operator's dialog (never for the check or a scripted shift, which nobody watches).
+int falhaInicio(Saida codigo, host::FalhaInicio tipo, const QString& mensagem, const host::OpcoesHost& opcoes)
+{
+    falha(codigo, mensagem);
+    if (opcoes.pedido == host::Pedido::abrir && opcoes.roteiro.isEmpty()
+        && host::plataformaMostraDialogos(QGuiApplication::platformName()))
+        host::mostrarFalhaInicio(tipo, mensagem.simplified(), opcoes.fecharAposMs);
+    return codigo;
+}
+
+// The settings file given, or the first of the usual places; raises korim::Erro.
+QString lerConfiguracao(host::OpcoesHost& opcoes)
+{
+    if (opcoes.arquivoConfiguracao.isEmpty())
+        opcoes.arquivoConfiguracao = host::localizarArquivoConfiguracao(
+            host::locaisConfiguracao(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()));
+    qInfo("configuração: %s", qUtf8Printable(opcoes.arquivoConfiguracao));
+    return host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
+}
+
+void escreverLinha(const QString& linha)
+{
+    std::fputs((linha + u'\n').toLocal8Bit().constData(), stdout);
+}
+
+// --check: the host's own two items (the settings file, the library), then the library's.
+int verificar(host::OpcoesHost& opcoes)
+{
+    QString configuracao;
+    try {
+        configuracao = lerConfiguracao(opcoes);
+        escreverLinha(QStringLiteral("Arquivo de configuração: OK (%1)").arg(opcoes.arquivoConfiguracao));
+    } catch (const Erro& e) {
+        escreverLinha(QStringLiteral("Arquivo de configuração: FALHA — %1 — O que fazer: crie o arquivo (SERVER NAME, "
+                                     "USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER NAME) ou informe --settings ARQUIVO")
+                          .arg(e.mensagem().simplified()));
+        return SaidaVerificacao;
+    }
+    std::unique_ptr<host::BibliotecaEstacao> biblioteca;
+    try {
+        biblioteca = std::make_unique<host::BibliotecaEstacao>(opcoes.biblioteca);
+    } catch (const Erro& e) {
+        escreverLinha(QStringLiteral("Biblioteca da estação: FALHA — %1 — O que fazer: reinstale o pacote da estação "
+                                     "ou informe --library CAMINHO")
+                          .arg(e.mensagem().simplified()));
+        return SaidaVerificacao;
+    }
+    escreverLinha(QStringLiteral("Biblioteca da estação: OK (%1)").arg(biblioteca->arquivo()));
+    int resultado = SaidaOk;
+    try {
+        int falhas = 0;
+        std::fputs(biblioteca->VerificaEstacao(configuracao, falhas).toLocal8Bit().constData(), stdout);
+        if (falhas > 0)
+            resultado = SaidaVerificacao;
+    } catch (const Erro& e) {
+        escreverLinha(QStringLiteral("Verificação: FALHA — %1 — O que fazer: veja o registro do sistema")
+                          .arg(e.mensagem().simplified()));
+        resultado = SaidaVerificacao;
+    }
+    try {
+        biblioteca->LibExit();
+    } catch (const Erro& e) {
+        falha(SaidaJanela, e.mensagem());
+    }
+    return resultado;
 }
 
 void fecharJanelasApos(int ms)
@@ -38,6 +117,7 @@ void fecharJanelasApos(int ms)
 
 int main(int argc, char** argv)
 {
+    host::instalarRegistroDiario();
     host::prepararPlataforma();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korim-host"));
@@ -63,24 +143,22 @@ int main(int argc, char** argv)
         return SaidaOk;
     }
     qInfo("%s", qUtf8Printable(host::textoVersao()));
+    if (opcoes.pedido == host::Pedido::verificar)
+        return verificar(opcoes);
 
     try {
-        if (opcoes.arquivoConfiguracao.isEmpty())
-            opcoes.arquivoConfiguracao = host::localizarArquivoConfiguracao(host::locaisConfiguracao(
-                qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()));
-        qInfo("configuração: %s", qUtf8Printable(opcoes.arquivoConfiguracao));
-        configuracao = host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
+        configuracao = lerConfiguracao(opcoes);
         if (!opcoes.roteiro.isEmpty())
             host::lerRoteiro(opcoes.roteiro); // a bad scenario is found before connecting
     } catch (const Erro& e) {
-        return falha(SaidaUso, e.mensagem());
+        return falhaInicio(SaidaUso, host::FalhaInicio::configuracao, e.mensagem(), opcoes);
     }
 
     std::unique_ptr<host::BibliotecaEstacao> biblioteca;
     try {
         biblioteca = std::make_unique<host::BibliotecaEstacao>(opcoes.biblioteca);
     } catch (const Erro& e) {
-        return falha(SaidaBiblioteca, e.mensagem());
+        return falhaInicio(SaidaBiblioteca, host::FalhaInicio::biblioteca, e.mensagem(), opcoes);
     }
 
     try {
@@ -88,7 +166,8 @@ int main(int argc, char** argv)
         if (opcoes.empresa)
             biblioteca->SetEmpresa(*opcoes.empresa);
     } catch (const Erro& e) {
-        const int codigo = falha(SaidaBanco, QStringLiteral("falha ao conectar ao banco: ") + e.mensagem());
+        const int codigo = falhaInicio(SaidaBanco, host::FalhaInicio::banco,
+                                       QStringLiteral("falha ao conectar ao banco: ") + e.mensagem(), opcoes);
         // What the library made (its windows and dialogs) must go while the application object exists.
         try {
             biblioteca->LibExit();

@@ -2,6 +2,7 @@
 
 #include "host/arquivo_limitado.h"
 #include "module/erro.h"
+#include "module/pasta_configuracao.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -24,10 +25,11 @@ struct Opcoes {
     QCommandLineOption closeAfter{QStringLiteral("close-after"), QString(), QStringLiteral("MS")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{QStringLiteral("version")};
+    QCommandLineOption check{QStringLiteral("check")};
 
     QList<QCommandLineOption> todas() const
     {
-        return {settings, library, modeless, company, script, closeAfter, help, version};
+        return {settings, library, modeless, company, script, closeAfter, help, version, check};
     }
 };
 
@@ -61,6 +63,7 @@ QString textoAjuda()
     return QStringLiteral(
         "uso: korim-host [--settings ARQUIVO] [--library CAMINHO] [--modeless] [--company N]\n"
         "                [--script ROTEIRO] [--close-after MS]\n"
+        "       korim-host --check [--settings ARQUIVO] [--library CAMINHO]\n"
         "       korim-host --help | --version\n"
         "  --settings     arquivo de configuração (SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER NAME);\n"
         "                 sem ele: $XDG_CONFIG_HOME/korim/estacao.conf (~/.config/korim/estacao.conf),\n"
@@ -69,10 +72,14 @@ QString textoAjuda()
         "  --modeless     abre a estação sem modal (sem verificação do relógio do servidor)\n"
         "  --company      chama SetEmpresa com a empresa informada\n"
         "  --script       conduz a estação pelo roteiro de um turno (leituras, teclas, respostas)\n"
-        "  --close-after  fecha a janela depois de MS milissegundos\n"
+        "  --close-after  fecha a janela, ou a caixa de falha ao iniciar, depois de MS milissegundos\n"
+        "  --check        verifica a estação sem abrir a janela: configuração, login, papel, esquema,\n"
+        "                 parâmetros da estação, leitores, impressoras e serviço; uma linha por item\n"
+        "                 (OK, ou a causa e o que fazer); saída 0 tudo OK, 1 alguma falha\n"
         "  -h, --help     mostra este uso\n"
         "  --version      mostra a versão\n"
-        "saída: 0 sucesso, 2 uso ou configuração, 3 biblioteca, 4 banco de dados, 5 janela, 6 roteiro\n");
+        "saída: 0 sucesso, 1 verificação com falhas, 2 uso ou configuração, 3 biblioteca, 4 banco de dados,\n"
+        "       5 janela, 6 roteiro; com display, as falhas ao iniciar também aparecem numa caixa de diálogo\n");
 }
 
 QString textoVersao()
@@ -95,7 +102,10 @@ OpcoesHost interpretarArgumentos(const QStringList& argumentos)
             throw Erro(QStringLiteral("opção --%1 sem valor").arg(o.names().constFirst()));
 
     OpcoesHost o;
-    o.pedido = p.isSet(opcoes.help) ? Pedido::ajuda : p.isSet(opcoes.version) ? Pedido::versao : Pedido::abrir;
+    o.pedido = p.isSet(opcoes.help)      ? Pedido::ajuda
+               : p.isSet(opcoes.version) ? Pedido::versao
+               : p.isSet(opcoes.check)   ? Pedido::verificar
+                                         : Pedido::abrir;
     o.arquivoConfiguracao = p.value(opcoes.settings);
     o.biblioteca = p.value(opcoes.library);
     o.modal = !p.isSet(opcoes.modeless);
@@ -121,9 +131,7 @@ OpcoesHost interpretarArgumentos(const QStringList& argumentos)
 
 QStringList locaisConfiguracao(const QString& xdgConfigHome, const QString& home)
 {
-    // A relative XDG_CONFIG_HOME is to be ignored (base directory rules).
-    const QString pastaUsuario = QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : home + QStringLiteral("/.config");
-    return {QDir::cleanPath(pastaUsuario + u'/' + kArquivoPadrao), kPastaSistema + u'/' + kArquivoPadrao};
+    return {pastaConfiguracao(xdgConfigHome, home) + QStringLiteral("/estacao.conf"), kPastaSistema + u'/' + kArquivoPadrao};
 }
 
 QString localizarArquivoConfiguracao(const QStringList& locais)

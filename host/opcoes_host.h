@@ -6,8 +6,8 @@
 
 namespace korim::host {
 
-// What the command line asks: the station, or only the usage or the version printed.
-enum class Pedido { abrir, ajuda, versao };
+// What the command line asks: the station, the workstation check, or only the usage or the version.
+enum class Pedido { abrir, verificar, ajuda, versao };
 
 struct OpcoesHost {
     Pedido pedido = Pedido::abrir;

@@ -1,6 +1,49 @@
 #include "host/resumo_turno.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace korim::host {
+
+void ContagemEtiquetasZpl::ler(QByteArrayView pedaco)
+{
+    for (const char c : pedaco) {
+        if (penultimo_ == '^' && (ultimo_ == 'X' || ultimo_ == 'x')) {
+            if (c == 'A' || c == 'a') {
+                aberta_ = true;
+            } else if ((c == 'Z' || c == 'z') && aberta_) {
+                aberta_ = false;
+                ++etiquetas_;
+            }
+        }
+        penultimo_ = ultimo_;
+        ultimo_ = c;
+    }
+}
+
+ArquivoEtiquetas contarEtiquetas(const QString& caminho)
+{
+    ArquivoEtiquetas a{caminho, 0, {}};
+    if (!QFileInfo::exists(caminho)) {
+        a.problema = QStringLiteral("o arquivo não existe");
+        return a;
+    }
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) {
+        a.problema = QStringLiteral("não foi lido: ") + f.errorString();
+        return a;
+    }
+    ContagemEtiquetasZpl contagem;
+    // A long shift's file is read in pieces, never whole.
+    QByteArray pedaco(64 * 1024, Qt::Uninitialized);
+    qint64 lidos = 0;
+    while ((lidos = f.read(pedaco.data(), pedaco.size())) > 0)
+        contagem.ler(QByteArrayView(pedaco.constData(), lidos));
+    if (lidos < 0)
+        a.problema = QStringLiteral("não foi lido até o fim: ") + f.errorString();
+    a.etiquetas = contagem.etiquetas();
+    return a;
+}
 
 ResumoTurno::Grupo& ResumoTurno::atual()
 {
@@ -77,6 +120,15 @@ QString ResumoTurno::texto() const
         t << QStringLiteral("Registros gravados neste turno: %1").arg(gravadosNoTurno());
     } else if (!motivoSemRegistros_.isEmpty()) {
         t << QStringLiteral("Registros de abate: não listados (%1)").arg(motivoSemRegistros_);
+    }
+    if (!etiquetas_.isEmpty()) {
+        t << QStringLiteral("Etiquetas impressas:");
+        for (const ArquivoEtiquetas& a : etiquetas_) {
+            const QString quantas = a.problema.isEmpty()
+                                        ? QStringLiteral("%1 etiqueta(s)").arg(a.etiquetas)
+                                        : QStringLiteral("nenhuma etiqueta contada (%1)").arg(a.problema);
+            t << QStringLiteral("  %1: %2").arg(a.caminho, quantas);
+        }
     }
     t << (falhas_.isEmpty() ? QStringLiteral("Roteiro cumprido sem falhas.")
                             : QStringLiteral("Falhas do roteiro: %1").arg(falhas_.size()));

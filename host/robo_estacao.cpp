@@ -9,7 +9,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 namespace korim::host {
@@ -103,6 +105,20 @@ void RoboEstacao::fechar()
 {
     if (janela_)
         janela_->close();
+}
+
+void RoboEstacao::capturar(const QString& arquivo) const
+{
+    QCoreApplication::processEvents();
+    QPixmap imagem;
+    if (QScreen* tela = QGuiApplication::primaryScreen())
+        imagem = tela->grabWindow(0);
+    if (imagem.isNull() && janela_)
+        imagem = janela_->grab();
+    if (imagem.isNull())
+        throw Erro(QStringLiteral("nada a capturar: sem tela e sem janela"));
+    if (!imagem.save(arquivo, "PNG"))
+        throw Erro(QStringLiteral("não foi possível gravar a captura em %1").arg(arquivo));
 }
 
 QString RoboEstacao::textoCampo(const QString& nome) const

@@ -31,6 +31,9 @@ public:
     // A keyboard-emulating reader: "X", the barcode, Enter.
     void lerTeclado(const QString& codigo);
     void fechar();
+    // Saves a PNG of the screen as the operator sees it (dialogs included); on a platform without a
+    // screen to grab, the window alone. Raises korim::Erro when nothing could be saved.
+    void capturar(const QString& arquivo) const;
 
     // The text a widget of the window shows; raises korim::Erro when the window has no such widget.
     QString textoCampo(const QString& nome) const;

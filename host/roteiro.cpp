@@ -32,6 +32,7 @@ const QHash<QString, Tipo>& comandos()
         {QStringLiteral("campo"), Tipo::campo},
         {QStringLiteral("dialogo"), Tipo::dialogo},
         {QStringLiteral("animal"), Tipo::animal},
+        {QStringLiteral("captura"), Tipo::captura},
         {QStringLiteral("fechar"), Tipo::fechar},
     };
     return c;
@@ -166,6 +167,11 @@ Passo interpretarLinha(const QString& comando, const QString& resto)
         p.fim = a.size() > 2 ? a.at(2) : QStringLiteral("\r");
         break;
     }
+    case Tipo::captura:
+        p.nome = argumentoTexto(resto);
+        if (p.nome.isEmpty())
+            throw Erro(QStringLiteral("captura sem arquivo"));
+        break;
     case Tipo::lote:
         p.numero = inteiroNaoNegativo(resto, QStringLiteral("número de linha"));
         if (p.numero < 1)

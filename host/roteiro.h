@@ -27,6 +27,7 @@ namespace korim::host {
 //   campo NOME TEXTO               expects the named field/label of the window to show TEXTO
 //   dialogo TEXTO                  expects a dialog since the previous action to contain TEXTO
 //   animal [ROTULO]                starts the next animal of the summary
+//   captura ARQUIVO                saves a PNG of the screen as it is (the window alone without one)
 //   fechar                         closes the station window
 struct Passo {
     enum class Tipo {
@@ -46,6 +47,7 @@ struct Passo {
         campo,
         dialogo,
         animal,
+        captura,
         fechar,
     };
     enum class Modo { padrao, modal, naoModal };
@@ -54,7 +56,7 @@ struct Passo {
     int linha = 0;             // line of the scenario file
     QString textoOriginal;     // the line as written (for the log)
     QString texto;             // text argument
-    QString nome;              // campo: the widget's objectName; serial: the device
+    QString nome;              // campo: the widget's objectName; serial: the device; captura: the file
     QString inicio, fim;       // serial: start and end texts of a packet
     QList<QKeyCombination> teclas;
     int numero = 0;            // lote: row; esperar/pausa: milliseconds

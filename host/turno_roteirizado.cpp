@@ -11,6 +11,7 @@
 #include "module/erro.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -71,6 +72,7 @@ public:
         }
         atendente_.parar();
         listarRegistros();
+        contarEtiquetasDoTurno();
         escrever(resumo_.texto());
         return resumo_.falhas() == 0;
     }
@@ -227,6 +229,10 @@ private:
             resumo_.novoAnimal(p.texto);
             escrever(QStringLiteral("--- %1").arg(p.texto.isEmpty() ? QStringLiteral("animal") : p.texto));
             return;
+        case Tipo::captura:
+            robo_.capturar(p.nome);
+            escrever(QStringLiteral("      captura: %1").arg(p.nome));
+            return;
         case Tipo::fechar:
             robo_.fechar();
             break;
@@ -342,6 +348,18 @@ private:
         } catch (const Erro& e) {
             resumo_.definirSemRegistros(e.mensagem());
         }
+    }
+
+    // The files that KORIM_ETIQUETAS_TURNO names (separated as in PATH): where the station's label
+    // ports wrote this shift, as the demo sets them up.
+    void contarEtiquetasDoTurno()
+    {
+        QList<ArquivoEtiquetas> arquivos;
+        const QStringList caminhos =
+            qEnvironmentVariable("KORIM_ETIQUETAS_TURNO").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+        for (const QString& caminho : caminhos)
+            arquivos << contarEtiquetas(caminho);
+        resumo_.definirEtiquetas(arquivos);
     }
 
     BibliotecaEstacao& biblioteca_;

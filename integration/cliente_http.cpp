@@ -1,5 +1,6 @@
 #include "integration/cliente_http.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QNetworkAccessManager>
@@ -250,10 +251,27 @@ RespostaHttp ClienteHttp::executar(const QString& url, const QByteArray& corpo) 
                         .tempoTotalMs = tempoTotal(),
                         .arquivoCa = arquivoCaExtra_};
     Resultado resultado;
+    QElapsedTimer relogio;
+    relogio.start();
     QMetaObject::invokeMethod(
         rede_->contexto.get(), [&] { resultado = executarNaRede(pedido); }, Qt::BlockingQueuedConnection);
-    if (resultado.resposta)
+    // Every attempt and its outcome for support: the address without its query, never a header or a
+    // body (they carry the credentials and the token).
+    const QString destino = QStringLiteral("%1 %2").arg(
+        metodo_ == MetodoHttp::Get ? QStringLiteral("GET") : QStringLiteral("POST"),
+        QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment));
+    const qint64 ms = relogio.elapsed();
+    if (resultado.resposta) {
+        if (resultado.resposta->sucesso())
+            qInfo("Serviço: %s: %s em %lld ms", qUtf8Printable(destino),
+                  qUtf8Printable(resultado.resposta->textoStatus()), ms);
+        else
+            qWarning("Serviço: %s: recusado, %s em %lld ms", qUtf8Printable(destino),
+                     qUtf8Printable(resultado.resposta->textoStatus()), ms);
         return *resultado.resposta;
+    }
+    qWarning("Serviço: %s: sem resposta em %lld ms: %s", qUtf8Printable(destino), ms,
+             qUtf8Printable(resultado.falha));
     if (resultado.erroConfiguracao)
         throw Erro(resultado.falha);
     throw ErroTransporteHttp(resultado.falha);

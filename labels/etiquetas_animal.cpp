@@ -188,6 +188,8 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
 }
 
 void EtiquetasAnimal::mostrarFalha(const RegistroEtiqueta& registro, const QString& tecnica) {
+    qWarning("Falha na impressão da etiqueta da sequência %s: %s", qUtf8Printable(comoTexto(registro.sequenciaAbate)),
+             qUtf8Printable(tecnica));
     tela_.mostrarFalhaImpressao(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
                                     comoTexto(registro.sequenciaAbate),
                                 QStringLiteral("Mensagem Técnica: ") + tecnica);

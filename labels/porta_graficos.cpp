@@ -2,9 +2,11 @@
 
 #include "labels/codificacao_texto.h"
 #include "module/erro.h"
+#include "peripherals/pasta_trabalho.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace korim {
 
@@ -13,15 +15,18 @@ const QString prefixo = QStringLiteral("[PORTA] ");
 }
 
 QString arquivoPortaGraficos() {
-    return QDir::current().filePath(QStringLiteral("PORT.INI"));
+    return PastaTrabalho() + QStringLiteral("graficos/PORT.INI");
 }
 
 std::optional<QString> lerPortaGraficos() {
     QFile arquivo(arquivoPortaGraficos());
     if (!arquivo.exists())
         return std::nullopt;
-    if (!arquivo.open(QIODevice::ReadOnly))
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        qWarning("Porta de gráficos: leitura de %s: %s", qUtf8Printable(arquivo.fileName()),
+                 qUtf8Printable(arquivo.errorString()));
         throw Erro(arquivo.errorString());
+    }
     const QString texto = deAnsi(arquivo.readAll());
     const QString primeiraLinha = texto.section(u'\n', 0, 0).section(u'\r', 0, 0);
     return primeiraLinha.mid(7).trimmed();
@@ -29,16 +34,22 @@ std::optional<QString> lerPortaGraficos() {
 
 void gravarPortaGraficos(const QString& porta) {
     QFile arquivo(arquivoPortaGraficos());
+    auto falha = [&arquivo] {
+        qWarning("Porta de gráficos: gravação de %s: %s", qUtf8Printable(arquivo.fileName()),
+                 qUtf8Printable(arquivo.errorString()));
+        return Erro(arquivo.errorString());
+    };
+    QDir().mkpath(QFileInfo(arquivo.fileName()).absolutePath());
     if (arquivo.exists() && !arquivo.remove())
-        throw Erro(arquivo.errorString());
+        throw falha();
     if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Erro(arquivo.errorString());
+        throw falha();
     const QByteArray bytes = paraAnsi(prefixo + porta);
     if (arquivo.write(bytes) != bytes.size())
-        throw Erro(arquivo.errorString());
+        throw falha();
     arquivo.close();
     if (arquivo.error() != QFileDevice::NoError)
-        throw Erro(arquivo.errorString());
+        throw falha();
 }
 
 } // namespace korim

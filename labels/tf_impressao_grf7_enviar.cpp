@@ -92,6 +92,8 @@ void TF_ImpressaoGRF7_Enviar::btnConfirmarClick() {
             try {
                 enviar(linha, estacao);
             } catch (const std::exception& e) {
+                qWarning("Envio do gráfico %s para a porta %s falhou: %s", qUtf8Printable(nome),
+                         qUtf8Printable(sPorta), qUtf8Printable(mensagemDe(e)));
                 Memo1->appendPlainText(QStringLiteral("FALHA: ") + mensagemDe(e) +
                                        QStringLiteral(". Arquivo ") + nome);
                 Q_GrfItem.setValor(linha, campoStatus, QStringLiteral("Falhou"));

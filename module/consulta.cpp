@@ -52,6 +52,7 @@ bool reabrir(const QString& nomeConexao)
     const auto it = reaberturas().constFind(nomeConexao);
     if (it == reaberturas().cend())
         return false;
+    qWarning("Sessão com o banco de dados perdida: abrindo outra");
     it->reabrir();
     return true;
 }

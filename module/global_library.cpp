@@ -88,13 +88,8 @@ TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(c
     return e;
 }
 
-void TGlobal_Library::abrir()
+void TGlobal_Library::configurarConexao(QSqlDatabase& db) const
 {
-    if (aberta())
-        return;
-    QSqlDatabase db = QSqlDatabase::contains(nomeConexao_)
-                          ? QSqlDatabase::database(nomeConexao_, false)
-                          : QSqlDatabase::addDatabase(dialeto_->driverQt(), nomeConexao_);
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco %1 não disponível").arg(dialeto_->driverQt()));
     if (dialeto_->ehOracle()) {
@@ -116,6 +111,29 @@ void TGlobal_Library::abrir()
     }
     db.setUserName(configuracao_.userName);
     db.setPassword(configuracao_.password);
+}
+
+QSqlDatabase TGlobal_Library::entrar(const QString& nomeConexao) const
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(dialeto_->driverQt(), nomeConexao);
+    configurarConexao(db);
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        throw ErroBanco(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed());
+    }
+    return db;
+}
+
+void TGlobal_Library::abrir()
+{
+    if (aberta())
+        return;
+    QSqlDatabase db = QSqlDatabase::contains(nomeConexao_)
+                          ? QSqlDatabase::database(nomeConexao_, false)
+                          : QSqlDatabase::addDatabase(dialeto_->driverQt(), nomeConexao_);
+    configurarConexao(db);
+    // A station without its role password is told so, not the server's refusal of the role.
+    const QString senhaPapel = lerSenhaPapel();
     if (jaAberta_) {
         // The statements of the lost session go while no session is there to be hurt by it.
         db.close();
@@ -132,7 +150,7 @@ void TGlobal_Library::abrir()
         throw ErroBanco(texto);
     }
     try {
-        prepararSessao(db);
+        prepararSessao(db, senhaPapel);
     } catch (...) {
         db.close();
         throw;
@@ -143,10 +161,9 @@ void TGlobal_Library::abrir()
     novaGeracaoConexao(nomeConexao_);
 }
 
-void TGlobal_Library::prepararSessao(QSqlDatabase& db)
+void TGlobal_Library::habilitarPapel(QSqlDatabase& db, const QString& senha) const
 {
     Consulta comando(db);
-    const QString senha = lerSenhaPapel();
     if (dialeto_->papelUsaParametro()) {
         comando.preparar(dialeto_->habilitaPapel(senha));
         comando.vincular(QStringLiteral("senha"), senha);
@@ -154,6 +171,12 @@ void TGlobal_Library::prepararSessao(QSqlDatabase& db)
     } else {
         comando.executar(dialeto_->habilitaPapel(senha));
     }
+}
+
+void TGlobal_Library::prepararSessao(QSqlDatabase& db, const QString& senha)
+{
+    habilitarPapel(db, senha);
+    Consulta comando(db);
     comando.executar(dialeto_->bloco(QStringLiteral("KORIM.SET_NLS_PARAMETERS")));
 
     bool ok = false;

@@ -29,6 +29,12 @@ public:
     void fechar();
     bool aberta() const;
 
+    // The login alone, on a connection of its own named `nomeConexao` (the caller removes it): the
+    // workstation check tells a refused login from a refused role. Raises ErroBanco.
+    QSqlDatabase entrar(const QString& nomeConexao) const;
+    // The session's first step: KORIM_USER enabled with the role password (see lerSenhaPapel).
+    void habilitarPapel(QSqlDatabase& db, const QString& senhaPapel) const;
+
     // The main connection, connected first when it is closed.
     QSqlDatabase DBXConnection();
     const Dialeto& dialeto() const { return *dialeto_; }
@@ -49,7 +55,9 @@ public:
     static EnderecoPostgres interpretarServidorPostgres(const QString& serverName);
 
 private:
-    void prepararSessao(QSqlDatabase& db);
+    // Driver, address and login of the settings; raises ErroBanco when the driver is missing.
+    void configurarConexao(QSqlDatabase& db) const;
+    void prepararSessao(QSqlDatabase& db, const QString& senhaPapel);
 
     ConfiguracaoConexao configuracao_;
     std::unique_ptr<Dialeto> dialeto_;

@@ -135,7 +135,8 @@ double ProximoSequencial(TGlobal_Library& db, const QString& sequencia)
         if (!q.proximo())
             throw ErroBanco(QString());
         return comoDouble(q.valor(QStringLiteral("SEQUENCIAL")));
-    } catch (const Erro&) {
+    } catch (const Erro& e) {
+        qWarning("Sequence %s não lida: %s", qUtf8Printable(nome), e.what());
         throw Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
     }
 }

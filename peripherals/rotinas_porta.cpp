@@ -32,7 +32,8 @@ bool abrirConfigurada(PortaSerial& porta, PacoteDados& pacote, const ParametrosL
         porta.abrir();
         porta.limparBuffers();
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("Porta do leitor %s não aberta: %s", qUtf8Printable(p.porta), e.what());
         return false;
     }
 }
@@ -130,8 +131,9 @@ void GravarConfiguracaoPorta(const PortaSerial& ComPort, const QString& pasta, c
     try {
         const QString destino = pasta.trimmed().isEmpty() ? PastaTrabalho() : pasta;
         ComPort.gravarConfiguracao(QDir(destino).filePath(arquivo));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The settings file is a convenience for the next set-up; the reader works without it.
+        qWarning("Configuração da porta não gravada em %s: %s", qUtf8Printable(arquivo), e.what());
     }
 }
 
@@ -163,8 +165,9 @@ void ConfigurarPortaManual(PortaSerial& porta, Dialogos& dialogos, QWidget* pai)
         GravarConfiguracaoPorta(porta, QString(), kArquivoPortas);
         porta.abrir();
         porta.limparBuffers();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The operator sees the lamp stay dark and can try again.
+        qWarning("Configuração manual da porta não aplicada: %s", e.what());
     }
 }
 

@@ -21,6 +21,11 @@ typedef void(KORIM_CALL* LibExit_t)(void);
 /* A C++ exception cannot cross into the host: after each call the host asks for the failure's text,
  * empty when the call succeeded (UTF-8, valid until the next call). */
 typedef const char*(KORIM_CALL* UltimoErro_t)(void);
+/* The workstation check (korim-host --check): tests, without opening the window, everything the station
+ * needs and gives one line per item, "item: OK ...", "item: FALHA — cause — O que fazer: fix" or
+ * "item: NÃO VERIFICADO — reason" (UTF-8, valid until the next call); *falhas gets the number of items
+ * that did not pass. A check that could not run at all leaves its cause for UltimoErro. */
+typedef const char*(KORIM_CALL* VerificaEstacao_t)(const char* configuracao, int32_t* falhas);
 
 #ifdef __cplusplus
 }

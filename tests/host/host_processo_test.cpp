@@ -158,7 +158,7 @@ TEST(HostProcesso, AjudaEVersao)
     // Every option is in the usage.
     const QString ajuda = executarHost({QStringLiteral("--help")}).saida;
     for (const char* o : {"--settings", "--library", "--modeless", "--company", "--script", "--close-after", "--help",
-                          "--version", "estacao.conf"})
+                          "--version", "--check", "estacao.conf"})
         EXPECT_TRUE(ajuda.contains(QString::fromLatin1(o))) << o;
 }
 
@@ -336,7 +336,7 @@ TEST(HostProcesso, LoginOuPapelRecusados)
     EXPECT_EQ(r.linhasErro.constLast(), QStringLiteral("korim-host: empresa inválida: um"));
 }
 
-TEST(HostExportacoes, SoOsQuatroPontosDeEntradaEUltimoErro)
+TEST(HostExportacoes, SoOsQuatroPontosDeEntradaAVerificacaoEUltimoErro)
 {
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), biblioteca});
@@ -361,6 +361,6 @@ TEST(HostExportacoes, SoOsQuatroPontosDeEntradaEUltimoErro)
     }
     EXPECT_EQ(funcoes, (QSet<QString>{QStringLiteral("DBSyncXE"), QStringLiteral("SetEmpresa"),
                                       QStringLiteral("Ex_F_PontoControleRastreabilidade1"), QStringLiteral("LibExit"),
-                                      QStringLiteral("UltimoErro")}));
+                                      QStringLiteral("UltimoErro"), QStringLiteral("VerificaEstacao")}));
     EXPECT_TRUE(outros.isEmpty()) << outros.join(u'\n').toStdString();
 }

@@ -57,6 +57,11 @@ TEST(HostOpcoes, ArgumentosAceitos)
          })},
         {linha({"--version"}), opcoes([](OpcoesHost& o) { o.pedido = Pedido::versao; })},
         {linha({"--version", "--help"}), opcoes([](OpcoesHost& o) { o.pedido = Pedido::ajuda; })},
+        {linha({"--check", "--settings", "/z.conf"}), opcoes([](OpcoesHost& o) {
+             o.pedido = Pedido::verificar;
+             o.arquivoConfiguracao = QStringLiteral("/z.conf");
+         })},
+        {linha({"--check", "--version"}), opcoes([](OpcoesHost& o) { o.pedido = Pedido::versao; })},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
@@ -81,6 +86,7 @@ TEST(HostOpcoes, ArgumentosRecusados)
         {linha({"--nada"}), QStringLiteral("opção desconhecida: --nada")},
         {linha({"-settings", "x"}), QStringLiteral("opção desconhecida: -s")},
         {linha({"--modeless=1"}), QStringLiteral("opção --modeless não leva valor")},
+        {linha({"--check=1"}), QStringLiteral("opção --check não leva valor")},
         {linha({"arquivo.conf"}), QStringLiteral("argumento inesperado: arquivo.conf")},
         {linha({"--settings"}), QStringLiteral("opção --settings sem valor")},
         {linha({"--modeless", "--close-after"}), QStringLiteral("opção --close-after sem valor")},

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -10,7 +11,8 @@
 namespace korim::teste {
 
 namespace {
-constexpr char marcaLog[] = "[log] ";
+// The log's own line on stderr: time, level, the host's name, then the message (and its fields).
+const QRegularExpression linhaLog(QStringLiteral("^\\S+ (INFO|DEBUG) korim-host: "));
 
 QTemporaryDir& pasta()
 {
@@ -27,9 +29,9 @@ QProcessEnvironment ambienteHost()
     QDir().mkpath(xdg);
     QFile::setPermissions(xdg, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     e.insert(QStringLiteral("XDG_RUNTIME_DIR"), xdg);
-    // Only info and debug are marked: a warning stays among the lines a test looks at.
-    const QString marca = QString::fromUtf8(marcaLog);
-    e.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{if-debug}%1%{endif}%{if-info}%1%{endif}%{message}").arg(marca));
+    // The log on stderr, also where a journal runs. Only info and debug are set apart: a warning
+    // stays among the lines a test looks at.
+    e.insert(QStringLiteral("KORIM_LOG"), QStringLiteral("stderr"));
     if (!e.contains(QStringLiteral("KORIM_ROLE_PASSWORD")))
         e.insert(QStringLiteral("KORIM_ROLE_PASSWORD"), QString::fromUtf8(qgetenv("KORIM_ROLE_PASSWORD")));
     return e;
@@ -52,10 +54,9 @@ ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironme
     }
     r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.saida = QString::fromLocal8Bit(p.readAllStandardOutput());
-    const QString marca = QString::fromUtf8(marcaLog);
     for (const QString& l : QString::fromLocal8Bit(p.readAllStandardError()).split(u'\n')) {
-        if (l.startsWith(marca))
-            r.linhasLog << l.mid(marca.size());
+        if (const QRegularExpressionMatch m = linhaLog.match(l); m.hasMatch())
+            r.linhasLog << l.mid(m.capturedLength());
         else if (!l.trimmed().isEmpty())
             r.linhasErro << l;
     }

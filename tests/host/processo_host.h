@@ -11,11 +11,11 @@ struct ExecucaoHost {
     int codigo = -1;
     QString saida;
     QStringList linhasErro; // stderr, one entry a line, blank lines and log lines left out
-    QStringList linhasLog;  // the info and debug lines of the log, without their mark
+    QStringList linhasLog;  // the info and debug lines of the log, from their message on
 };
 
-// Environment of the runs: offscreen, a private runtime folder, the role password of the tests, log
-// lines marked so that they are told from the host's own messages.
+// Environment of the runs: offscreen, a private runtime folder, the role password of the tests, the
+// log on stderr (KORIM_LOG=stderr), where its lines are told from the host's own messages.
 QProcessEnvironment ambienteHost();
 ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironment& ambiente = ambienteHost(),
                           int limiteMs = 120000);

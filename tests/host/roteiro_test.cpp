@@ -91,6 +91,7 @@ TEST(HostRoteiro, LinhaRuimDizOndeEOQue)
         {"serial", "uso: serial"},
         {"fechar agora", "não leva argumentos"},
         {"dialogo", "dialogo sem texto"},
+        {"captura", "captura sem arquivo"},
     };
     for (const Caso& c : casos) {
         const QString texto = QStringLiteral("# primeira\nabrir\n") + QString::fromUtf8(c.linha) + u'\n';

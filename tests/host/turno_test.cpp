@@ -1,10 +1,13 @@
 // The scripted shift end to end: korim-host drives the real station window of the built library on
 // the demo slaughter day, with reader 1 on a pseudo-terminal and the service simulator answering.
+#include "host/resumo_turno.h"
 #include "tests/host/apoio_biblioteca.h"
 #include "tests/host/processo_host.h"
+#include "tests/labels/fila_cups.h"
 #include "tests/peripherals/pseudo_terminal.h"
 #include "tests/support/banco_teste.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -186,4 +189,142 @@ TEST(HostTurno, AberturaModalRecusadaPeloRelogioDoServidor)
     const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
     EXPECT_EQ(r.codigo, 0) << relato(r).toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("a estação não abriu"))) << r.saida.toStdString();
+}
+
+// The summary counts the labels a file holds: complete ZPL labels, whatever the size of the pieces
+// the file is read in.
+TEST(HostTurnoEtiquetas, ContaAsEtiquetasZplCompletas)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        int etiquetas;
+    };
+    const Caso casos[] = {
+        {"vazio", "", 0},
+        {"duas etiquetas", "^XA^CI28^FO30,25^FDSEQ 1^FS^XZ\n^XA^FDSEQ 2^FS^XZ\n", 2},
+        {"comandos em minúsculas", "^xa^fdSEQ 3^fs^xz", 1},
+        {"a última sem ^XZ não conta", "^XA^FD1^FS^XZ^XA^FD2^FS", 1},
+        {"^XZ sem ^XA", "^FD1^FS^XZ", 0},
+        {"^XA repetido abre uma só", "^XA^XA^FD1^FS^XZ", 1},
+        {"XA e XZ sem circunflexo no texto", "^XA^FDXAXZ ~XZ^FS^XZ", 1},
+        {"gráfico antes da etiqueta", "~DGR:COURO.GRF,00008,001,183C7EFFFF7E3C18^XA^XGR:COURO.GRF,1,1^FS^XZ", 1},
+    };
+    for (const Caso& c : casos) {
+        korim::host::ContagemEtiquetasZpl inteira;
+        inteira.ler(c.bytes);
+        EXPECT_EQ(inteira.etiquetas(), c.etiquetas) << c.nome;
+        korim::host::ContagemEtiquetasZpl aosBytes;
+        for (qsizetype i = 0; i < c.bytes.size(); ++i)
+            aosBytes.ler(QByteArrayView(c.bytes.constData() + i, 1));
+        EXPECT_EQ(aosBytes.etiquetas(), c.etiquetas) << c.nome << " (byte a byte)";
+    }
+}
+
+// The shift's summary names each label file it is told of and how many labels it holds: the hide
+// label port of the station (a file), a file printed before, and one no label reached.
+TEST(HostTurno, ResumoNomeiaOsArquivosDeEtiquetasESuasContagens)
+{
+    BancoTeste banco;
+    carregaDemo(banco);
+    Simulador simulador(banco);
+    QTemporaryDir trabalho;
+    ASSERT_TRUE(trabalho.isValid());
+    const QString couro = trabalho.filePath(QStringLiteral("etiqueta_couro.prn"));
+    const QString anterior = trabalho.filePath(QStringLiteral("anterior.prn"));
+    const QString ausente = trabalho.filePath(QStringLiteral("etiqueta_identificacao.prn"));
+    {
+        QFile f(anterior);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("^XA^FD1^FS^XZ\n^XA^FD2^FS^XZ\n^XA^FD3^FS^XZ\n");
+    }
+    // Lot 2's order asks for hide labels; the station sends them to a file.
+    banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET porta_impressao_ponto1_couro = '%1' "
+                               "WHERE codigo_empresa = 1;"
+                               "UPDATE korim_pec.ordem_compra_gado SET imprimir_etiqueta_couro = 1 "
+                               "WHERE id_ordem_compra_gado = 5513")
+                    .arg(couro));
+    const QString roteiro = QStringLiteral(R"(
+abrir
+lote 2
+tecla F3
+animal
+tecla F2
+digitar 0105540033083655
+tecla Enter
+mensagem Brinco OK
+tecla F4
+digitar 004101
+tecla F9
+digitar BOI
+tecla F10
+digitar REC-05
+tecla F12
+mensagem CONFIRMADO!
+fechar
+)");
+    QProcessEnvironment ambiente = ambienteEstacao(trabalho);
+    ambiente.insert(QStringLiteral("KORIM_ETIQUETAS_TURNO"), QStringList{couro, anterior, ausente}.join(u':'));
+    const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambiente);
+    ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
+    const QString esperado = QStringLiteral("Etiquetas impressas:\n"
+                                            "  %1: 1 etiqueta(s)\n"
+                                            "  %2: 3 etiqueta(s)\n"
+                                            "  %3: nenhuma etiqueta contada (o arquivo não existe)\n")
+                                 .arg(couro, anterior, ausente);
+    EXPECT_TRUE(r.saida.contains(esperado)) << r.saida.toStdString();
+}
+
+namespace {
+QByteArray conteudo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int etiquetasZpl(const QByteArray& bytes)
+{
+    korim::host::ContagemEtiquetasZpl contagem;
+    contagem.ler(bytes);
+    return contagem.etiquetas();
+}
+} // namespace
+
+// The demo shift of scripts/run, set up as there: the station identifies the animals by label, so
+// each of the twelve confirms prints the identification label on the default queue and the hide
+// label on the queue "Couro" of a private print scheduler.
+TEST(HostTurno, TurnoDeDemonstracaoImprimeAsDuasEtiquetasDeCadaAnimal)
+{
+    FilaCupsPrivada fila;
+    ASSERT_TRUE(fila.problema().isEmpty()) << fila.problema().toStdString();
+    QTemporaryDir trabalho;
+    ASSERT_TRUE(trabalho.isValid());
+    const QString couro = trabalho.filePath(QStringLiteral("etiqueta_couro.prn"));
+    ASSERT_EQ(fila.administrar(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Couro"),
+                                                           QStringLiteral("-v"), QStringLiteral("arquivo:") + couro,
+                                                           QStringLiteral("-E")}),
+              QString());
+    BancoTeste banco;
+    carregaDemo(banco);
+    Simulador simulador(banco);
+    banco.admin(QString::fromUtf8(conteudo(QStringLiteral(KORIM_DEMO_DIR "/etiquetas.sql"))));
+
+    // The scheduler's address (CUPS_SERVER) is in this process's environment, which the host's is made of.
+    QProcessEnvironment ambiente = ambienteEstacao(trabalho);
+    ambiente.insert(QStringLiteral("KORIM_ETIQUETAS_TURNO"), couro);
+    const QStringList args{QStringLiteral("--settings"), arquivoConfiguracao(banco.textoConfiguracao()),
+                           QStringLiteral("--library"), QStringLiteral(KORIM_BIBLIOTECA),
+                           QStringLiteral("--script"), QStringLiteral(KORIM_DEMO_DIR "/turno.txt")};
+    const ExecucaoHost r = executarHost(args, ambiente);
+    ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 12"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Etiquetas impressas:\n  %1: ").arg(couro)));
+
+    // What the queues wrote, once the scheduler has no job left.
+    const QByteArray identificacao = fila.recebido();
+    EXPECT_EQ(etiquetasZpl(identificacao), 12) << identificacao.constData();
+    EXPECT_TRUE(identificacao.contains("^FDBrinco 105540033083655^FS"));
+    const QByteArray peles = conteudo(couro);
+    EXPECT_EQ(etiquetasZpl(peles), 12) << peles.constData();
+    EXPECT_TRUE(peles.contains("^FDCOURO - SEQ "));
 }

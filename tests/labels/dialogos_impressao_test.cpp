@@ -8,12 +8,14 @@
 #include "labels/tf_selecionar_etiqueta.h"
 #include "module/erro.h"
 #include "tests/labels/pasta_atual.h"
+#include "tests/support/variavel_ambiente.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -37,6 +39,7 @@ QByteArray ler(const QString& caminho) {
 }
 
 void grava(const QString& caminho, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -122,14 +125,19 @@ class PortaGraficos : public ::testing::Test {
 protected:
     QTemporaryDir pasta;
     PastaAtual atual{pasta.path()};
+    VariavelAmbiente trabalho{"KORIM_WORK_DIR", pasta.path().toLocal8Bit()};
     DialogosRoteirizados dialogos;
 
-    QString ini() const { return pasta.filePath(QStringLiteral("PORT.INI")); }
+    QString ini() const { return pasta.filePath(QStringLiteral("graficos/PORT.INI")); }
 };
 
-TEST_F(PortaGraficos, ArquivoDaPastaAtual) {
-    EXPECT_EQ(arquivoPortaGraficos(), QDir(pasta.path()).filePath(QStringLiteral("PORT.INI")));
+TEST_F(PortaGraficos, ArquivoDaPastaDeTrabalho) {
+    // Apart from the reader settings file of the same name in the work folder, not in the current one.
+    EXPECT_EQ(arquivoPortaGraficos(), QDir(pasta.path()).filePath(QStringLiteral("graficos/PORT.INI")));
     EXPECT_FALSE(lerPortaGraficos().has_value());
+    // Its folder is made by the first save.
+    gravarPortaGraficos(QStringLiteral("LPT3"));
+    EXPECT_EQ(ler(ini()), QByteArray("[PORTA] LPT3"));
 
     struct Caso {
         QByteArray conteudo;
@@ -188,7 +196,7 @@ TEST_F(PortaGraficos, SemPortaORecusaEFicaAberto) {
 
 TEST_F(PortaGraficos, ArquivoQueNaoSeGravaMostraOErroEFicaAberto) {
     // A folder where the file should be: it can neither be deleted as a file nor written.
-    ASSERT_TRUE(QDir(pasta.path()).mkdir(QStringLiteral("PORT.INI")));
+    ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("graficos/PORT.INI")));
     TF_PortaImpressao7 dialogo(dialogos);
     dialogo.show();
     // The show step could not read it either.

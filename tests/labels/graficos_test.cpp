@@ -12,6 +12,7 @@
 #include "module/nome_estacao.h"
 #include "module/utilitarios_banco.h"
 #include "tests/labels/pasta_atual.h"
+#include "tests/support/variavel_ambiente.h"
 #include "tests/support/banco_teste.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ class Graficos : public TesteComBanco {
 protected:
     QTemporaryDir pasta;
     std::unique_ptr<PastaAtual> atual;
+    VariavelAmbiente trabalho{"KORIM_WORK_DIR", pasta.path().toLocal8Bit()};
     DialogosRoteirizados dialogos;
 
     // Packages 1 to 9; layout 1 needs packages 3 and 7; package 3 holds two files, package 7 one,
@@ -79,7 +81,8 @@ protected:
 
     QString caminho(const QString& nome) const { return pasta.filePath(nome); }
     void salvaPorta(const QString& porta) const {
-        QFile f(caminho(QStringLiteral("PORT.INI")));
+        ASSERT_TRUE(QDir(pasta.path()).mkpath(QStringLiteral("graficos")));
+        QFile f(caminho(QStringLiteral("graficos/PORT.INI")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[PORTA] " + porta.toUtf8());
     }
@@ -188,7 +191,7 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
         return QDialog::Rejected;
     });
     upload->btnPorta->click();
-    ASSERT_EQ(ler(caminho(QStringLiteral("PORT.INI"))), QByteArray("[PORTA] ") + zebra.toUtf8());
+    ASSERT_EQ(ler(caminho(QStringLiteral("graficos/PORT.INI"))), QByteArray("[PORTA] ") + zebra.toUtf8());
 
     QStringList arquivos;
     QString porta;

@@ -6,10 +6,12 @@
 #include "peripherals/porta_serial.h"
 #include "peripherals/rotinas_porta.h"
 #include "tests/peripherals/pseudo_terminal.h"
+#include "tests/support/variavel_ambiente.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@ using namespace korim;
 using korim::teste::deixarCorrer;
 using korim::teste::esperarAte;
 using korim::teste::ParPseudoTerminal;
+using korim::teste::VariavelAmbiente;
 
 namespace {
 
@@ -172,27 +175,80 @@ TEST(PerifPortasRegras, ArquivoDeConfiguracaoDaPorta) {
                                             QStringLiteral("PORT.INI")));
 }
 
+constexpr QFileDevice::Permissions kGrupoEOutros = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
 TEST(PerifPortasRegras, PastaDeTrabalho) {
+    // The station's configuration folder, which outlives a reboot and does not follow the folder the
+    // station is started from; KORIM_WORK_DIR overrides it.
     QTemporaryDir raiz;
-    const QByteArray trabalhoAntes = qgetenv("KORIM_WORK_DIR");
-    const QByteArray tmpAntes = qgetenv("TMPDIR");
-    qunsetenv("KORIM_WORK_DIR");
-    qputenv("TMPDIR", raiz.path().toLocal8Bit());
-    const QString padrao = PastaTrabalho();
-    EXPECT_EQ(padrao, raiz.path() + QStringLiteral("/VENDRAKO/"));
-    EXPECT_TRUE(QDir(padrao).exists());
+    VariavelAmbiente home("HOME", raiz.filePath(QStringLiteral("casa")).toLocal8Bit());
+    VariavelAmbiente xdg("XDG_CONFIG_HOME", QByteArray());
+    VariavelAmbiente trabalho("KORIM_WORK_DIR", QByteArray());
+    struct Caso {
+        QByteArray xdgConfigHome; // null: unset
+        QByteArray korimWorkDir;
+        QString esperada;         // under raiz
+        bool privada;             // made 0700
+    };
+    const QByteArray r = raiz.path().toLocal8Bit();
+    const Caso casos[] = {
+        {QByteArray(), QByteArray(), QStringLiteral("casa/.config/korim/"), true},
+        {r + "/xdg", QByteArray(), QStringLiteral("xdg/korim/"), true},
+        // A relative XDG_CONFIG_HOME is not taken.
+        {QByteArray("relativa"), QByteArray(), QStringLiteral("casa/.config/korim/"), true},
+        {r + "/xdg", r + "/a/b/c", QStringLiteral("a/b/c/"), false},
+    };
+    for (const Caso& c : casos) {
+        xdg.trocar(c.xdgConfigHome);
+        trabalho.trocar(c.korimWorkDir);
+        const QString pasta = PastaTrabalho();
+        EXPECT_EQ(pasta, raiz.path() + u'/' + c.esperada) << c.xdgConfigHome.constData();
+        EXPECT_TRUE(QDir(pasta).exists()) << pasta.toStdString();
+        if (c.privada) {
+            const auto p = QFileInfo(pasta).permissions();
+            EXPECT_TRUE(p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            EXPECT_FALSE(p & kGrupoEOutros) << pasta.toStdString();
+        }
+    }
+    // An existing folder is taken as it is.
+    xdg.trocar(r + "/propria");
+    ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("propria/korim")));
+    QFile::setPermissions(raiz.filePath(QStringLiteral("propria/korim")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    trabalho.trocar(QByteArray());
+    EXPECT_EQ(PastaTrabalho(), raiz.filePath(QStringLiteral("propria/korim/")));
+    EXPECT_TRUE(QFileInfo(PastaTrabalho()).permissions() & QFileDevice::ReadGroup);
+}
 
-    qputenv("KORIM_WORK_DIR", raiz.filePath(QStringLiteral("a/b/c")).toLocal8Bit());
-    const QString escolhida = PastaTrabalho();
-    EXPECT_EQ(escolhida, raiz.filePath(QStringLiteral("a/b/c/")));
-    EXPECT_TRUE(QDir(escolhida).exists());
-
-    qputenv("TMPDIR", tmpAntes);
-    if (tmpAntes.isNull())
-        qunsetenv("TMPDIR");
-    qputenv("KORIM_WORK_DIR", trabalhoAntes);
-    if (trabalhoAntes.isNull())
-        qunsetenv("KORIM_WORK_DIR");
+// The reader settings go to the station's configuration folder, or to KORIM_WORK_DIR when it is
+// set; never to the folder the station was started from.
+TEST(PerifPortasRegras, ConfiguracaoDosLeitoresNaPastaDaEstacao) {
+    QTemporaryDir raiz;
+    QTemporaryDir partida;
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(partida.path()));
+    VariavelAmbiente xdg("XDG_CONFIG_HOME", raiz.filePath(QStringLiteral("xdg")).toLocal8Bit());
+    VariavelAmbiente trabalho("KORIM_WORK_DIR", QByteArray());
+    PortaSerial codBar(QStringLiteral("ComPort"));
+    struct Caso {
+        QByteArray korimWorkDir;
+        QString arquivo;
+    };
+    const Caso casos[] = {
+        {QByteArray(), raiz.filePath(QStringLiteral("xdg/korim/PORT.INI"))},
+        {raiz.filePath(QStringLiteral("trabalho")).toLocal8Bit(), raiz.filePath(QStringLiteral("trabalho/PORT.INI"))},
+    };
+    for (const Caso& c : casos) {
+        trabalho.trocar(c.korimWorkDir);
+        GravarConfiguracaoPorta(codBar, QString(), QStringLiteral("PORT.INI"));
+        EXPECT_TRUE(QSettings(c.arquivo, QSettings::IniFormat).contains(QStringLiteral("ComPort/Port")))
+            << c.arquivo.toStdString();
+    }
+    EXPECT_TRUE(QDir(partida.path()).isEmpty());
+    QDir::setCurrent(anterior);
 }
 
 TEST_F(PerifPortas, PortaExisteQuandoPodeSerAberta) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "diagnostico/item_verificacao.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+namespace korim {
+class TGlobal_Library;
+struct TParametrizacaoPeriferico;
+} // namespace korim
+
+namespace korim::diagnostico {
+
+// The login of the settings alone, on the connection `conexao` of the check's own (the caller removes
+// it); `login` gets the open connection when it passes.
+ItemVerificacao verificarLogin(const TGlobal_Library& dados, const QString& conexao, QSqlDatabase& login);
+// The tables the station reads, looked up in the catalog of the login's session (before the role:
+// a database without the schema is told apart from a refused role).
+ItemVerificacao verificarEsquema(const QSqlDatabase& login, bool oracle);
+// KORIM_USER enabled on the login's session with the workstation's role password.
+ItemVerificacao verificarPapel(const TGlobal_Library& dados, QSqlDatabase& login);
+
+// What the check needs of the company's parameter row.
+struct ParametrosEmpresa {
+    qint32 empresa = 0;
+    bool imprimeEtiquetaCouro = false;
+    QString portaEtiquetaCouro;
+};
+// The station's own session (as the window opens it) and the company's row of korim_pec.parametros.
+ItemVerificacao verificarParametrosEmpresa(TGlobal_Library& dados, ParametrosEmpresa& empresa);
+// The workstation's name and its row of korim_pcp.parametro_balanca for the company.
+ItemVerificacao verificarEstacao(TGlobal_Library& dados, qint32 empresa, const QString& nome,
+                                 TParametrizacaoPeriferico& periferico);
+
+// The tables verificarEsquema looks for, "schema.table" in lower case.
+const QStringList& tabelasDaEstacao();
+
+} // namespace korim::diagnostico
