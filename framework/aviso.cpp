@@ -39,6 +39,7 @@ TF_Aviso::TF_Aviso(const QString& arquivoSomErro, QWidget* parent) : QDialog(par
     lblAviso->setObjectName(QStringLiteral("lblAviso"));
     lblAviso->setAlignment(Qt::AlignCenter);
     lblAviso->setWordWrap(true);
+    lblAviso->setTextFormat(Qt::PlainText);
     layoutPainel->addWidget(lblAviso, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -78,6 +79,13 @@ void TF_Aviso::showEvent(QShowEvent* evento) {
     QCoreApplication::processEvents();
 }
 
+QString comQuebrasDeLinha(QString texto) {
+    // Texts written for the old terminals break their lines with a carriage return alone.
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(u'\r', u'\n');
+    return texto;
+}
+
 void MostraAviso(Dialogos& dialogos, QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro) {
     dialogos.aviso(pai, texto.trimmed(), tamanhoFonte, somErro);
 }
@@ -88,7 +96,7 @@ void mostrarAvisoReal(QWidget* pai, const QString& texto, int tamanhoFonte, bool
     QFont fonte = aviso.lblAviso->font();
     fonte.setPointSize(tamanhoFonte);
     aviso.lblAviso->setFont(fonte);
-    aviso.lblAviso->setText(texto.trimmed());
+    aviso.lblAviso->setText(comQuebrasDeLinha(texto.trimmed()));
     aviso.DisparaSomErro = somErro;
     aviso.btnSim->hide();
     aviso.btnNao->hide();

@@ -43,6 +43,9 @@ private:
 
 // Shows the notice through the gateway, text trimmed; returns when the operator closes it.
 void MostraAviso(Dialogos& dialogos, QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro);
+// The text with its line breaks as the screen draws them: a carriage return alone, or followed by a
+// line feed, becomes a line feed.
+QString comQuebrasDeLinha(QString texto);
 
 // The real showing of the notice, used by the real gateway.
 void mostrarAvisoReal(QWidget* pai, const QString& texto, int tamanhoFonte, bool somErro,

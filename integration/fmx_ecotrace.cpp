@@ -1,3 +1,4 @@
+#include "integration/aviso_tentativas.h"
 #include "integration/fmx_ecotrace.h"
 
 #include "integration/fmx_autenticacao.h"
@@ -130,17 +131,20 @@ void TFMXEcoTrace::EnviaRequisicao(TIntegracao AIntegracao, const QString& AToke
 bool TFMXEcoTrace::ExecutaTentativas(const QString& AEnviado, const std::function<void()>& ATentativa,
                                      bool ARelancaUltimaFalha) {
     for (int tentativa = 1; tentativa <= Tentativas; ++tentativa) {
+        AvisoTentativas::avisar(tentativa, Tentativas);
         QString mensagem;
         try {
             ATentativa();
             return true;
         } catch (const Erro& e) {
             mensagem = e.mensagem();
+            qWarning("Serviço: tentativa %d de %d falhou: %s", tentativa, Tentativas, qUtf8Printable(mensagem));
             GravaLogIntegracao(AEnviado, MontaRetornoFalha(mensagem));
             if (tentativa == Tentativas && ARelancaUltimaFalha)
                 throw;
         } catch (const std::exception& e) {
             mensagem = QString::fromUtf8(e.what());
+            qWarning("Serviço: tentativa %d de %d falhou: %s", tentativa, Tentativas, qUtf8Printable(mensagem));
             GravaLogIntegracao(AEnviado, MontaRetornoFalha(mensagem));
             if (tentativa == Tentativas && ARelancaUltimaFalha)
                 throw;

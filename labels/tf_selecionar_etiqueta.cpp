@@ -23,6 +23,7 @@ TF_PontoControleRastreabilidade1SelecionarEtiqueta::TF_PontoControleRastreabilid
     btnOk = new QPushButton(QStringLiteral("&OK"), AreaCliente);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setAutoDefault(false);
+    btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this,
             &TF_PontoControleRastreabilidade1SelecionarEtiqueta::btnOkClick);
 
@@ -34,6 +35,15 @@ TF_PontoControleRastreabilidade1SelecionarEtiqueta::TF_PontoControleRastreabilid
 
 void TF_PontoControleRastreabilidade1SelecionarEtiqueta::btnOkClick() {
     done(QDialog::Accepted);
+}
+
+void TF_PontoControleRastreabilidade1SelecionarEtiqueta::FormKeyDown(QObject* sender, int& key,
+                                                                     Qt::KeyboardModifiers shift) {
+    TCF_Single_Form7::FormKeyDown(sender, key, shift);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        key = 0;
+        btnOk->click();
+    }
 }
 
 void TF_PontoControleRastreabilidade1SelecionarEtiqueta::showEvent(QShowEvent* evento) {

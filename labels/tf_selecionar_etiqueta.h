@@ -21,6 +21,9 @@ public:
 public slots:
     void btnOkClick();
 
+    // Enter is the OK button's, wherever the focus is (the base form would walk the fields with it).
+    void FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) override;
+
 protected:
     void showEvent(QShowEvent* evento) override;
 };

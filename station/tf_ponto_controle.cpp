@@ -65,6 +65,8 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Libra
     larguraSemQuadro_ = 935;
     setFixedSize(larguraSemQuadro_, 664);
     vAlturaForm = height();
+    alturaProjeto_ = 664;
+    ajustaAoEcra();
     LoteCorrelacionamentoEcoTrace = 0;
 }
 
@@ -91,10 +93,18 @@ void TF_PontoControleRastreabilidade1::ligaEventos()
     connect(btnConfirma, &QPushButton::clicked, this, [this] { protegido([this] { btnConfirmaClick(); }); });
     connect(TimerLimpaMensagem, &QTimer::timeout, this, [this] { protegido([this] { TimerLimpaMensagemTimer(); }); });
 
-    connect(leitores_.get(), &LeitoresEstacao::leituraCodigoBarras, this,
-            [this](const QString& leitura) { protegido([this, leitura] { ComDataPacketPacket(leitura); }); });
-    connect(leitores_.get(), &LeitoresEstacao::leituraRFID, this,
-            [this](const QString& leitura) { protegido([this, leitura] { ComDataPacketRFIDPacket(leitura); }); });
+    connect(leitores_.get(), &LeitoresEstacao::leituraCodigoBarras, this, [this](const QString& leitura) {
+        if (confirmando_)
+            leiturasAdiadas_.append({false, leitura});
+        else
+            protegido([this, leitura] { ComDataPacketPacket(leitura); });
+    });
+    connect(leitores_.get(), &LeitoresEstacao::leituraRFID, this, [this](const QString& leitura) {
+        if (confirmando_)
+            leiturasAdiadas_.append({true, leitura});
+        else
+            protegido([this, leitura] { ComDataPacketRFIDPacket(leitura); });
+    });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { leitores_->B_PortaClick(); });
     connect(btnLeitorRFID, &QToolButton::clicked, this, [this] { leitores_->btnLeitorRFIDClick(); });
     ComLed1->acompanhar(leitores_->ComPort());
@@ -106,6 +116,36 @@ void TF_PontoControleRastreabilidade1::ligaEventos()
     connect(B_CarregarGRF, &QToolButton::clicked, this, [this] { protegido([this] { B_CarregarGRFClick(); }); });
     connect(dblkDesclassificacao, &CaixaMarcavel::marcacaoAlterada, this,
             [this] { RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado(); });
+}
+
+void TF_PontoControleRastreabilidade1::trataLeiturasAdiadas()
+{
+    while (!leiturasAdiadas_.isEmpty() && !confirmando_) {
+        const auto [rfid, leitura] = leiturasAdiadas_.takeFirst();
+        protegido([this, rfid = rfid, leitura = leitura] {
+            if (rfid)
+                ComDataPacketRFIDPacket(leitura);
+            else
+                ComDataPacketPacket(leitura);
+        });
+    }
+}
+
+bool TF_PontoControleRastreabilidade1::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Keys typed while a confirm waits on the service are dropped, the reader's ones included: they
+    // were meant for a screen that is about to change.
+    if (confirmando_ && objeto->isWidgetType() && static_cast<QWidget*>(objeto)->window() == this) {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            break;
+        }
+    }
+    return TCF_Single_Form7::eventFilter(objeto, evento);
 }
 
 void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& acao)
@@ -133,6 +173,8 @@ void TF_PontoControleRastreabilidade1::relataBancoIndisponivel(const ErroConexao
 
 void TF_PontoControleRastreabilidade1::relataErro(const QString& texto)
 {
+    if (!texto.trimmed().isEmpty())
+        qWarning("Erro mostrado ao operador: %s", qUtf8Printable(texto));
     dialogos().mensagem(this, TipoMensagem::erro, windowTitle(), texto);
 }
 

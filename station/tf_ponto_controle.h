@@ -132,6 +132,10 @@ public:
     void mostraMensagem(const QString& texto, const QColor& corTexto);
     void mostraMensagemTecnica(const QString& texto, const QColor& corTexto, int tamanhoFonte = 0);
     void limpaMensagens();
+    // What the message line shows: its message, or what the station waits for when it has none.
+    QString textoLinhaMensagem() const;
+    // The waiting text of the message line, from the state (lot, ear tag, badge, confirm).
+    void atualizaEspera();
 
     // --- reads and keys (tf_ponto_controle_leitura.cpp, tf_ponto_controle_teclado.cpp) -----------
     void TrataLeitura(const QString& leitura);
@@ -162,6 +166,9 @@ public:
     void FormClose();
     void AjustaLayout();
     void empacotaBarraFerramentas();
+    // The window's size within the screen: the design size where it fits, else the side grid and
+    // then the main column give up width, and the height stops at the screen's.
+    void ajustaAoEcra();
     // Runs an event handler; a failure is shown to the operator instead of leaving the handler.
     void protegido(const std::function<void()>& acao);
     void relataErro(const QString& texto);
@@ -398,6 +405,27 @@ private:
     QStandardItemModel* modeloSequenciaGerada_ = nullptr;
     QObject* filtroCampos_ = nullptr;
     int larguraSemQuadro_ = 0;
+    int alturaProjeto_ = 664;
+
+    // The main column drawn narrower than designed (1 = as designed): x and width of its widgets.
+    void escalaColuna(double fator);
+    void registraProjetoColuna();
+    // The side grid's narrowest width that still shows its first columns (sequence, lot, ear tag).
+    int larguraMinimaQuadro() const;
+    void ajustaColunasQuadro(int linhas, bool soCresce);
+    void seguirFoco(QWidget* foco);
+    QWidget* pnlPrincipal_ = nullptr;
+    QFrame* molduraFoco_ = nullptr;
+    double fatorColuna_ = 1.0;
+    // A confirm under way: keys that arrive meanwhile are dropped, reads wait for its end.
+    bool confirmando_ = false;
+    QList<std::pair<bool, QString>> leiturasAdiadas_; // (RFID reader, read)
+    void trataLeiturasAdiadas();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
 
     // --- identification (tf_ponto_controle_identificacao*.cpp) -----------------------------------
 public:

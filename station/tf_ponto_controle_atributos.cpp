@@ -128,8 +128,9 @@ void TF_PontoControleRastreabilidade1::pesquisaCaixa(QObject* caixa, const QStri
     const QString coluna = lookup == dblkCarimbo ? QStringLiteral("carimbo_recepcao") : QStringLiteral("DESCRICAO");
     try {
         lookup->posicionaInicio(coluna, *texto);
-    } catch (const Erro&) {
+    } catch (const Erro& e) {
         // A failed search leaves the box where it was.
+        qWarning("Pesquisa na caixa %s falhou: %s", qUtf8Printable(lookup->objectName()), e.what());
     }
 }
 

@@ -94,7 +94,8 @@ void TF_PontoControleRastreabilidade1::FormShow()
             q.executar(sql::legendaIdade());
             while (q.proximo())
                 mmLegendaIdade->appendPlainText(comoTexto(q.valor(QStringLiteral("LEGENDA"))));
-        } catch (const Erro&) {
+        } catch (const Erro& e) {
+            qWarning("Legenda de idade não carregada: %s", e.what());
             mmLegendaIdade->clear();
         }
 
@@ -118,7 +119,8 @@ void TF_PontoControleRastreabilidade1::FormShow()
 
     try {
         abreConsultaPacoteGRF();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        qWarning("Pacotes de gráficos não carregados: %s", e.what());
         mostraNaBarra(ToolBar1, B_CarregarGRF, false);
     }
 }
@@ -131,7 +133,8 @@ void TF_PontoControleRastreabilidade1::FormClose()
 
 void TF_PontoControleRastreabilidade1::AjustaLayout()
 {
-    // Each show starts from the designed sizes.
+    // Each show starts from the designed sizes, the main column drawn as designed.
+    escalaColuna(1.0);
     const GeometriaProjeto& projeto = projeto_;
     pnlEdtGenero->setGeometry(projeto.edtGenero);
     DBLkGenero->setGeometry(projeto.dblkGenero);
@@ -185,8 +188,12 @@ void TF_PontoControleRastreabilidade1::AjustaLayout()
 
     // 3. Typification and quality.
     const bool classificacao = um(Parametros.NaoAlteraClassifPontoAnt);
-    setFixedHeight(classificacao ? 742 : 664);
+    alturaProjeto_ = classificacao ? 742 : 664;
     pnlTipificacaoQualidade->setVisible(classificacao);
+
+    // What the switches made is the new design; then the window takes its place on the screen.
+    registraProjetoColuna();
+    ajustaAoEcra();
 }
 
 void TF_PontoControleRastreabilidade1::empacotaBarraFerramentas()

@@ -3,6 +3,7 @@
 // all and leaves the animal on screen for the operator to correct and confirm again.
 #include "station/tf_ponto_controle.h"
 
+#include "integration/aviso_tentativas.h"
 #include "module/datas.h"
 #include "module/dialeto.h"
 #include "module/erro.h"
@@ -13,8 +14,11 @@
 #include "station/historico_anomalias.h"
 #include "station/sequencia_abate.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace korim {
 
@@ -33,21 +37,7 @@ QString textoDoErro(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// Is a transaction still open on the connection? On PostgreSQL a rollback outside one is harmless but
-// warns on every confirm, so it is asked first: inside a transaction block the transaction started
-// before the statement. Oracle rolls back silently.
-bool transacaoPendente(const Dialeto& dialeto, const QSqlDatabase& conexao)
-{
-    if (dialeto.ehOracle())
-        return true;
-    try {
-        Consulta q(conexao);
-        q.executar(QStringLiteral("SELECT CASE WHEN now() = statement_timestamp() THEN 0 ELSE 1 END"));
-        return q.proximo() && comoInteiro(q.valor(0)) == 1;
-    } catch (const Erro&) {
-        return true; // a failed transaction refuses every statement until it is rolled back
-    }
-}
+QString prefixoEnvio() { return QStringLiteral("Enviando ao serviço de rastreabilidade"); }
 
 } // namespace
 
@@ -80,6 +70,46 @@ bool TF_PontoControleRastreabilidade1::consultaIntegracaoAberta() const
 
 void TF_PontoControleRastreabilidade1::btnConfirmaClick()
 {
+    // The report to the service holds this thread; the keys typed meanwhile (a second F12, "900000")
+    // are delivered by the first event processing inside the confirm or right after it, and must not
+    // start another registration.
+    if (confirmando_) {
+        qInfo("Confirmação ignorada: a anterior ainda não terminou");
+        return;
+    }
+    confirmando_ = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct FimConfirmacao {
+        TF_PontoControleRastreabilidade1* janela;
+        QString mensagemAntes;
+        QColor corAntes;
+        ~FimConfirmacao()
+        {
+            // A failure after the report that said nothing of its own must not leave "Enviando ..."
+            // on the line as if the station still waited.
+            if (janela->lblMensagem->text().startsWith(prefixoEnvio()))
+                janela->mostraMensagem(mensagemAntes, corAntes);
+            // Input that queued up while the thread was held is dropped now, still under the guard.
+            try {
+                QCoreApplication::processEvents();
+            } catch (const std::exception& e) {
+                qWarning("Falha ao descartar as teclas recebidas durante a confirmação: %s", e.what());
+            }
+            QGuiApplication::restoreOverrideCursor();
+            janela->confirmando_ = false;
+            janela->atualizaEspera();
+            // Reads that came in meanwhile are handled now, in their order.
+            if (!janela->leiturasAdiadas_.isEmpty())
+                QTimer::singleShot(0, janela, [j = janela] { j->trataLeiturasAdiadas(); });
+        }
+    } fim{this, lblMensagem->text(), lblMensagem->palette().color(QPalette::WindowText)};
+    AvisoTentativas aviso([this](int tentativa, int total) {
+        mostraMensagem(prefixoEnvio() + QStringLiteral(" — tentativa %1 de %2").arg(tentativa).arg(total),
+                       cor::mensagemBranca());
+        lblMensagem->repaint();
+        QGuiApplication::sync(); // on screen, busy cursor included, before the thread waits on the service
+    });
+
     TRegistroAbate& r = RegistroAbate;
     if (ehNulo(r.numeroBrinco) || comoTexto(r.numeroBrinco).isEmpty())
         r.numeroBrinco = QVariant(edtBrinco->text());
@@ -125,7 +155,7 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
     correlacionamento();
     // Whatever another routine left uncommitted on the connection is not part of this animal.
     QSqlDatabase conexao = db_.DBXConnection();
-    if (transacaoPendente(db_.dialeto(), conexao))
+    if (db_.dialeto().transacaoPendente(conexao))
         conexao.rollback();
     Transacao transacao(conexao);
     try {
@@ -151,10 +181,14 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
     } catch (const std::exception& e) {
         // The message line keeps what the failing step said; the animal stays on screen.
         transacao.desfazer();
-        if (const auto* perdida = dynamic_cast<const ErroConexao*>(&e))
+        if (const auto* perdida = dynamic_cast<const ErroConexao*>(&e)) {
             relataBancoIndisponivel(*perdida);
-        else
+        } else {
+            // A blank text marks a refusal already told on the message line.
+            if (!textoDoErro(e).trimmed().isEmpty())
+                qWarning("Confirmação desfeita: %s", qUtf8Printable(textoDoErro(e)));
             mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + textoDoErro(e), cor::mensagemBranca(), 11);
+        }
     }
     return true;
 }

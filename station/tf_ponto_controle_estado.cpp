@@ -7,7 +7,6 @@
 #include "station/elegibilidade.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,10 +70,14 @@ void TF_PontoControleRastreabilidade1::ExecutaAtalho()
             LoteAutomaticoEscala();
         atualizaRotulosLote();
         CalculaSequencia();
-        if (loteEncerrado())
+        if (loteEncerrado()) {
             mostraMensagem(QStringLiteral("LOTE ENCERRADO!"), cor::mensagemVermelha());
-        else if (op.selecionouLoteAbate)
+            // The confirm that closed the lot writes over this line before the event loop comes
+            // back: the operator sees it now.
+            lblMensagem->repaint();
+        } else if (op.selecionouLoteAbate) {
             mostraMensagem(QStringLiteral("Aguardando Leitura do BRINCO!"), cor::mensagemBranca());
+        }
         op.leuCracha = false;
         op.atalhoAcionado = atalho::brinco;
         break;
@@ -203,7 +206,6 @@ void TF_PontoControleRastreabilidade1::ExecutaAtalho()
     HabilitaConfirma();
     if (op.atalhoAcionado == atalho::confirma)
         btnConfirmaClick();
-    QCoreApplication::processEvents();
 }
 
 void TF_PontoControleRastreabilidade1::limpaCampos(bool tambemBrinco)
@@ -259,7 +261,8 @@ void TF_PontoControleRastreabilidade1::DesabilitaCampos()
     pnlEdtCracha->setEnabled(um(Parametros.pontoLeituraCracha));
     pnlAvisoPontoCracha->setVisible(igual(Parametros.pontoLeituraCracha, QVariant(2)));
     const bool classificacao = um(Parametros.NaoAlteraClassifPontoAnt);
-    setFixedHeight(classificacao ? 742 : 664);
+    alturaProjeto_ = classificacao ? 742 : 664;
+    ajustaAoEcra();
     pnlTipificacaoQualidade->setVisible(classificacao);
 }
 
@@ -297,6 +300,7 @@ void TF_PontoControleRastreabilidade1::DestacaAtalho()
         for (QFrame* p : {pnlAtalhoConfirma, pnlAtalhoSexo, pnlAtalhoIdade, pnlAtalhoRaca, pnlAtalhoGenero,
                           pnlAtalhoTipificacao, pnlAtalhoQualidade})
             pintaAtalho(p, cor::destaque());
+    atualizaEspera();
 }
 
 void TF_PontoControleRastreabilidade1::HabilitaConfirma()

@@ -2,6 +2,7 @@
 #include "station/tf_ponto_controle.h"
 
 #include "framework/dialogos.h"
+#include "module/campos_registro.h"
 #include "module/global_library.h"
 #include "module/nulavel.h"
 #include "module/utilitarios_banco.h"
@@ -75,6 +76,7 @@ void TF_PontoControleRastreabilidade1::copiaDadosLote(const Consulta* q)
     r.qtdeFemeaRecebimento = col(u"QTDE_FEMEA");
     r.ImprimirEtiquetaCouro = static_cast<qint32>(comoInteiro(col(u"IMPRIMIR_ETIQUETA_COURO")));
     pnlEtiquetaCouro->setVisible(r.ImprimirEtiquetaCouro == 1);
+    anotarCampoRegistro(kCampoLote, textoNumero(r.idLoteAbate));
 }
 
 void TF_PontoControleRastreabilidade1::limpaDadosLote() { copiaDadosLote(nullptr); }
@@ -234,6 +236,7 @@ void TF_PontoControleRastreabilidade1::CalculaSequencia()
     if (igual(LeConfiguracao(db_, QStringLiteral("codigo_pais_empresa")), QVariant(5860)))
         RegistroAbate.numeroBrinco = QVariant(QString::number(sequencia));
     lblDescricaoSeqAbate->setText(QString::number(sequencia));
+    anotarCampoRegistro(kCampoSequencia, QString::number(sequencia));
 }
 
 // The board keeps what it has shown: on the same date and company only the registrations newer than
@@ -266,6 +269,7 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas()
                                              u"SIGLA", u"IDADE_DESCRICAO", u"SEXO"};
     // Rows come newest first; `linha` walks down the board alongside them.
     int linha = 0;
+    int inseridas = 0;
     while (q.proximo()) {
         const qint64 id = comoInteiro(q.valor(QStringLiteral("ID_REGISTRO_ABATE")));
         while (linha < m->rowCount() && idDaLinha(linha) > id)
@@ -277,24 +281,27 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas()
             itens << new QStandardItem(textoNumero(q.valor(QString::fromUtf16(c))));
         itens.front()->setData(id, Qt::UserRole);
         m->insertRow(linha, itens);
+        ++inseridas;
     }
     q.fechar();
     m->setProperty("data", data);
     m->setProperty("empresa", empresa);
     m->setProperty("carregado", true);
+    // New rows land among the top ones read again.
+    ajustaColunasQuadro(mesmoDia ? revistas + inseridas : m->rowCount(), mesmoDia);
 }
 
 void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias()
 {
     if (igual(Parametros.exibi_quadro_sequencia_gerada, QVariant(1))) {
         pnlSequenciaGerada->setVisible(true);
-        setFixedWidth(larguraSemQuadro_ + pnlSequenciaGerada->width());
+        ajustaAoEcra();
         // Shown again: read the whole day.
         modeloSequenciaGerada_->setProperty("carregado", false);
         CarregaSequenciasGeradas();
     } else {
         pnlSequenciaGerada->setVisible(false);
-        setFixedWidth(larguraSemQuadro_);
+        ajustaAoEcra();
     }
 }
 

@@ -1,6 +1,7 @@
 // The station parameters, loaded at every show of the window.
 #include "station/tf_ponto_controle.h"
 
+#include "module/campos_registro.h"
 #include "module/consulta.h"
 #include "module/global_library.h"
 #include "module/nome_estacao.h"
@@ -19,6 +20,7 @@ void TF_PontoControleRastreabilidade1::CarregaParametros()
     TParametros& p = Parametros;
     p.defaultCompany = EmpresaAtual(db_);
     p.estacao = QVariant(NomeEstacao());
+    anotarCampoRegistro(kCampoEstacao, p.estacao.toString());
 
     p.pontoLeituraCracha = QVariant();
     p.metodoIdentificaAnimalAbate = QVariant();

@@ -101,10 +101,11 @@ void TF_PontoControlePesquisaLote::B_OkClick() { done(QDialog::Accepted); }
 void TF_PontoControlePesquisaLote::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
 {
     TCF_Single_Form7::FormKeyDown(sender, key, shift);
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && B_Ok->isEnabled()) {
+    // The buttons' captions name their keys: F12 takes the row like Enter, F11 cancels like Esc.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) && B_Ok->isEnabled()) {
         key = 0;
         B_Ok->click();
-    } else if (key == Qt::Key_Escape && B_Sair->isEnabled()) {
+    } else if ((key == Qt::Key_Escape || key == Qt::Key_F11) && B_Sair->isEnabled()) {
         key = 0;
         B_Sair->click();
     }

@@ -1,29 +1,44 @@
 // The station window's screen: tool bar buttons, panels, fields and their shortcut panels.
 #include "station/tf_ponto_controle.h"
 
+#include "framework/aviso.h"
+#include "module/nulavel.h"
 #include "peripherals/lampada_porta.h"
 #include "station/caixa_marcavel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korim {
 
 namespace {
 
 constexpr int larguraColuna = 930;
+constexpr int larguraQuadroProjeto = 330;
+// The main column gives up at most a quarter of its width; below that the fields stop being readable.
+constexpr double fatorMinimoColuna = 0.75;
+
+// A value in a field the state machine has shut stays readable: dark blue, not the grey of a
+// disabled control.
+QColor textoCampoFechado() { return QColor(0, 0, 150); }
+QColor legendaFechada() { return QColor(60, 60, 60); }
 
 void pinta(QWidget* w, const QColor& fundo, const QColor& texto = QColor())
 {
@@ -33,10 +48,102 @@ void pinta(QWidget* w, const QColor& fundo, const QColor& texto = QColor())
     if (texto.isValid()) {
         pal.setColor(QPalette::WindowText, texto);
         pal.setColor(QPalette::Text, texto);
+        pal.setColor(QPalette::ButtonText, texto);
+        const QColor fechado = texto == cor::textoCampo() ? textoCampoFechado() : texto;
+        for (QPalette::ColorRole papel : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            pal.setColor(QPalette::Disabled, papel, fechado);
     }
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
+
+// The message line: a message that needs two lines is shown whole, in a smaller size when it must;
+// with no message, what the station waits for, in the highlight colour of the key it waits on.
+class LinhaMensagem : public QLabel {
+public:
+    LinhaMensagem(QWidget* pai, int pontosMinimos) : QLabel(pai), pontosMinimos_(pontosMinimos) {}
+
+    void definirEspera(const QString& texto)
+    {
+        if (texto == espera_)
+            return;
+        espera_ = texto;
+        update();
+    }
+    const QString& espera() const { return espera_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const bool emEspera = text().isEmpty();
+        const QString t = emEspera ? espera_ : comQuebrasDeLinha(text());
+        if (t.isEmpty())
+            return;
+        QPainter p(this);
+        const QRect area = contentsRect().adjusted(6, 1, -6, -1);
+        const int opcoes = Qt::AlignCenter | Qt::TextWordWrap;
+        QFont f = font();
+        for (int pontos = f.pointSize(); pontos >= pontosMinimos_; --pontos) {
+            f.setPointSize(pontos);
+            const QRect precisa = QFontMetrics(f).boundingRect(area, opcoes, t);
+            if (precisa.height() <= area.height() && precisa.width() <= area.width())
+                break;
+        }
+        p.setFont(f);
+        p.setPen(emEspera ? cor::destaque() : palette().color(QPalette::WindowText));
+        p.drawText(area, opcoes, t);
+    }
+
+private:
+    QString espera_;
+    int pontosMinimos_;
+};
+
+// A field that must show every character it holds: the font shrinks to the text and the room.
+void fonteCabe(QWidget* w, const QString& texto, int pontosMaximos, int folga)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    const int largura = w->contentsRect().width() - folga;
+    const auto cabe = [&] { return QFontMetrics(f).horizontalAdvance(texto) <= largura; };
+    for (int pontos = pontosMaximos; pontos >= 6; --pontos) {
+        f.setPointSize(pontos);
+        if (cabe())
+            break;
+    }
+    if (!cabe())
+        f.setBold(false);
+    if (w->font() != f)
+        w->setFont(f);
+}
+
+void fonteCabeNoCampo(QLineEdit* e, int pontosMaximos) { fonteCabe(e, e->text(), pontosMaximos, 12); }
+
+// Frames the focused field in a thick, unmistakable line; it lets mouse and keys through.
+class MolduraFoco : public QFrame {
+public:
+    explicit MolduraFoco(QWidget* pai) : QFrame(pai)
+    {
+        setObjectName(QStringLiteral("molduraFoco"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QPen caneta(QColor(230, 80, 0));
+        caneta.setWidth(espessura);
+        caneta.setJoinStyle(Qt::MiterJoin);
+        p.setPen(caneta);
+        p.drawRect(rect().adjusted(espessura / 2, espessura / 2, -(espessura + 1) / 2, -(espessura + 1) / 2));
+    }
+
+public:
+    static constexpr int espessura = 4;
+};
 
 QFont fonte(int pontos, bool negrito = true)
 {
@@ -72,8 +179,18 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, QRect ge
     auto* r = new QLabel(texto, pai);
     if (!nome.isEmpty())
         r->setObjectName(nome);
+    if (pontos <= 9) {
+        // A caption over a field: bold and large enough to read from a metre, dark also while the
+        // field is shut.
+        r->setFont(fonte(10, true));
+        geometria.setHeight(std::max(geometria.height(), QFontMetrics(r->font()).height()));
+        QPalette pal = r->palette();
+        pal.setColor(QPalette::Disabled, QPalette::WindowText, legendaFechada());
+        r->setPalette(pal);
+    } else {
+        r->setFont(fonte(pontos, true));
+    }
     r->setGeometry(geometria);
-    r->setFont(fonte(pontos, pontos > 9));
     r->setAlignment(alinhamento);
     return r;
 }
@@ -143,6 +260,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
     auto* principal = new QWidget(AreaCliente);
     principal->setObjectName(QStringLiteral("pnlPrincipal"));
     principal->setFixedWidth(larguraColuna);
+    pnlPrincipal_ = principal;
     area->addWidget(principal, 0, Qt::AlignTop);
 
     auto* coluna = new QVBoxLayout(principal);
@@ -156,11 +274,14 @@ void TF_PontoControleRastreabilidade1::montaTela()
     montaGeneroCarimbo(generoCarimbo);
     montaTipificacaoQualidade(principal);
     coluna->addWidget(pnlTipificacaoQualidade);
-    montaConfirmaMensagens(linha(principal, coluna, QStringLiteral("pnlLinhaConfirma"), 150));
+    montaConfirmaMensagens(linha(principal, coluna, QStringLiteral("pnlLinhaConfirma"), 166));
     coluna->addStretch(1);
 
     montaSequenciaGerada(AreaCliente);
     area->addWidget(pnlSequenciaGerada);
+
+    molduraFoco_ = new MolduraFoco(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) { seguirFoco(agora); });
 
     TimerLimpaMensagem = new QTimer(this);
     TimerLimpaMensagem->setObjectName(QStringLiteral("TimerLimpaMensagem"));
@@ -225,6 +346,9 @@ void TF_PontoControleRastreabilidade1::montaLote(QWidget* pai)
     edtDataAbate->setGeometry(8, 30, 184, 44);
     edtDataAbate->setFont(fonte(18));
     edtDataAbate->setEnabled(false);
+    QPalette palData = edtDataAbate->palette();
+    palData.setColor(QPalette::Disabled, QPalette::Text, textoCampoFechado());
+    edtDataAbate->setPalette(palData);
 
     auto* pnlSeq = painel(pai, QStringLiteral("pnlSeqAbate"), {700, 3, 225, 85});
     rotulo(pnlSeq, {}, QStringLiteral("Seq. Abate"), {8, 4, 200, 18});
@@ -246,8 +370,9 @@ void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai)
     edtBrinco = edicao(pnlEdtBrinco, QStringLiteral("edtBrinco"), {8, 20, 424, 40}, 20);
     edtBrinco->setText(QStringLiteral("?"));
     pnlAguardandoBrinco = painel(pnlEdtBrinco, QStringLiteral("pnlAguardandoBrinco"), {0, 0, 440, 66});
-    rotulo(pnlAguardandoBrinco, {}, QStringLiteral("Aguardando Leitura de Brinco ..."), {0, 0, 440, 66}, 18,
-           Qt::AlignCenter);
+    rotulo(pnlAguardandoBrinco, QStringLiteral("lblAguardandoBrinco"), QStringLiteral("Aguardando Leitura de Brinco ..."),
+           {0, 0, 440, 66}, 18, Qt::AlignCenter)
+        ->setWordWrap(true);
     pinta(pnlAguardandoBrinco, cor::destaque());
     pnlAguardandoBrinco->setVisible(false);
 
@@ -266,6 +391,8 @@ void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai)
     rotulo(pnlEdtRFID, {}, QStringLiteral("RFID"), {6, 2, 110, 16});
     edtIdentificadorRFID = edicao(pnlEdtRFID, QStringLiteral("edtIdentificadorRFID"), {4, 20, 120, 40}, 10);
     edtIdentificadorRFID->setText(QStringLiteral("?"));
+    connect(edtIdentificadorRFID, &QLineEdit::textChanged, edtIdentificadorRFID,
+            [e = edtIdentificadorRFID] { fonteCabeNoCampo(e, 10); });
 }
 
 void TF_PontoControleRastreabilidade1::montaSexoIdade(QWidget* pai)
@@ -383,11 +510,20 @@ void TF_PontoControleRastreabilidade1::montaConfirmaMensagens(QWidget* pai)
     edtSequenciaAbate->clear();
     PanelSequenciaAbate->setVisible(false);
 
-    lblMensagem = rotulo(pai, QStringLiteral("lblMensagem"), QString(), {5, 68, 920, 50}, 22, Qt::AlignCenter);
+    lblMensagem = new LinhaMensagem(pai, 10);
+    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    lblMensagem->setGeometry(5, 68, 920, 50);
+    lblMensagem->setFont(fonte(22));
+    lblMensagem->setAlignment(Qt::AlignCenter);
     pinta(lblMensagem, QColor(128, 128, 128), cor::mensagemBranca());
     lblMensagem->setWordWrap(true);
-    lblMensagemTecnica = rotulo(pai, QStringLiteral("lblMensagemTecnica"), QString(), {5, 120, 920, 28}, 11,
-                                Qt::AlignCenter);
+    // Room for two lines of a technical remark (a printer's or the service's cause runs long).
+    lblMensagemTecnica = new LinhaMensagem(pai, 7);
+    lblMensagemTecnica->setObjectName(QStringLiteral("lblMensagemTecnica"));
+    lblMensagemTecnica->setGeometry(5, 120, 920, 44);
+    lblMensagemTecnica->setFont(fonte(11));
+    lblMensagemTecnica->setAlignment(Qt::AlignCenter);
+    lblMensagemTecnica->setWordWrap(true);
     pinta(lblMensagemTecnica, QColor(128, 128, 128), cor::mensagemBranca());
 }
 
@@ -395,7 +531,7 @@ void TF_PontoControleRastreabilidade1::montaSequenciaGerada(QWidget* pai)
 {
     pnlSequenciaGerada = new QFrame(pai);
     pnlSequenciaGerada->setObjectName(QStringLiteral("pnlSequenciaGerada"));
-    pnlSequenciaGerada->setFixedWidth(330);
+    pnlSequenciaGerada->setFixedWidth(larguraQuadroProjeto);
     auto* l = new QVBoxLayout(pnlSequenciaGerada);
     l->setContentsMargins(3, 3, 3, 3);
     gridSequenciaGerada = new QTableView(pnlSequenciaGerada);
@@ -408,11 +544,215 @@ void TF_PontoControleRastreabilidade1::montaSequenciaGerada(QWidget* pai)
     gridSequenciaGerada->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridSequenciaGerada->setSelectionMode(QAbstractItemView::SingleSelection);
     gridSequenciaGerada->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gridSequenciaGerada->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its header and its values (the whole ear tag); when they outgrow the
+    // panel a scroll bar appears instead of cutting them.
+    gridSequenciaGerada->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    gridSequenciaGerada->horizontalHeader()->setStretchLastSection(true);
+    gridSequenciaGerada->setWordWrap(false);
+    gridSequenciaGerada->setTextElideMode(Qt::ElideNone);
+    gridSequenciaGerada->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    gridSequenciaGerada->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     gridSequenciaGerada->verticalHeader()->setVisible(false);
     gridSequenciaGerada->setFocusPolicy(Qt::NoFocus);
     l->addWidget(gridSequenciaGerada);
     pnlSequenciaGerada->setVisible(false);
+}
+
+} // namespace korim
+
+namespace korim {
+
+namespace {
+
+bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+
+// The plain containers of the main column: their children are placed by position.
+bool ehContainer(const QWidget* w)
+{
+    const QMetaObject* m = w->metaObject();
+    return m == &QFrame::staticMetaObject || m == &QWidget::staticMetaObject;
+}
+
+template <typename F>
+void paraCadaItem(QWidget* pai, const F& f)
+{
+    for (QObject* o : pai->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->objectName() == QStringLiteral("molduraFoco"))
+            continue;
+        f(w);
+        if (ehContainer(w))
+            paraCadaItem(w, f);
+    }
+}
+
+const char* const propX = "korimProjetoX";
+const char* const propLargura = "korimProjetoLargura";
+
+} // namespace
+
+void TF_PontoControleRastreabilidade1::registraProjetoColuna()
+{
+    // Only meaningful while the column is drawn as designed.
+    paraCadaItem(pnlPrincipal_, [](QWidget* w) {
+        const bool fixa = w->minimumWidth() == w->maximumWidth();
+        w->setProperty(propX, w->x());
+        w->setProperty(propLargura, fixa ? w->minimumWidth() : w->width());
+    });
+    pnlPrincipal_->setProperty(propLargura, larguraColuna);
+}
+
+void TF_PontoControleRastreabilidade1::escalaColuna(double fator)
+{
+    if (!pnlPrincipal_->property(propLargura).isValid())
+        registraProjetoColuna();
+    if (qFuzzyCompare(fator, fatorColuna_))
+        return;
+    fatorColuna_ = fator;
+    // Edges are scaled, not widths, so that neighbours stay as close as designed.
+    const auto escala = [fator](int v) { return qRound(v * fator); };
+    paraCadaItem(pnlPrincipal_, [&escala](QWidget* w) {
+        const QVariant x = w->property(propX);
+        const QVariant l = w->property(propLargura);
+        if (!x.isValid() || !l.isValid())
+            return;
+        const int esquerda = escala(x.toInt());
+        const int largura = escala(x.toInt() + l.toInt()) - esquerda;
+        if (w->minimumWidth() == w->maximumWidth())
+            w->setFixedWidth(largura);
+        else
+            w->setGeometry(esquerda, w->y(), largura, w->height());
+        if (w->objectName() == QStringLiteral("edtIdentificadorRFID"))
+            fonteCabeNoCampo(static_cast<QLineEdit*>(w), 10);
+        if (auto* d = qobject_cast<QDateEdit*>(w))
+            fonteCabe(d, QStringLiteral("00/00/0000"), 18,
+                      d->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, d) + 16);
+    });
+    pnlPrincipal_->setFixedWidth(escala(larguraColuna));
+    seguirFoco(QApplication::focusWidget());
+}
+
+int TF_PontoControleRastreabilidade1::larguraMinimaQuadro() const
+{
+    const QTableView* g = gridSequenciaGerada;
+    const QFontMetrics valores = g->fontMetrics();
+    const QFontMetrics titulos = g->horizontalHeader()->fontMetrics();
+    const int folga = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g) + 8;
+    int largura = 0;
+    const std::pair<const char*, const char*> colunas[] = {
+        {"Seq.", "0000"}, {"Lote", "000"}, {"Brinco", "0000000000000000"}};
+    for (const auto& [titulo, valor] : colunas)
+        largura += std::max(titulos.horizontalAdvance(QString::fromLatin1(titulo)),
+                            valores.horizontalAdvance(QString::fromLatin1(valor)))
+                   + folga;
+    const int barra = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
+    const QMargins m = pnlSequenciaGerada->layout()->contentsMargins();
+    return largura + barra + 2 * g->frameWidth() + m.left() + m.right();
+}
+
+void TF_PontoControleRastreabilidade1::ajustaColunasQuadro(int linhas, bool soCresce)
+{
+    // Measured here rather than by the view, which measures only the rows it shows at that moment.
+    // Within a day columns only grow, so a confirm measures the board's top rows alone.
+    QHeaderView* h = gridSequenciaGerada->horizontalHeader();
+    const QFontMetrics valores = gridSequenciaGerada->fontMetrics();
+    const int folga = 2 * gridSequenciaGerada->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 10;
+    const QAbstractItemModel* m = gridSequenciaGerada->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const int margemTitulo = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
+        int largura = h->fontMetrics().horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + margemTitulo;
+        if (soCresce)
+            largura = std::max(largura, h->sectionSize(c));
+        for (int l = 0; l < std::min(linhas, m->rowCount()); ++l)
+            largura = std::max(largura, valores.horizontalAdvance(m->index(l, c).data().toString()) + folga);
+        h->resizeSection(c, largura);
+    }
+}
+
+void TF_PontoControleRastreabilidade1::ajustaAoEcra()
+{
+    QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
+    const bool comQuadro = !pnlSequenciaGerada->isHidden();
+    int largura = larguraSemQuadro_ + (comQuadro ? larguraQuadroProjeto : 0);
+    int altura = alturaProjeto_;
+    int quadro = larguraQuadroProjeto;
+    double fator = 1.0;
+    if (tela) {
+        const QRect area = tela->availableGeometry();
+        // The window manager's frame once the window has one; nothing is known before.
+        const QRect moldura = frameGeometry();
+        const QRect cliente = geometry();
+        const int extraL = isVisible() ? moldura.width() - cliente.width() : 0;
+        const int extraA = isVisible() ? moldura.height() - cliente.height() : 0;
+        altura = std::min(altura, area.height() - extraA);
+        int falta = largura - (area.width() - extraL);
+        if (falta > 0 && comQuadro) {
+            const int cede = std::min(falta, std::max(0, larguraQuadroProjeto - larguraMinimaQuadro()));
+            quadro -= cede;
+            falta -= cede;
+        }
+        if (falta > 0)
+            fator = std::max(fatorMinimoColuna, double(larguraColuna - falta) / larguraColuna);
+    }
+    escalaColuna(fator);
+    if (comQuadro)
+        pnlSequenciaGerada->setFixedWidth(quadro);
+    largura = larguraSemQuadro_ - larguraColuna + qRound(larguraColuna * fator) + (comQuadro ? quadro : 0);
+    const QSize extra = frameGeometry().size() - geometry().size();
+    if (width() != largura || height() != altura || minimumSize() != maximumSize())
+        setFixedSize(largura, altura);
+
+    // A window that grew after it was centred may stick out: back inside the screen.
+    if (tela && isVisible()) {
+        const QRect area = tela->availableGeometry();
+        const QRect moldura(frameGeometry().topLeft(), QSize(largura, altura) + extra);
+        if (!area.contains(moldura))
+            move(std::max(area.left(), area.center().x() - moldura.width() / 2),
+                 std::max(area.top(), area.center().y() - moldura.height() / 2));
+    }
+}
+
+void TF_PontoControleRastreabilidade1::seguirFoco(QWidget* foco)
+{
+    if (!molduraFoco_)
+        return;
+    if (!foco || foco == this || foco->window() != this || !foco->parentWidget() || foco->parentWidget() == this) {
+        molduraFoco_->hide();
+        return;
+    }
+    const int e = MolduraFoco::espessura;
+    if (molduraFoco_->parentWidget() != foco->parentWidget())
+        molduraFoco_->setParent(foco->parentWidget());
+    molduraFoco_->setGeometry(foco->geometry().adjusted(-e, -e, e, e));
+    molduraFoco_->raise();
+    molduraFoco_->show();
+}
+
+QString TF_PontoControleRastreabilidade1::textoLinhaMensagem() const
+{
+    const QString t = lblMensagem->text();
+    return t.isEmpty() ? static_cast<const LinhaMensagem*>(lblMensagem)->espera() : t;
+}
+
+void TF_PontoControleRastreabilidade1::atualizaEspera()
+{
+    const TOperacao& op = operacaoTela;
+    QString espera;
+    if (confirmando_)
+        return; // the confirm writes its own progress
+    if (!op.selecionouLoteAbate)
+        espera = QStringLiteral("Selecione o lote (F3)");
+    else if (loteEncerrado())
+        espera = QStringLiteral("LOTE ENCERRADO!");
+    else if (!op.leuBrinco)
+        espera = QStringLiteral("Aguardando Leitura de Brinco ...");
+    else if (op.atalhoAcionado == atalho::cracha && um(Parametros.pontoLeituraCracha) && !op.leuCracha)
+        espera = QStringLiteral("Aguardando Leitura do Crachá ...");
+    else if (btnConfirma->isEnabled())
+        espera = QStringLiteral("Informe os dados do animal e CONFIRME com F12");
+    else
+        espera = QStringLiteral("Aguardando Leitura de Brinco ...");
+    static_cast<LinhaMensagem*>(lblMensagem)->definirEspera(espera);
 }
 
 } // namespace korim

@@ -12,19 +12,24 @@
 #include "tools/simulador/simulador_em_segundo_plano.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDate>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <functional>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace korim;
@@ -893,6 +898,62 @@ TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato)
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(registros(), 1);
     EXPECT_TRUE(sim->recebidas().isEmpty());
+}
+
+// A slow service, its first report refused: while the station waits on it (the thread held by the
+// request) the message line tells the attempt under way and the busy cursor is up; F12 pressed again,
+// the "900000" barcode typed and an ear tag read meanwhile start no second registration, and the read
+// is handled once the confirm has ended, for the next animal.
+TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo)
+{
+    simulador::Comportamento lenta;
+    lenta.atrasoMs = 500;
+    sim->configurar(s(u"Autenticacao"), lenta);
+    simulador::Comportamento recusa;
+    recusa.status = 500;
+    recusa.vezes = 1;
+    sim->configurar(s(u"EnviaCorrelacionamentoAbate"), recusa);
+    abreNoLote();
+    animal();
+
+    // The operator, from outside the held thread: once the second attempt is on the wire, looks at
+    // the screen and presses the keys; the events wait in the queue as a keyboard's would.
+    QString vista;
+    bool cursorOcupado = false;
+    QWidget* alvo = janela.get();
+    TF_PontoControleRastreabilidade1* estacao = janela.get();
+    std::thread operador([&] {
+        QDeadlineTimer prazo(10000);
+        while (pedidos(u"Autenticacao") < 2 && !prazo.hasExpired())
+            QThread::msleep(5);
+        vista = estacao->lblMensagem->text();
+        cursorOcupado = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        const auto tecla = [alvo](int k, const QString& texto = QString()) {
+            QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto));
+            QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, texto));
+        };
+        tecla(Qt::Key_F12);
+        for (const QChar c : s(u"X900000"))
+            tecla(c.toUpper().unicode(), QString(c));
+        tecla(Qt::Key_Return, s(u"\r"));
+        QMetaObject::invokeMethod(estacao, [estacao] { emit estacao->leitores().leituraCodigoBarras(s(u"0105350087654321")); },
+                                  Qt::QueuedConnection);
+    });
+    tecla(Qt::Key_F12);
+    operador.join();
+
+    EXPECT_EQ(vista, s(u"Enviando ao serviço de rastreabilidade — tentativa 2 de 3"));
+    EXPECT_TRUE(cursorOcupado);
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2) << "the refused attempt and the one that went through";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // The ear tag read during the report waited for its end and is the next animal's; nothing the
+    // keys typed meanwhile would have done (a refused confirm) came in between.
+    QTest::qWait(100);
+    EXPECT_EQ(mensagem(), s(u"Brinco OK"));
+    EXPECT_TRUE(janela->edtBrinco->text().endsWith(s(u"105350087654321"))) << janela->edtBrinco->text().toStdString();
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2);
 }
 
 // The lot caption is not a number: the report cannot name the lot's schedule position and the

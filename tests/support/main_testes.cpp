@@ -1,20 +1,40 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
 // Every test program runs real widgets under the offscreen platform.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen screens: a line terminal's 1280x1024 first, where every window opens, then the
+    // smaller ones a window must also fit: 1024x768, and 1280x1024 with 120 dpi fonts.
+    QTemporaryDir telas(QDir::tempPath() + QStringLiteral("/korim-telas-XXXXXX"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QFile configuracaoTelas(telas.filePath(QStringLiteral("telas.json")));
+        if (telas.isValid() && configuracaoTelas.open(QIODevice::WriteOnly)) {
+            configuracaoTelas.write(R"({"screens": [
+  {"name": "terminal", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "1024x768", "x": 1280, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+  {"name": "120dpi", "x": 2304, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 120, "logicalBaseDpi": 96, "dpr": 1}
+]})");
+            configuracaoTelas.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + configuracaoTelas.fileName().toLocal8Bit());
+        } else {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + QStringLiteral("/korim-xdg-%1").arg(getuid());
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
     }
+    // The station's configuration folder (reader settings, graphics port, role password file) of a
+    // test run is a scratch one: no test reads or writes the real home's.
+    QTemporaryDir configuracao(QDir::tempPath() + QStringLiteral("/korim-config-XXXXXX"));
+    qputenv("XDG_CONFIG_HOME", configuracao.path().toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("KORIM_ROLE_PASSWORD"))
         qputenv("KORIM_ROLE_PASSWORD", "korim-demo");
     ::testing::InitGoogleTest(&argc, argv);
