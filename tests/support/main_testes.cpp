@@ -11,7 +11,9 @@ int main(int argc, char** argv)
     // The offscreen screens: a line terminal's 1280x1024 first, where every window opens, then the
     // smaller ones a window must also fit: 1024x768, and 1280x1024 with 120 dpi fonts.
     QTemporaryDir telas(QDir::tempPath() + QStringLiteral("/korim-telas-XXXXXX"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // The test scripts ask for the plain platform by name; the screens come with it all the same.
+    const QByteArray plataforma = qgetenv("QT_QPA_PLATFORM");
+    if (plataforma.isEmpty() || plataforma == "offscreen") {
         QFile configuracaoTelas(telas.filePath(QStringLiteral("telas.json")));
         if (telas.isValid() && configuracaoTelas.open(QIODevice::WriteOnly)) {
             configuracaoTelas.write(R"({"screens": [
