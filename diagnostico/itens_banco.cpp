@@ -1,5 +1,7 @@
 #include "diagnostico/itens_banco.h"
 
+#include "module/dialeto.h"
+
 #include "module/consulta.h"
 #include "module/erro.h"
 #include "module/global_library.h"
@@ -10,16 +12,6 @@
 #include "station/lote_sql.h"
 
 namespace korim::diagnostico {
-
-namespace {
-QString sqlObjetoExiste(bool oracle) {
-    return oracle ? QStringLiteral(
-                        "SELECT COUNT(*) FROM ALL_OBJECTS WHERE OWNER = :dono AND OBJECT_NAME = :nome")
-                  : QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c\n"
-                                   "  JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace\n"
-                                   " WHERE n.nspname = :dono AND c.relname = :nome");
-}
-} // namespace
 
 const QStringList& tabelasDaEstacao() {
     static const QStringList tabelas{
@@ -46,16 +38,16 @@ ItemVerificacao verificarLogin(const TGlobal_Library& dados, const QString& cone
     }
 }
 
-ItemVerificacao verificarEsquema(const QSqlDatabase& login, bool oracle) {
+ItemVerificacao verificarEsquema(const QSqlDatabase& login, const Dialeto& dialeto) {
     try {
         QStringList faltam;
         Consulta q(login);
-        q.preparar(sqlObjetoExiste(oracle));
+        q.preparar(dialeto.tabelaExiste());
         for (const QString& tabela : tabelasDaEstacao()) {
             const QString dono = tabela.section(u'.', 0, 0);
             const QString nome = tabela.section(u'.', 1);
-            q.vincular(QStringLiteral("dono"), oracle ? dono.toUpper() : dono);
-            q.vincular(QStringLiteral("nome"), oracle ? nome.toUpper() : nome);
+            q.vincular(QStringLiteral("dono"), dialeto.nomeNoCatalogo(dono));
+            q.vincular(QStringLiteral("nome"), dialeto.nomeNoCatalogo(nome));
             q.executar();
             if (!q.proximo() || comoInteiro(q.valor(0)) == 0)
                 faltam << tabela;

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 namespace korim {
+class Dialeto;
 class TGlobal_Library;
 struct TParametrizacaoPeriferico;
 } // namespace korim
@@ -19,7 +20,7 @@ namespace korim::diagnostico {
 ItemVerificacao verificarLogin(const TGlobal_Library& dados, const QString& conexao, QSqlDatabase& login);
 // The tables the station reads, looked up in the catalog of the login's session (before the role:
 // a database without the schema is told apart from a refused role).
-ItemVerificacao verificarEsquema(const QSqlDatabase& login, bool oracle);
+ItemVerificacao verificarEsquema(const QSqlDatabase& login, const Dialeto& dialeto);
 // KORIM_USER enabled on the login's session with the workstation's role password.
 ItemVerificacao verificarPapel(const TGlobal_Library& dados, QSqlDatabase& login);
 

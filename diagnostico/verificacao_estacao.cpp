@@ -113,7 +113,7 @@ QList<ItemVerificacao> verificarEstacao(const QString& configuracao) {
                            QStringLiteral("sem login no banco de dados"));
             sessao = false;
         } else {
-            const ItemVerificacao esquema = verificarEsquema(login, dados.dialeto().ehOracle());
+            const ItemVerificacao esquema = verificarEsquema(login, dados.dialeto());
             itens << esquema;
             if (!esquema.passou()) {
                 naoVerificados(itens, {item::papel}, QStringLiteral("sem o esquema do banco"));

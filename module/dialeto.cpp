@@ -154,4 +154,19 @@ bool DialetoPostgres::transacaoPendente(const QSqlDatabase& db) const
     return !conexao || PQtransactionStatus(conexao) != PQTRANS_IDLE;
 }
 
+QString DialetoOracle::tabelaExiste() const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM ALL_OBJECTS WHERE OWNER = :dono AND OBJECT_NAME = :nome");
+}
+
+QString DialetoOracle::nomeNoCatalogo(const QString& nome) const { return nome.toUpper(); }
+
+QString DialetoPostgres::tabelaExiste() const
+{
+    return QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                          "ON n.oid = c.relnamespace WHERE n.nspname = :dono AND c.relname = :nome");
+}
+
+QString DialetoPostgres::nomeNoCatalogo(const QString& nome) const { return nome.toLower(); }
+
 } // namespace korim

@@ -37,6 +37,11 @@ public:
     // Is the connection's session gone (the server closed it or went away)? The driver may still
     // call such a connection open.
     virtual bool sessaoPerdida(const QSqlDatabase& db) const = 0;
+    // Counts (0 or 1) the table :nome of the schema/owner :dono in the server's catalog, both as
+    // nomeNoCatalogo gives them.
+    virtual QString tabelaExiste() const = 0;
+    // An unquoted name as the catalog keeps it (Oracle folds to upper case, PostgreSQL to lower).
+    virtual QString nomeNoCatalogo(const QString& nome) const = 0;
     // Whether a transaction (or a failed one) is open on the session, so a rollback is due.
     virtual bool transacaoPendente(const QSqlDatabase& db) const = 0;
     // Statement that waits for, and holds until the transaction ends, the lock of one numbering
@@ -62,6 +67,8 @@ public:
     QString driverQt() const override { return QStringLiteral("QOCI"); }
     bool sessaoPerdida(const QSqlDatabase& db) const override;
     bool transacaoPendente(const QSqlDatabase& db) const override;
+    QString tabelaExiste() const override;
+    QString nomeNoCatalogo(const QString& nome) const override;
     QString travaNumeracao() const override;
 };
 
@@ -80,6 +87,8 @@ public:
     QString driverQt() const override { return QStringLiteral("QPSQL"); }
     bool sessaoPerdida(const QSqlDatabase& db) const override;
     bool transacaoPendente(const QSqlDatabase& db) const override;
+    QString tabelaExiste() const override;
+    QString nomeNoCatalogo(const QString& nome) const override;
     QString travaNumeracao() const override;
 };
 

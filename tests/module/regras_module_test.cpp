@@ -120,6 +120,8 @@ TEST(TextosOracle, UtilitariosENivelDeSessao)
     EXPECT_EQ(o.bloco(QStringLiteral("KORIM.PKG_KORIM.SET_EMPRESA"), QStringLiteral(":empresa")),
               QStringLiteral("BEGIN KORIM.PKG_KORIM.SET_EMPRESA(:empresa); END;"));
     EXPECT_EQ(o.habilitaPapel(QStringLiteral("se\"gredo")), QStringLiteral("SET ROLE KORIM_USER IDENTIFIED BY \"se\"\"gredo\""));
+    EXPECT_EQ(o.tabelaExiste(), QStringLiteral("SELECT COUNT(*) FROM ALL_OBJECTS WHERE OWNER = :dono AND OBJECT_NAME = :nome"));
+    EXPECT_EQ(o.nomeNoCatalogo(QStringLiteral("korim_pec")), QStringLiteral("KORIM_PEC"));
 }
 
 TEST(TextosOracle, InsereClausulaInPorTipo)
