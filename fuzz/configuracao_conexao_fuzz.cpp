@@ -9,7 +9,6 @@ using korim::ConfiguracaoConexao;
 
 namespace {
 
-
 bool umaLinha(const QString& valor) {
     return !valor.contains(u'\n') && !valor.contains(u'\r');
 }

@@ -20,8 +20,7 @@ constexpr char kSocketDiario[] = "/run/systemd/journal/socket";
 
 std::atomic<bool> usarDiario{false};
 
-const char* nomeNivel(QtMsgType tipo)
-{
+const char* nomeNivel(QtMsgType tipo) {
     switch (tipo) {
     case QtDebugMsg:
         return "DEBUG";
@@ -39,8 +38,7 @@ const char* nomeNivel(QtMsgType tipo)
 
 // The named fields both outputs carry besides the message, in this order.
 QList<std::pair<QByteArray, QByteArray>> camposConhecidos(const QMessageLogContext& contexto,
-                                                          const CamposEstacao& campos)
-{
+                                                          const CamposEstacao& campos) {
     QList<std::pair<QByteArray, QByteArray>> r;
     auto soma = [&r](const char* nome, const QString& valor) {
         if (!valor.isEmpty())
@@ -59,13 +57,11 @@ QList<std::pair<QByteArray, QByteArray>> camposConhecidos(const QMessageLogConte
     return r;
 }
 
-QByteArray umaLinha(QByteArray texto)
-{
+QByteArray umaLinha(QByteArray texto) {
     return texto.replace("\r\n", "\\n").replace('\n', "\\n").replace('\r', "\\n");
 }
 
-bool enviarAoDiario(const QList<QByteArray>& campos)
-{
+bool enviarAoDiario(const QList<QByteArray>& campos) {
     std::vector<iovec> partes;
     partes.reserve(size_t(campos.size()));
     for (const QByteArray& c : campos)
@@ -73,8 +69,7 @@ bool enviarAoDiario(const QList<QByteArray>& campos)
     return sd_journal_sendv(partes.data(), int(partes.size())) >= 0;
 }
 
-void tratarMensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem)
-{
+void tratarMensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem) {
     const CamposEstacao campos = camposEstacaoAtuais();
     if (usarDiario.load() && enviarAoDiario(camposDiario(tipo, contexto, mensagem, campos)))
         return;
@@ -84,8 +79,7 @@ void tratarMensagem(QtMsgType tipo, const QMessageLogContext& contexto, const QS
 }
 } // namespace
 
-CamposEstacao camposEstacaoAtuais()
-{
+CamposEstacao camposEstacaoAtuais() {
     CamposEstacao c;
     const QCoreApplication* app = QCoreApplication::instance();
     // The properties belong to the application's thread; a message from another thread goes without.
@@ -97,8 +91,7 @@ CamposEstacao camposEstacaoAtuais()
     return c;
 }
 
-int prioridadeDiario(QtMsgType tipo)
-{
+int prioridadeDiario(QtMsgType tipo) {
     switch (tipo) {
     case QtDebugMsg:
         return 7;
@@ -115,8 +108,7 @@ int prioridadeDiario(QtMsgType tipo)
 }
 
 QList<QByteArray> camposDiario(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem,
-                               const CamposEstacao& campos)
-{
+                               const CamposEstacao& campos) {
     QList<QByteArray> r{QByteArrayLiteral("MESSAGE=") + mensagem.toUtf8(),
                         QByteArrayLiteral("PRIORITY=") + QByteArray::number(prioridadeDiario(tipo)),
                         QByteArrayLiteral("SYSLOG_IDENTIFIER=") + kIdentificador};
@@ -126,10 +118,9 @@ QList<QByteArray> camposDiario(QtMsgType tipo, const QMessageLogContext& context
 }
 
 QByteArray linhaErroPadrao(const QDateTime& quando, QtMsgType tipo, const QMessageLogContext& contexto,
-                           const QString& mensagem, const CamposEstacao& campos)
-{
-    QByteArray linha = quando.toString(Qt::ISODateWithMs).toUtf8() + ' ' + nomeNivel(tipo) + ' ' + kIdentificador
-                       + ": " + umaLinha(mensagem.toUtf8());
+                           const QString& mensagem, const CamposEstacao& campos) {
+    QByteArray linha = quando.toString(Qt::ISODateWithMs).toUtf8() + ' ' + nomeNivel(tipo) + ' ' +
+                       kIdentificador + ": " + umaLinha(mensagem.toUtf8());
     const auto conhecidos = camposConhecidos(contexto, campos);
     if (!conhecidos.isEmpty()) {
         QList<QByteArray> partes;
@@ -144,12 +135,11 @@ QByteArray linhaErroPadrao(const QDateTime& quando, QtMsgType tipo, const QMessa
     return linha + '\n';
 }
 
-QtMessageHandler instalarRegistroDiario(DestinoRegistro destino)
-{
+QtMessageHandler instalarRegistroDiario(DestinoRegistro destino) {
     // KORIM_LOG=stderr keeps the log on the terminal (support at the workstation, tests).
     const bool pedidoErroPadrao = qEnvironmentVariable("KORIM_LOG") == QStringLiteral("stderr");
-    usarDiario = destino == DestinoRegistro::automatico && !pedidoErroPadrao
-                 && QFileInfo::exists(QString::fromLatin1(kSocketDiario));
+    usarDiario = destino == DestinoRegistro::automatico && !pedidoErroPadrao &&
+                 QFileInfo::exists(QString::fromLatin1(kSocketDiario));
     return qInstallMessageHandler(tratarMensagem);
 }
 

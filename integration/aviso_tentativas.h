@@ -17,15 +17,13 @@ public:
     AvisoTentativas(const AvisoTentativas&) = delete;
     AvisoTentativas& operator=(const AvisoTentativas&) = delete;
 
-    static void avisar(int tentativa, int total)
-    {
+    static void avisar(int tentativa, int total) {
         if (const Funcao& f = atual())
             f(tentativa, total);
     }
 
 private:
-    static Funcao& atual()
-    {
+    static Funcao& atual() {
         thread_local Funcao funcao;
         return funcao;
     }

@@ -12,8 +12,7 @@ inline constexpr char kCampoLote[] = "korimLote";
 inline constexpr char kCampoSequencia[] = "korimSequencia";
 
 // An empty value takes the field out of the following messages.
-inline void anotarCampoRegistro(const char* campo, const QString& valor)
-{
+inline void anotarCampoRegistro(const char* campo, const QString& valor) {
     if (QCoreApplication* app = QCoreApplication::instance())
         app->setProperty(campo, valor);
 }

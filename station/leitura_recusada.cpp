@@ -4,8 +4,7 @@ namespace korim {
 
 namespace {
 
-bool ehInvisivel(QChar c)
-{
+bool ehInvisivel(QChar c) {
     switch (c.category()) {
     case QChar::Other_Control:
     case QChar::Other_Format:
@@ -22,8 +21,7 @@ bool ehInvisivel(QChar c)
 
 } // namespace
 
-QString motivoLeituraRecusada(const QString& leitura)
-{
+QString motivoLeituraRecusada(const QString& leitura) {
     const QString texto = leitura.trimmed();
     for (const QChar c : texto)
         if (ehInvisivel(c))

@@ -12,8 +12,7 @@
 
 using namespace korim;
 
-TEST(AvisoTeclado, QuebrasDeLinhaMantidasEEnterFecha)
-{
+TEST(AvisoTeclado, QuebrasDeLinhaMantidasEEnterFecha) {
     struct Caso {
         const char* nome;
         QString texto;

@@ -1,25 +1,8 @@
 #include "tests/host/apoio_biblioteca.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <stdexcept>
 
 namespace korim::teste {
-
-void carregaDemo(const BancoTeste& banco)
-{
-    const QDir pasta(QStringLiteral(KORIM_SOURCE_DIR "/sql/demo"));
-    const QStringList arquivos = pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
-    if (arquivos.isEmpty())
-        throw std::runtime_error("no demo data under sql/demo");
-    for (const QString& nome : arquivos) {
-        QFile f(pasta.filePath(nome));
-        if (!f.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + nome.toStdString());
-        banco.admin(QString::fromUtf8(f.readAll()));
-    }
-}
 
 QString fusoFixo(int segundosLesteUtc)
 {

@@ -6,9 +6,6 @@
 
 namespace korim::teste {
 
-// Loads the demo slaughter day (sql/demo, in name order) into the test's database.
-void carregaDemo(const BancoTeste& banco);
-
 // Makes the database's server clock (LOCALTIMESTAMP of new sessions) run `segundos` ahead of this
 // process's local clock (behind when negative), through the database's time zone.
 void deslocaRelogioServidor(const BancoTeste& banco, int segundos);

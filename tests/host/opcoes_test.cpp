@@ -12,8 +12,7 @@ using namespace korim;
 using namespace korim::host;
 
 namespace {
-QStringList linha(std::initializer_list<const char*> argumentos)
-{
+QStringList linha(std::initializer_list<const char*> argumentos) {
     QStringList l{QStringLiteral("korim-host")};
     for (const char* a : argumentos)
         l << QString::fromUtf8(a);
@@ -21,8 +20,7 @@ QStringList linha(std::initializer_list<const char*> argumentos)
 }
 } // namespace
 
-TEST(HostOpcoes, ArgumentosAceitos)
-{
+TEST(HostOpcoes, ArgumentosAceitos) {
     struct Caso {
         QStringList argumentos;
         OpcoesHost esperado;
@@ -34,8 +32,8 @@ TEST(HostOpcoes, ArgumentosAceitos)
     };
     const Caso casos[] = {
         {linha({}), OpcoesHost{}},
-        {linha({"--settings", "/x/e.conf", "--library", "/l.so", "--modeless", "--company", "2", "--script", "t.rot",
-                "--close-after", "0"}),
+        {linha({"--settings", "/x/e.conf", "--library", "/l.so", "--modeless", "--company", "2", "--script",
+                "t.rot", "--close-after", "0"}),
          opcoes([](OpcoesHost& o) {
              o.arquivoConfiguracao = QStringLiteral("/x/e.conf");
              o.biblioteca = QStringLiteral("/l.so");
@@ -49,7 +47,8 @@ TEST(HostOpcoes, ArgumentosAceitos)
              o.empresa = -1.5;
          })},
         // The value is taken as it is, even one that looks like an option.
-        {linha({"--script", "--modeless"}), opcoes([](OpcoesHost& o) { o.roteiro = QStringLiteral("--modeless"); })},
+        {linha({"--script", "--modeless"}),
+         opcoes([](OpcoesHost& o) { o.roteiro = QStringLiteral("--modeless"); })},
         {linha({"--help"}), opcoes([](OpcoesHost& o) { o.pedido = Pedido::ajuda; })},
         {linha({"-h", "--company", "3"}), opcoes([](OpcoesHost& o) {
              o.pedido = Pedido::ajuda;
@@ -76,8 +75,7 @@ TEST(HostOpcoes, ArgumentosAceitos)
     }
 }
 
-TEST(HostOpcoes, ArgumentosRecusados)
-{
+TEST(HostOpcoes, ArgumentosRecusados) {
     struct Caso {
         QStringList argumentos;
         QString mensagem;
@@ -113,18 +111,19 @@ TEST(HostOpcoes, ArgumentosRecusados)
     }
 }
 
-TEST(HostOpcoes, LocaisDoArquivoDeConfiguracao)
-{
+TEST(HostOpcoes, LocaisDoArquivoDeConfiguracao) {
     struct Caso {
         QString xdgConfigHome;
         QString home;
         QString primeiro;
     };
     const Caso casos[] = {
-        {QStringLiteral("/srv/cfg"), QStringLiteral("/home/op"), QStringLiteral("/srv/cfg/korim/estacao.conf")},
+        {QStringLiteral("/srv/cfg"), QStringLiteral("/home/op"),
+         QStringLiteral("/srv/cfg/korim/estacao.conf")},
         {QString(), QStringLiteral("/home/op"), QStringLiteral("/home/op/.config/korim/estacao.conf")},
         // Relative folders are ignored, as the base directory rules say.
-        {QStringLiteral("cfg"), QStringLiteral("/home/op"), QStringLiteral("/home/op/.config/korim/estacao.conf")},
+        {QStringLiteral("cfg"), QStringLiteral("/home/op"),
+         QStringLiteral("/home/op/.config/korim/estacao.conf")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.xdgConfigHome.toStdString());
@@ -133,8 +132,7 @@ TEST(HostOpcoes, LocaisDoArquivoDeConfiguracao)
     }
 }
 
-TEST(HostOpcoes, PrimeiroLocalQueExiste)
-{
+TEST(HostOpcoes, PrimeiroLocalQueExiste) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString usuario = pasta.filePath(QStringLiteral("u/korim/estacao.conf"));
@@ -167,7 +165,8 @@ TEST(HostOpcoes, PrimeiroLocalQueExiste)
                 localizarArquivoConfiguracao(c.locais);
                 ADD_FAILURE() << "found one";
             } catch (const Erro& e) {
-                EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("arquivo de configuração não encontrado")));
+                EXPECT_TRUE(
+                    e.mensagem().startsWith(QStringLiteral("arquivo de configuração não encontrado")));
                 for (const QString& l : c.locais)
                     EXPECT_TRUE(e.mensagem().contains(l)) << e.mensagem().toStdString();
                 EXPECT_TRUE(e.mensagem().contains(QStringLiteral("--settings")));
@@ -178,8 +177,8 @@ TEST(HostOpcoes, PrimeiroLocalQueExiste)
     }
 }
 
-TEST(HostOpcoes, VersaoDoProjeto)
-{
+TEST(HostOpcoes, VersaoDoProjeto) {
     EXPECT_EQ(textoVersao(), QStringLiteral("korim-host " KORIM_VERSAO));
-    EXPECT_TRUE(QStringLiteral(KORIM_VERSAO).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
+    EXPECT_TRUE(
+        QStringLiteral(KORIM_VERSAO).contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"))));
 }

@@ -7,8 +7,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     korim::host::instalarRegistroDiario();
     qInfo("início antes da aplicação");
     QCoreApplication app(argc, argv);

@@ -9,13 +9,13 @@
 
 using namespace korim::teste;
 
-TEST(HostSenhaPapel, DaPastaDeConfiguracaoOuAusente)
-{
+TEST(HostSenhaPapel, DaPastaDeConfiguracaoOuAusente) {
     BancoTeste banco;
     const QString config = arquivoConfiguracao(banco.textoConfiguracao());
-    const QStringList argumentos{QStringLiteral("--settings"), config, QStringLiteral("--library"),
-                                 QStringLiteral(KORIM_BIBLIOTECA), QStringLiteral("--modeless"),
-                                 QStringLiteral("--close-after"), QStringLiteral("200")};
+    const QStringList argumentos{QStringLiteral("--settings"), config,
+                                 QStringLiteral("--library"),  QStringLiteral(KORIM_BIBLIOTECA),
+                                 QStringLiteral("--modeless"), QStringLiteral("--close-after"),
+                                 QStringLiteral("200")};
     QTemporaryDir xdg;
     const QString arquivo = xdg.filePath(QStringLiteral("korim/role-password"));
     QProcessEnvironment ambiente = ambienteHost();
@@ -27,7 +27,8 @@ TEST(HostSenhaPapel, DaPastaDeConfiguracaoOuAusente)
     ExecucaoHost r = executarHost(argumentos, ambiente);
     EXPECT_EQ(r.codigo, 4);
     const QString erros = r.linhasErro.join(u'\n');
-    EXPECT_TRUE(erros.contains(QStringLiteral("Senha do papel KORIM_USER não definida"))) << erros.toStdString();
+    EXPECT_TRUE(erros.contains(QStringLiteral("Senha do papel KORIM_USER não definida")))
+        << erros.toStdString();
     EXPECT_TRUE(erros.contains(arquivo)) << erros.toStdString();
     EXPECT_FALSE(erros.contains(QStringLiteral("password for role"))) << erros.toStdString();
 

@@ -16,13 +16,11 @@ using korim::simulador::SimuladorEmSegundoPlano;
 namespace {
 
 QMutex mutexColeta;
-QStringList& coletadas()
-{
+QStringList& coletadas() {
     static QStringList m;
     return m;
 }
-void coletar(QtMsgType, const QMessageLogContext&, const QString& mensagem)
-{
+void coletar(QtMsgType, const QMessageLogContext&, const QString& mensagem) {
     const QMutexLocker trava(&mutexColeta);
     coletadas().append(mensagem);
 }
@@ -30,16 +28,14 @@ void coletar(QtMsgType, const QMessageLogContext&, const QString& mensagem)
 // The messages the process logs while it lives.
 class ColetaRegistro {
 public:
-    ColetaRegistro()
-    {
+    ColetaRegistro() {
         coletadas().clear();
         anterior_ = qInstallMessageHandler(coletar);
     }
     ~ColetaRegistro() { qInstallMessageHandler(anterior_); }
     ColetaRegistro(const ColetaRegistro&) = delete;
     ColetaRegistro& operator=(const ColetaRegistro&) = delete;
-    QStringList mensagens() const
-    {
+    QStringList mensagens() const {
         const QMutexLocker trava(&mutexColeta);
         return coletadas();
     }
@@ -53,14 +49,13 @@ const QString Senha = QStringLiteral("s3nh@-secreta");
 
 class RegistroServico : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         teste::TesteComBanco::SetUp();
         teste::cadastrarEcoTrace(banco, sim.urlBase(), QStringLiteral("frigorifico@exemplo"), Senha);
-        sim->definirCredenciais(QStringLiteral("12345678000195"), QStringLiteral("frigorifico@exemplo"), Senha);
+        sim->definirCredenciais(QStringLiteral("12345678000195"), QStringLiteral("frigorifico@exemplo"),
+                                Senha);
     }
-    std::unique_ptr<teste::EcoTraceTeste> cliente()
-    {
+    std::unique_ptr<teste::EcoTraceTeste> cliente() {
         auto c = std::make_unique<teste::EcoTraceTeste>(QStringLiteral("127.0.0.1"), sim.porta());
         c->setCodigoEmpresaAutenticacao(1);
         c->setSQLConexao(db->DBXConnection());
@@ -70,8 +65,7 @@ protected:
     SimuladorEmSegundoPlano sim;
 };
 
-TEST_F(RegistroServico, TentativasEResultadosSemSegredos)
-{
+TEST_F(RegistroServico, TentativasEResultadosSemSegredos) {
     ColetaRegistro coleta;
     auto c = cliente();
     c->SelecionaMetodo(MetodoHttp::Post);
@@ -96,17 +90,22 @@ TEST_F(RegistroServico, TentativasEResultadosSemSegredos)
     const QString base = QRegularExpression::escape(sim.urlBase());
     const QString esperadas[] = {
         QStringLiteral("^Serviço: POST %1/Ecotrace/Autenticacao: HTTP 200\\b.* em \\d+ ms$").arg(base),
-        QStringLiteral("^Serviço: POST %1/Ecotrace/EnviaCorrelacionamentoAbate: HTTP 200\\b.* em \\d+ ms$").arg(base),
+        QStringLiteral("^Serviço: POST %1/Ecotrace/EnviaCorrelacionamentoAbate: HTTP 200\\b.* em \\d+ ms$")
+            .arg(base),
         QStringLiteral("^Serviço: GET %1/\\S*ConsultaSequencial: HTTP 200\\b.* em \\d+ ms$").arg(base),
-        QStringLiteral("^Serviço: POST %1/Ecotrace/EnviaCorrelacionamentoAbate: recusado, HTTP 500\\b.* em \\d+ ms$")
+        QStringLiteral(
+            "^Serviço: POST %1/Ecotrace/EnviaCorrelacionamentoAbate: recusado, HTTP 500\\b.* em \\d+ ms$")
             .arg(base),
         QStringLiteral("^Serviço: tentativa 1 de 3 falhou: instável$"),
-        QStringLiteral("^Serviço: POST %1/Ecotrace/Autenticacao: sem resposta em \\d+ ms: Socket Error: .+$").arg(base),
-        QStringLiteral("^Serviço: tentativa 3 de 3 falhou: Autenticação falhou: Socket Error - Servidor não Localizado$"),
+        QStringLiteral("^Serviço: POST %1/Ecotrace/Autenticacao: sem resposta em \\d+ ms: Socket Error: .+$")
+            .arg(base),
+        QStringLiteral("^Serviço: tentativa 3 de 3 falhou: Autenticação falhou: Socket Error - Servidor não "
+                       "Localizado$"),
     };
     for (const QString& e : esperadas)
         EXPECT_FALSE(mensagens.filter(QRegularExpression(e)).isEmpty())
-            << e.toStdString() << "\n" << mensagens.join(u'\n').toStdString();
+            << e.toStdString() << "\n"
+            << mensagens.join(u'\n').toStdString();
     ASSERT_FALSE(token.isEmpty());
     ASSERT_FALSE(tokenBearer.isEmpty());
     for (const QString& m : mensagens)

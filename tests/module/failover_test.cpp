@@ -21,8 +21,7 @@ using namespace korim;
 
 namespace {
 
-QString leArquivo(const QString& caminho)
-{
+QString leArquivo(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing " + caminho.toStdString());
@@ -32,16 +31,14 @@ QString leArquivo(const QString& caminho)
 // The pair, started for the test and stopped after it.
 class ParReplicado {
 public:
-    ParReplicado()
-    {
+    ParReplicado() {
         roda(QStringLiteral("start"));
         portaPrimario = leArquivo(pasta.filePath(QStringLiteral("primario/port"))).toInt();
         portaStandby = leArquivo(pasta.filePath(QStringLiteral("standby/port"))).toInt();
         socketPrimario = leArquivo(pasta.filePath(QStringLiteral("primario/socket")));
         socketStandby = leArquivo(pasta.filePath(QStringLiteral("standby/socket")));
     }
-    ~ParReplicado()
-    {
+    ~ParReplicado() {
         for (const QString& nome : QSqlDatabase::connectionNames())
             if (nome.startsWith(QStringLiteral("par-")))
                 QSqlDatabase::removeDatabase(nome);
@@ -54,11 +51,11 @@ public:
     void promove() { roda(QStringLiteral("promote")); }
 
     // Runs a superuser statement on the given server's database; false when it fails.
-    static bool admin(const QString& socket, int porta, const QString& banco, const QString& sql)
-    {
+    static bool admin(const QString& socket, int porta, const QString& banco, const QString& sql) {
         const QString nome = QStringLiteral("par-%1-%2").arg(porta).arg(banco);
-        QSqlDatabase db = QSqlDatabase::contains(nome) ? QSqlDatabase::database(nome, false)
-                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
+        QSqlDatabase db = QSqlDatabase::contains(nome)
+                              ? QSqlDatabase::database(nome, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome);
         db.setHostName(socket);
         db.setPort(porta);
         db.setDatabaseName(banco);
@@ -78,18 +75,18 @@ public:
     QString socketStandby;
 
 private:
-    void roda(const QString& acao)
-    {
+    void roda(const QString& acao) {
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"), {QStringLiteral(KORIM_SOURCE_DIR "/scripts/pg-replica.sh"), acao, pasta.path()});
+        p.start(QStringLiteral("bash"),
+                {QStringLiteral(KORIM_SOURCE_DIR "/scripts/pg-replica.sh"), acao, pasta.path()});
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            throw std::runtime_error("pg-replica.sh " + acao.toStdString() + " failed: " + p.readAll().toStdString());
+            throw std::runtime_error("pg-replica.sh " + acao.toStdString() +
+                                     " failed: " + p.readAll().toStdString());
     }
 };
 
-int portaDoServidor(Consulta& q)
-{
+int portaDoServidor(Consulta& q) {
     q.executar();
     if (!q.proximo())
         throw std::runtime_error("no row");
@@ -98,8 +95,7 @@ int portaDoServidor(Consulta& q)
 
 } // namespace
 
-TEST(Failover, AposPromoverOStandbyAProximaOperacaoSegueNoNovoPrimario)
-{
+TEST(Failover, AposPromoverOStandbyAProximaOperacaoSegueNoNovoPrimario) {
     ParReplicado par;
     const QString banco = QStringLiteral("t_failover");
     ASSERT_TRUE(ParReplicado::admin(par.socketPrimario, par.portaPrimario, QStringLiteral("postgres"),
@@ -111,8 +107,9 @@ TEST(Failover, AposPromoverOStandbyAProximaOperacaoSegueNoNovoPrimario)
     // The standby is listed first: the session still goes to the host that accepts writes.
     TGlobal_Library db;
     db.configurar(ConfiguracaoConexao::interpretar(
-        QStringLiteral("SERVER NAME=127.0.0.1:%1,127.0.0.1:%2/%3\nUSER NAME=%4\nPASSWORD=%5\nDEFAULT COMPANY=3\n"
-                       "DRIVER NAME=PostgreSQL\n")
+        QStringLiteral(
+            "SERVER NAME=127.0.0.1:%1,127.0.0.1:%2/%3\nUSER NAME=%4\nPASSWORD=%5\nDEFAULT COMPANY=3\n"
+            "DRIVER NAME=PostgreSQL\n")
             .arg(par.portaStandby)
             .arg(par.portaPrimario)
             .arg(banco, teste::usuarioTeste(), teste::senhaTeste())));

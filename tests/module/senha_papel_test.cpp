@@ -29,8 +29,8 @@ protected:
 
     QString emRaiz(const QString& relativo) const { return raiz.filePath(relativo); }
     static void grava(const QString& caminho, const QByteArray& texto,
-                      QFileDevice::Permissions permissoes = QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-    {
+                      QFileDevice::Permissions permissoes = QFileDevice::ReadOwner |
+                                                            QFileDevice::WriteOwner) {
         QDir().mkpath(caminho.section(u'/', 0, -2));
         QFile f(caminho);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -38,8 +38,7 @@ protected:
         f.close();
         ASSERT_TRUE(f.setPermissions(permissoes));
     }
-    static QString mensagemDe(const std::function<void()>& f)
-    {
+    static QString mensagemDe(const std::function<void()>& f) {
         try {
             f();
         } catch (const Erro& e) {
@@ -49,15 +48,14 @@ protected:
     }
 };
 
-TEST_F(SenhaPapel, OndeSeLe)
-{
+TEST_F(SenhaPapel, OndeSeLe) {
     grava(emRaiz(QStringLiteral("xdg/korim/role-password")), "do-xdg\nsegunda linha\n");
     grava(emRaiz(QStringLiteral("casa/.config/korim/role-password")), "da-casa\n");
     grava(emRaiz(QStringLiteral("outro")), "  do-arquivo-nomeado  \n");
     struct Caso {
-        QByteArray senha;      // KORIM_ROLE_PASSWORD, null: unset
-        QByteArray arquivo;    // KORIM_ROLE_PASSWORD_FILE
-        QByteArray xdg;        // XDG_CONFIG_HOME
+        QByteArray senha;   // KORIM_ROLE_PASSWORD, null: unset
+        QByteArray arquivo; // KORIM_ROLE_PASSWORD_FILE
+        QByteArray xdg;     // XDG_CONFIG_HOME
         const char* esperada;
     };
     const QByteArray r = raiz.path().toLocal8Bit();
@@ -77,17 +75,17 @@ TEST_F(SenhaPapel, OndeSeLe)
     }
 }
 
-TEST_F(SenhaPapel, AusenteDizOndeDefinir)
-{
+TEST_F(SenhaPapel, AusenteDizOndeDefinir) {
     struct Caso {
         const char* nome;
-        QString caminho;   // where the message must send the operator
-        QByteArray texto;  // null: no file
-        bool nomeado;      // through KORIM_ROLE_PASSWORD_FILE
+        QString caminho;  // where the message must send the operator
+        QByteArray texto; // null: no file
+        bool nomeado;     // through KORIM_ROLE_PASSWORD_FILE
     };
     const Caso casos[] = {
         {"sem arquivo", emRaiz(QStringLiteral("xdg/korim/role-password")), QByteArray(), false},
-        {"primeira linha vazia", emRaiz(QStringLiteral("xdg/korim/role-password")), QByteArray("\nsenha\n"), false},
+        {"primeira linha vazia", emRaiz(QStringLiteral("xdg/korim/role-password")), QByteArray("\nsenha\n"),
+         false},
         {"arquivo nomeado ausente", emRaiz(QStringLiteral("nomeado")), QByteArray(), true},
     };
     for (const Caso& c : casos) {
@@ -97,14 +95,14 @@ TEST_F(SenhaPapel, AusenteDizOndeDefinir)
             grava(c.caminho, c.texto);
         arquivo.trocar(c.nomeado ? c.caminho.toLocal8Bit() : QByteArray());
         const QString m = mensagemDe([] { lerSenhaPapel(); });
-        EXPECT_TRUE(m.startsWith(QStringLiteral("Senha do papel KORIM_USER não definida"))) << m.toStdString();
+        EXPECT_TRUE(m.startsWith(QStringLiteral("Senha do papel KORIM_USER não definida")))
+            << m.toStdString();
         EXPECT_TRUE(m.contains(c.caminho)) << m.toStdString();
         EXPECT_TRUE(m.contains(QStringLiteral("KORIM_ROLE_PASSWORD"))) << m.toStdString();
     }
 }
 
-TEST_F(SenhaPapel, ArquivoLegivelPorOutrosRecusado)
-{
+TEST_F(SenhaPapel, ArquivoLegivelPorOutrosRecusado) {
     grava(emRaiz(QStringLiteral("xdg/korim/role-password")), "korim-demo\n",
           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     EXPECT_EQ(mensagemDe([] { lerSenhaPapel(); }),
@@ -114,8 +112,7 @@ TEST_F(SenhaPapel, ArquivoLegivelPorOutrosRecusado)
 
 // A real session: the login is right and the role password is missing. The station says so itself,
 // before asking the server (whose own text would be "missing or invalid password for role").
-TEST_F(SenhaPapel, SessaoSemSenhaDoPapel)
-{
+TEST_F(SenhaPapel, SessaoSemSenhaDoPapel) {
     BancoTeste banco;
     const QString esperado = mensagemDe([] { lerSenhaPapel(); });
     ASSERT_FALSE(esperado.isEmpty());

@@ -6,8 +6,7 @@
 
 using namespace korim::teste;
 
-TEST(CargaEstacoes, QuatroEstacoesNumLoteSemCorrida)
-{
+TEST(CargaEstacoes, QuatroEstacoesNumLoteSemCorrida) {
     BancoTeste banco;
     const QStringList brincos = preparaCarga(banco, 4 * 20);
     const ResultadoCarga r = executaCarga(banco, QStringLiteral(KORIM_ESTACAO_CONFIRMA), brincos, 4, 20);

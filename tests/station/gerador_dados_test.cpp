@@ -17,16 +17,16 @@ namespace {
 
 // 300 registrations in lots of 20 over 5 days: 15 lots, 11 documents per lot (55%, rounded up), the
 // odd-numbered documented animals through the pens.
-void gera(const teste::BancoTeste& banco)
-{
+void gera(const teste::BancoTeste& banco) {
     const teste::Cluster& c = teste::Cluster::atual();
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"),
             {QStringLiteral(KORIM_GERADOR_DADOS), QStringLiteral("--registros"), QStringLiteral("300"),
-             QStringLiteral("--dias"), QStringLiteral("5"), QStringLiteral("--cabecas-lote"), QStringLiteral("20"),
-             QStringLiteral("--"), QStringLiteral("-h"), c.socket, QStringLiteral("-p"), QString::number(c.porta),
-             QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"), banco.nome()});
+             QStringLiteral("--dias"), QStringLiteral("5"), QStringLiteral("--cabecas-lote"),
+             QStringLiteral("20"), QStringLiteral("--"), QStringLiteral("-h"), c.socket, QStringLiteral("-p"),
+             QString::number(c.porta), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+             banco.nome()});
     ASSERT_TRUE(p.waitForFinished(120000));
     ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
@@ -39,8 +39,7 @@ const char* const kGerados = "id_%1 >= 10000000";
 
 class GeradorDeDados : public teste::TesteComBanco {};
 
-TEST_F(GeradorDeDados, TamanhosPedidosEAchadosPelaEstacao)
-{
+TEST_F(GeradorDeDados, TamanhosPedidosEAchadosPelaEstacao) {
     ASSERT_NO_FATAL_FAILURE(gera(banco));
 
     struct Contagem {
@@ -48,21 +47,28 @@ TEST_F(GeradorDeDados, TamanhosPedidosEAchadosPelaEstacao)
         const char* chave;
         int esperado;
     } const contagens[] = {
-        {"lote_abate", "lote_abate", 15},        {"lote_abate_curral", "lote_abate_curral", 30},
-        {"gta", "gta", 15},                      {"dia", "dia", 165},
-        {"registro_curral", "registro_curral", 90}, {"registro_abate", "registro_abate", 300},
+        {"lote_abate", "lote_abate", 15},
+        {"lote_abate_curral", "lote_abate_curral", 30},
+        {"gta", "gta", 15},
+        {"dia", "dia", 165},
+        {"registro_curral", "registro_curral", 90},
+        {"registro_abate", "registro_abate", 300},
         {"historico_anomalia_dia", "historico_anomalia_dia", 6},
     };
     for (const Contagem& k : contagens)
-        EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT count(*) FROM korim_pec.%1 WHERE %2")
-                                       .arg(QLatin1String(k.tabela), QString::fromLatin1(kGerados).arg(QLatin1String(k.chave))))
+        EXPECT_EQ(banco
+                      .adminValor(QStringLiteral("SELECT count(*) FROM korim_pec.%1 WHERE %2")
+                                      .arg(QLatin1String(k.tabela),
+                                           QString::fromLatin1(kGerados).arg(QLatin1String(k.chave))))
                       .toInt(),
                   k.esperado)
             << k.tabela;
     // Each day numbers its registrations from 1 with no gap.
-    EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT count(*) FROM (SELECT data_abate FROM korim_pec.registro_abate "
-                                              "WHERE id_registro_abate >= 10000000 GROUP BY data_abate "
-                                              "HAVING max(sequencia_abate) <> count(*) OR min(sequencia_abate) <> 1) x"))
+    EXPECT_EQ(banco
+                  .adminValor(QStringLiteral(
+                      "SELECT count(*) FROM (SELECT data_abate FROM korim_pec.registro_abate "
+                      "WHERE id_registro_abate >= 10000000 GROUP BY data_abate "
+                      "HAVING max(sequencia_abate) <> count(*) OR min(sequencia_abate) <> 1) x"))
                   .toInt(),
               0);
 
@@ -76,7 +82,9 @@ TEST_F(GeradorDeDados, TamanhosPedidosEAchadosPelaEstacao)
     EXPECT_EQ(comoInteiro(lote.valor(QStringLiteral("QUANTIDADE_CABECAS_ABATIDAS"))), 20);
     lote.fechar();
 
-    const QString numero = banco.adminValor(QStringLiteral("SELECT numero_dia FROM korim_pec.dia WHERE id_dia = 10000041")).toString();
+    const QString numero =
+        banco.adminValor(QStringLiteral("SELECT numero_dia FROM korim_pec.dia WHERE id_dia = 10000041"))
+            .toString();
     ASSERT_FALSE(numero.isEmpty());
     ConsultasIdentificacao consultas(db->DBXConnection(), db->dialeto());
     TDia dia;
@@ -86,8 +94,7 @@ TEST_F(GeradorDeDados, TamanhosPedidosEAchadosPelaEstacao)
 }
 
 // The same sizes give the same rows.
-TEST_F(GeradorDeDados, MesmosTamanhosMesmasLinhas)
-{
+TEST_F(GeradorDeDados, MesmosTamanhosMesmasLinhas) {
     teste::BancoTeste outro;
     ASSERT_NO_FATAL_FAILURE(gera(banco));
     ASSERT_NO_FATAL_FAILURE(gera(outro));

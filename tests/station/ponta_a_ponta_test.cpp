@@ -7,7 +7,6 @@
 
 #include <QAbstractItemModel>
 #include <QDate>
-#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -84,15 +83,7 @@ protected:
         qputenv("ClientName", kEstacao.toUtf8());
         qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
 
-        const QDir pasta(QStringLiteral(KORIM_SOURCE_DIR "/sql/demo"));
-        for (const QString& nome : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QFile f(pasta.filePath(nome));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
-            // Comment lines are prose (quotes and semicolons included), not statements.
-            QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
-            linhas.removeIf([](const QString& l) { return l.trimmed().startsWith(QStringLiteral("--")); });
-            banco.admin(linhas.join(u'\n'));
-        }
+        carregaDemo(banco);
         // The demo's service rows point at the simulator of this test.
         banco.admin(s(u"UPDATE korim_mat.integracao_api SET url = replace(url, 'http://127.0.0.1:18080', '%1');"
                       u"UPDATE korim_mat.integracao_recurso SET stored_procedure = "

@@ -6,16 +6,14 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QHash>
 #include <QLabel>
-#include <QFile>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "station/tf_ponto_controle_pesquisa_lote.h"
 
@@ -24,12 +22,14 @@ using namespace korim::teste;
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
 // Ear tags of the demo's lot 9101 (i = 1..20).
-QString brinco9101(int i)
-{
-    return s(u"10531") + QStringLiteral("%1").arg(4471200 + i * 37, 9, 10, QChar(u'0')) + QString::number((i * 7) % 10);
+QString brinco9101(int i) {
+    return s(u"10531") + QStringLiteral("%1").arg(4471200 + i * 37, 9, 10, QChar(u'0')) +
+           QString::number((i * 7) % 10);
 }
 
 // What the session holds prepared, and how many statements the process has prepared so far (the
@@ -41,24 +41,15 @@ struct Preparadas {
 
 class PreparadasJanela : public JanelaEstacao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JanelaEstacao::SetUp();
         anteriorPasta = qgetenv("KORIM_WORK_DIR");
         qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
-        const QDir pasta(QStringLiteral(KORIM_SOURCE_DIR "/sql/demo"));
-        for (const QString& nome : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QFile f(pasta.filePath(nome));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
-            QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
-            linhas.removeIf([](const QString& l) { return l.trimmed().startsWith(QStringLiteral("--")); });
-            banco.admin(linhas.join(u'\n'));
-        }
+        carregaDemo(banco);
         // Without the outside report (its statements are the integration's own).
         banco.admin(s(u"DELETE FROM korim_mat.integracao_recurso; DELETE FROM korim_mat.integracao_api"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         JanelaEstacao::TearDown();
         if (anteriorPasta.isNull())
             qunsetenv("KORIM_WORK_DIR");
@@ -66,8 +57,7 @@ protected:
             qputenv("KORIM_WORK_DIR", anteriorPasta);
     }
 
-    Preparadas preparadas() const
-    {
+    Preparadas preparadas() const {
         QSqlQuery q(db->DBXConnection());
         EXPECT_TRUE(q.prepare(s(u"SELECT name, statement, statement LIKE '%pg_prepared_statements%' "
                                 u"FROM pg_prepared_statements ORDER BY statement")));
@@ -84,6 +74,22 @@ protected:
 
     void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
 
+    // Opens the window and chooses, with F3, the demo's lot of order 5512.
+    void abreNoLoteDaOrdem5512() {
+        abre();
+        dialogos.responderExecutar([](QDialog& d) {
+            auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
+            QAbstractItemModel* m = dialogo.gridLotes->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (m->index(r, 3).data().toString() == QStringLiteral("5512")) {
+                    dialogo.gridLotes->setCurrentIndex(m->index(r, 0));
+                    return int(QDialog::Accepted);
+                }
+            return int(QDialog::Rejected);
+        });
+        tecla(Qt::Key_F3);
+    }
+
     QTemporaryDir trabalho;
     QByteArray anteriorPasta;
 };
@@ -91,16 +97,14 @@ protected:
 // Paint events of a set of widgets.
 class ContaPinturas : public QObject {
 public:
-    explicit ContaPinturas(std::initializer_list<QWidget*> widgets)
-    {
+    explicit ContaPinturas(std::initializer_list<QWidget*> widgets) {
         for (QWidget* w : widgets)
             w->installEventFilter(this);
     }
     QHash<QString, int> pinturas;
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
         if (evento->type() == QEvent::Paint)
             ++pinturas[objeto->objectName()];
         return false;
@@ -109,20 +113,8 @@ protected:
 
 } // namespace
 
-TEST_F(PreparadasJanela, CadaAnimalUsaAsInstrucoesJaPreparadas)
-{
-    abre();
-    dialogos.responderExecutar([](QDialog& d) {
-        auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
-        QAbstractItemModel* m = dialogo.gridLotes->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 3).data().toString() == QStringLiteral("5512")) {
-                dialogo.gridLotes->setCurrentIndex(m->index(r, 0));
-                return int(QDialog::Accepted);
-            }
-        return int(QDialog::Rejected);
-    });
-    tecla(Qt::Key_F3);
+TEST_F(PreparadasJanela, CadaAnimalUsaAsInstrucoesJaPreparadas) {
+    abreNoLoteDaOrdem5512();
     ASSERT_EQ(estado(), atalho::brinco);
 
     // Each animal reads the tag, the badge, the genus list (the IN-list of the genus read), a
@@ -135,15 +127,17 @@ TEST_F(PreparadasJanela, CadaAnimalUsaAsInstrucoesJaPreparadas)
             // Painting the anomalies paints nothing on the spot: however often a handler asks, each
             // panel is painted once, when the event loop comes back.
             QApplication::processEvents();
-            const std::initializer_list<QWidget*> paineis{janela->pnlEdtBrinco, janela->pnlEdtSexo, janela->pnlEdtIdade,
-                                                          janela->pnlEdtRaca, janela->pnlEdtDesclassificacao};
+            const std::initializer_list<QWidget*> paineis{janela->pnlEdtBrinco, janela->pnlEdtSexo,
+                                                          janela->pnlEdtIdade, janela->pnlEdtRaca,
+                                                          janela->pnlEdtDesclassificacao};
             ContaPinturas contador(paineis);
             janela->PintaAnomalias();
             janela->PintaAnomalias();
             EXPECT_TRUE(contador.pinturas.isEmpty());
             QApplication::processEvents();
             for (QWidget* painel : paineis)
-                EXPECT_EQ(contador.pinturas.value(painel->objectName()), 1) << painel->objectName().toStdString();
+                EXPECT_EQ(contador.pinturas.value(painel->objectName()), 1)
+                    << painel->objectName().toStdString();
         }
         ASSERT_TRUE(janela->operacaoTela.leuBrinco) << mensagem().toStdString();
         le(QStringLiteral("0041%1").arg(i, 2, 10, QChar(u'0')));
@@ -167,29 +161,19 @@ TEST_F(PreparadasJanela, CadaAnimalUsaAsInstrucoesJaPreparadas)
 
 // A read is painted once, when its handler is done: no step of it lets the event loop paint the
 // window halfway (which painted the ear-tag panel two to four times per read).
-TEST_F(PreparadasJanela, UmaLeituraPintaUmaVez)
-{
-    abre();
-    dialogos.responderExecutar([](QDialog& d) {
-        auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
-        QAbstractItemModel* m = dialogo.gridLotes->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, 3).data().toString() == QStringLiteral("5512")) {
-                dialogo.gridLotes->setCurrentIndex(m->index(r, 0));
-                return int(QDialog::Accepted);
-            }
-        return int(QDialog::Rejected);
-    });
-    tecla(Qt::Key_F3);
+TEST_F(PreparadasJanela, UmaLeituraPintaUmaVez) {
+    abreNoLoteDaOrdem5512();
     ASSERT_EQ(estado(), atalho::brinco);
     QApplication::processEvents();
 
-    const std::initializer_list<QWidget*> paineis{janela->pnlEdtBrinco, janela->pnlEdtSexo, janela->pnlEdtIdade,
-                                                  janela->pnlEdtRaca, janela->lblMensagem};
+    const std::initializer_list<QWidget*> paineis{janela->pnlEdtBrinco, janela->pnlEdtSexo,
+                                                  janela->pnlEdtIdade, janela->pnlEdtRaca,
+                                                  janela->lblMensagem};
     const struct {
         const char* nome;
         QString leitura;
-    } leituras[] = {{"brinco", brinco9101(6)}, {"cracha", s(u"004106")}, {"genero", s(u"G2")}, {"tipificacao", s(u"T1")}};
+    } leituras[] = {
+        {"brinco", brinco9101(6)}, {"cracha", s(u"004106")}, {"genero", s(u"G2")}, {"tipificacao", s(u"T1")}};
     for (const auto& l : leituras) {
         SCOPED_TRACE(l.nome);
         ContaPinturas contador(paineis);

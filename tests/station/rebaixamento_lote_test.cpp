@@ -53,8 +53,7 @@ $$;
 //   lot 6 (no destination): direct document 6 with VACINA
 //   lot 7 (UE): direct document 7 with SB, identification 7001 clean
 //   document 8 of no lot with VACINA, identification 8001 with S#D.I.A.
-void criaAnomalias(const teste::BancoTeste& banco)
-{
+void criaAnomalias(const teste::BancoTeste& banco) {
     banco.admin(QStringLiteral(R"SQL(
 INSERT INTO korim_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, numero_lote, data, sequencia, rastreado, id_destino_abate) VALUES
   (3, 1, 103, CURRENT_DATE - 1, 2, 1, 1), (4, 1, 104, CURRENT_DATE - 1, 3, 1, 1), (5, 1, 105, CURRENT_DATE - 1, 4, 1, 2),
@@ -72,8 +71,7 @@ INSERT INTO korim_pec.historico_anomalia_dia (id_historico_anomalia_dia, id_dia,
 
 class RebaixamentoDoLote : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         teste::criaCenarioAbate(banco);
         criaAnomalias(banco);
         banco.admin(QString::fromUtf8(kFuncaoAnterior));
@@ -85,39 +83,53 @@ protected:
 
 } // namespace
 
-TEST_F(RebaixamentoDoLote, MesmaRespostaQueAFuncaoAnterior)
-{
+TEST_F(RebaixamentoDoLote, MesmaRespostaQueAFuncaoAnterior) {
     const QString casos = QStringLiteral(
         "FROM unnest(ARRAY[1, 2, 3, 4, 5, 6, 7, 999]::numeric[]) lote, "
         "unnest(ARRAY[NULL, 0, 1001, 1002, 2001, 3001, 4001, 7001, 8001, 999999]::numeric[]) dia, "
         "unnest(ARRAY[NULL, 0, 1, 2, 3, 4, 5, 6, 7, 8, 999]::numeric[]) gta");
-    const QString atual = QStringLiteral("pkg_historico_anomalia_dia.retorna_proxima_procedencia(dia, gta, lote)");
+    const QString atual =
+        QStringLiteral("pkg_historico_anomalia_dia.retorna_proxima_procedencia(dia, gta, lote)");
     const QString anterior = QStringLiteral("public.procedencia_anterior(dia, gta, lote)");
 
-    EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT count(*) %1 WHERE %2 IS DISTINCT FROM %3").arg(casos, atual, anterior)).toInt(), 0)
-        << banco.adminValor(QStringLiteral("SELECT string_agg(format('lote %s dia %s gta %s: %s/%s', lote, dia, gta, %2, %3), '; ') "
-                                           "%1 WHERE %2 IS DISTINCT FROM %3").arg(casos, atual, anterior)).toString().toStdString();
+    EXPECT_EQ(
+        banco
+            .adminValor(
+                QStringLiteral("SELECT count(*) %1 WHERE %2 IS DISTINCT FROM %3").arg(casos, atual, anterior))
+            .toInt(),
+        0)
+        << banco
+               .adminValor(QStringLiteral("SELECT string_agg(format('lote %s dia %s gta %s: %s/%s', lote, "
+                                          "dia, gta, %2, %3), '; ') "
+                                          "%1 WHERE %2 IS DISTINCT FROM %3")
+                               .arg(casos, atual, anterior))
+               .toString()
+               .toStdString();
 
     // The fixture reaches both answers through each kind of document.
     struct Caso {
         const char* chamada;
         const char* esperado;
     } const esperados[] = {
-        {"(0, 0, 1)", "3"},          {"(NULL, NULL, 1)", "3"},  {"(1001, 999, 1)", "3"},  {"(1002, 2, 1)", ""},
-        {"(0, 0, 3)", "3"},          {"(3001, 999, 3)", "3"},   {"(8001, 999, 3)", ""},   {"(0, 0, 4)", ""},
-        {"(0, 0, 5)", ""},           {"(0, 0, 6)", ""},         {"(0, 0, 7)", "3"},       {"(7001, 999, 7)", ""},
-        {"(999999, 7, 7)", "3"},     {"(999999, 8, 7)", ""},    {"(0, 0, 999)", ""},
+        {"(0, 0, 1)", "3"},      {"(NULL, NULL, 1)", "3"}, {"(1001, 999, 1)", "3"}, {"(1002, 2, 1)", ""},
+        {"(0, 0, 3)", "3"},      {"(3001, 999, 3)", "3"},  {"(8001, 999, 3)", ""},  {"(0, 0, 4)", ""},
+        {"(0, 0, 5)", ""},       {"(0, 0, 6)", ""},        {"(0, 0, 7)", "3"},      {"(7001, 999, 7)", ""},
+        {"(999999, 7, 7)", "3"}, {"(999999, 8, 7)", ""},   {"(0, 0, 999)", ""},
     };
     for (const Caso& c : esperados)
-        EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT COALESCE(pkg_historico_anomalia_dia.retorna_proxima_procedencia%1::text, '')")
-                                       .arg(QLatin1String(c.chamada))).toString(),
-                  QLatin1String(c.esperado))
+        EXPECT_EQ(
+            banco
+                .adminValor(
+                    QStringLiteral(
+                        "SELECT COALESCE(pkg_historico_anomalia_dia.retorna_proxima_procedencia%1::text, '')")
+                        .arg(QLatin1String(c.chamada)))
+                .toString(),
+            QLatin1String(c.esperado))
             << c.chamada;
 }
 
 // The lot statements call the downgrade once per lot they return.
-TEST_F(RebaixamentoDoLote, UmaChamadaPorLote)
-{
+TEST_F(RebaixamentoDoLote, UmaChamadaPorLote) {
     struct Forma {
         const char* nome;
         QString texto;
@@ -125,9 +137,14 @@ TEST_F(RebaixamentoDoLote, UmaChamadaPorLote)
         int lotes;
     } const formas[] = {
         {"lote", sql::loteAbate(db->dialeto()), {{"ID_LOTE_ABATE", 1}}, 1},
-        {"pesquisa", sql::pesquisaLote(db->dialeto()), {{"DATA_ABATE", QDate::currentDate().addDays(-1)}, {"EMPRESA", 1}}, 5},
-        {"escala", sql::loteAbateAutomaticoEscala(db->dialeto()),
-         {{"EMPRESA", 1}, {"DATA_ABATE", QDate::currentDate().addDays(-1)}, {"EMPRESA_SEQUENCIA", 0}}, 5},
+        {"pesquisa",
+         sql::pesquisaLote(db->dialeto()),
+         {{"DATA_ABATE", QDate::currentDate().addDays(-1)}, {"EMPRESA", 1}},
+         5},
+        {"escala",
+         sql::loteAbateAutomaticoEscala(db->dialeto()),
+         {{"EMPRESA", 1}, {"DATA_ABATE", QDate::currentDate().addDays(-1)}, {"EMPRESA_SEQUENCIA", 0}},
+         5},
     };
     // The session's count holds what it has not yet reported; inside one transaction it only grows.
     auto contagem = [this] {

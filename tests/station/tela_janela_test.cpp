@@ -32,12 +32,13 @@ using namespace korim::teste;
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
 const QString kBrincoLongo = s(u"0105540033083655");
 
-QScreen* telaChamada(const QString& nome)
-{
+QScreen* telaChamada(const QString& nome) {
     for (QScreen* t : QGuiApplication::screens())
         if (t->name() == nome)
             return t;
@@ -45,10 +46,11 @@ QScreen* telaChamada(const QString& nome)
 }
 
 // Relative luminance contrast of two colours (1 to 21).
-double contraste(const QColor& a, const QColor& b)
-{
+double contraste(const QColor& a, const QColor& b) {
     const auto lum = [](const QColor& c) {
-        const auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto canal = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
         return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
     };
     const double la = lum(a), lb = lum(b);
@@ -56,15 +58,14 @@ double contraste(const QColor& a, const QColor& b)
 }
 
 // Shown whole: inside every parent up to the window, and the window inside the screen's free area.
-::testing::AssertionResult inteiroNaTela(const QWidget* w)
-{
+::testing::AssertionResult inteiroNaTela(const QWidget* w) {
     const QWidget* janela = w->window();
     QRect r(w->mapTo(janela, QPoint(0, 0)), w->size());
     for (const QWidget* p = w->parentWidget(); p && p != janela; p = p->parentWidget()) {
         const QRect doPai(p->mapTo(janela, QPoint(0, 0)), p->size());
         if (!doPai.contains(r))
-            return ::testing::AssertionFailure() << w->objectName().toStdString() << " cut by "
-                                                 << p->objectName().toStdString();
+            return ::testing::AssertionFailure()
+                   << w->objectName().toStdString() << " cut by " << p->objectName().toStdString();
     }
     if (!janela->rect().contains(r))
         return ::testing::AssertionFailure() << w->objectName().toStdString() << " outside the window";
@@ -75,8 +76,7 @@ double contraste(const QColor& a, const QColor& b)
 }
 
 // A dialog as the scripted gateway hands it over, shown and active so that its keys reach it.
-void mostraAtivo(QDialog& d)
-{
+void mostraAtivo(QDialog& d) {
     d.show();
     d.activateWindow();
     if (!QTest::qWaitForWindowActive(&d))
@@ -87,8 +87,7 @@ void mostraAtivo(QDialog& d)
 
 class TelaEstacao : public JanelaEstacao {
 protected:
-    void abreNaTela(const QString& nome)
-    {
+    void abreNaTela(const QString& nome) {
         QScreen* tela = telaChamada(nome);
         ASSERT_NE(tela, nullptr) << "no offscreen screen " << nome.toStdString();
         janela = std::make_unique<TF_PontoControleRastreabilidade1>(*db, dialogos);
@@ -100,8 +99,7 @@ protected:
         ASSERT_EQ(janela->screen(), tela);
     }
     // F3 with the lot search answered by its keys: the row, then F12.
-    void escolheLote(int linha)
-    {
+    void escolheLote(int linha) {
         dialogos.responderExecutar([linha](QDialog& d) {
             auto& pesquisa = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
             mostraAtivo(pesquisa);
@@ -114,33 +112,47 @@ protected:
         reativa();
     }
     // The offscreen platform does not give the activation back after a dialog.
-    void reativa()
-    {
+    void reativa() {
         janela->activateWindow();
         if (!QTest::qWaitForWindowActive(janela.get()))
             QApplication::setActiveWindow(janela.get());
     }
-    void registraComBrinco(int sequencia, const QString& brinco)
-    {
+    void registraComBrinco(int sequencia, const QString& brinco) {
         banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
                       u"id_lote_abate, sequencia_abate, numero_brinco) VALUES "
                       u"(nextval('korim_pec.sq_registro_abate'), CURRENT_DATE, 1, 10, %1, '%2')")
                         .arg(sequencia)
                         .arg(brinco));
     }
-    QList<QWidget*> essenciais() const
-    {
+    QList<QWidget*> essenciais() const {
         TF_PontoControleRastreabilidade1& j = *janela;
         QList<QWidget*> w;
-        for (QWidget* campo : std::initializer_list<QWidget*>{j.lblDescricaoLote, j.lblDescricaoQtd, j.lblDescricaoDestino, j.edtDataAbate,
-                          j.lblDescricaoSeqAbate, j.edtBrinco, j.edtCracha, j.edtSexo, j.edtIdade,
-                          j.lblDescricaoIdadeMeses, j.dblkRaca, j.dblkDesclassificacao, j.DBLkGenero,
-                          j.dblkCarimbo, j.DBLkTipificacao, j.DBLkQualidade, j.btnConfirma, j.lblMensagem,
-                          j.lblMensagemTecnica, j.gridSequenciaGerada, j.mmLegendaIdade})
+        for (QWidget* campo : std::initializer_list<QWidget*>{j.lblDescricaoLote,
+                                                              j.lblDescricaoQtd,
+                                                              j.lblDescricaoDestino,
+                                                              j.edtDataAbate,
+                                                              j.lblDescricaoSeqAbate,
+                                                              j.edtBrinco,
+                                                              j.edtCracha,
+                                                              j.edtSexo,
+                                                              j.edtIdade,
+                                                              j.lblDescricaoIdadeMeses,
+                                                              j.dblkRaca,
+                                                              j.dblkDesclassificacao,
+                                                              j.DBLkGenero,
+                                                              j.dblkCarimbo,
+                                                              j.DBLkTipificacao,
+                                                              j.DBLkQualidade,
+                                                              j.btnConfirma,
+                                                              j.lblMensagem,
+                                                              j.lblMensagemTecnica,
+                                                              j.gridSequenciaGerada,
+                                                              j.mmLegendaIdade})
             w << campo;
-        for (QFrame* p : {j.pnlAtalhoLote, j.pnlAtalhoBrinco, j.pnlAtalhoCracha, j.pnlAtalhoSexo, j.pnlAtalhoIdade,
-                          j.pnlAtalhoRaca, j.pnlAtalhoDesclassificacao, j.pnlAtalhoGenero, j.pnlAtalhoCarimbo,
-                          j.pnlAtalhoTipificacao, j.pnlAtalhoQualidade, j.pnlAtalhoConfirma})
+        for (QFrame* p :
+             {j.pnlAtalhoLote, j.pnlAtalhoBrinco, j.pnlAtalhoCracha, j.pnlAtalhoSexo, j.pnlAtalhoIdade,
+              j.pnlAtalhoRaca, j.pnlAtalhoDesclassificacao, j.pnlAtalhoGenero, j.pnlAtalhoCarimbo,
+              j.pnlAtalhoTipificacao, j.pnlAtalhoQualidade, j.pnlAtalhoConfirma})
             w << p;
         for (QAction* a : j.ToolBar1->actions())
             if (QWidget* b = j.ToolBar1->widgetForAction(a); b && a->isVisible())
@@ -154,10 +166,10 @@ protected:
 // On each screen: the window inside it, every field, key panel, tool bar button and the side grid
 // whole; the ear tag and every header of the grid at full width, the ear tag column in view; the
 // design height where it fits.
-TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas)
-{
-    parametros(s(u"exibir_quadro_ponto1 = 1, nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
-                 u"informar_veiculo_ponto1 = 1"));
+TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas) {
+    parametros(
+        s(u"exibir_quadro_ponto1 = 1, nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
+          u"informar_veiculo_ponto1 = 1"));
     criaDia();
     registraComBrinco(1, kBrincoLongo);
     registraComBrinco(2, s(u"0105540033084188"));
@@ -187,13 +199,16 @@ TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas)
         ASSERT_GE(m->rowCount(), 2);
         for (int c = 0; c < m->columnCount(); ++c) {
             const QString titulo = m->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(cabecalho->sectionSize(c), cabecalho->fontMetrics().horizontalAdvance(titulo)) << titulo.toStdString();
+            EXPECT_GE(cabecalho->sectionSize(c), cabecalho->fontMetrics().horizontalAdvance(titulo))
+                << titulo.toStdString();
             for (int l = 0; l < m->rowCount(); ++l) {
                 const QString valor = m->index(l, c).data().toString();
-                EXPECT_GE(cabecalho->sectionSize(c), grade->fontMetrics().horizontalAdvance(valor)) << valor.toStdString();
+                EXPECT_GE(cabecalho->sectionSize(c), grade->fontMetrics().horizontalAdvance(valor))
+                    << valor.toStdString();
             }
         }
-        EXPECT_LE(cabecalho->sectionViewportPosition(2) + cabecalho->sectionSize(2), grade->viewport()->width())
+        EXPECT_LE(cabecalho->sectionViewportPosition(2) + cabecalho->sectionSize(2),
+                  grade->viewport()->width())
             << "the ear tag column is in view";
 
         // The fields show all they hold.
@@ -211,23 +226,28 @@ TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas)
 // What a shut field shows stays readable: the value of a lookup filled from its list, and the
 // captions, keep a contrast of at least 4.5 against their background (the grey of a disabled control
 // has about 2).
-TEST_F(TelaEstacao, CampoFechadoNaoFicaCinzaSobreCinza)
-{
+TEST_F(TelaEstacao, CampoFechadoNaoFicaCinzaSobreCinza) {
     parametros(s(u"informa_genero_primeiro_ponto = 1, informar_veiculo_ponto1 = 1"));
     criaDia();
     abre();
     ASSERT_FALSE(janela->DBLkGenero->isEnabled());
-    for (QComboBox* c : {static_cast<QComboBox*>(janela->DBLkGenero), static_cast<QComboBox*>(janela->dblkCarimbo),
-                         static_cast<QComboBox*>(janela->DBLkTipificacao), static_cast<QComboBox*>(janela->dblkRaca)}) {
+    for (QComboBox* c :
+         {static_cast<QComboBox*>(janela->DBLkGenero), static_cast<QComboBox*>(janela->dblkCarimbo),
+          static_cast<QComboBox*>(janela->DBLkTipificacao), static_cast<QComboBox*>(janela->dblkRaca)}) {
         const QPalette p = c->palette();
-        EXPECT_GE(contraste(p.color(QPalette::Disabled, QPalette::ButtonText), p.color(QPalette::Disabled, QPalette::Button)), 4.5)
+        EXPECT_GE(contraste(p.color(QPalette::Disabled, QPalette::ButtonText),
+                            p.color(QPalette::Disabled, QPalette::Button)),
+                  4.5)
             << c->objectName().toStdString();
-        EXPECT_GE(contraste(p.color(QPalette::Disabled, QPalette::Text), p.color(QPalette::Disabled, QPalette::Base)), 4.5)
+        EXPECT_GE(contraste(p.color(QPalette::Disabled, QPalette::Text),
+                            p.color(QPalette::Disabled, QPalette::Base)),
+                  4.5)
             << c->objectName().toStdString();
     }
     for (QLabel* legenda : janela->pnlEdtGenero->findChildren<QLabel*>()) {
         const QPalette p = legenda->palette();
-        EXPECT_GE(contraste(p.color(QPalette::Disabled, QPalette::WindowText), janela->pnlEdtGenero->palette().color(QPalette::Window)),
+        EXPECT_GE(contraste(p.color(QPalette::Disabled, QPalette::WindowText),
+                            janela->pnlEdtGenero->palette().color(QPalette::Window)),
                   4.5);
         EXPECT_GE(legenda->font().pointSize(), 10);
     }
@@ -235,8 +255,7 @@ TEST_F(TelaEstacao, CampoFechadoNaoFicaCinzaSobreCinza)
 
 // From the first screen to a registration refused, the message line is never blank: it says what
 // the station waits for.
-TEST_F(TelaEstacao, LinhaDeMensagemDizOQueAEstacaoEspera)
-{
+TEST_F(TelaEstacao, LinhaDeMensagemDizOQueAEstacaoEspera) {
     parametros();
     criaDia();
     abre();
@@ -266,8 +285,7 @@ TEST_F(TelaEstacao, LinhaDeMensagemDizOQueAEstacaoEspera)
 
 // A message that takes two lines, and a long technical remark, are drawn whole on the narrowest
 // screen: as the label paints it, no white of its text touches an edge of the grey line.
-TEST_F(TelaEstacao, MensagemDeDuasLinhasInteira)
-{
+TEST_F(TelaEstacao, MensagemDeDuasLinhasInteira) {
     parametros();
     criaDia();
     abreNaTela(s(u"1024x768"));
@@ -304,8 +322,7 @@ TEST_F(TelaEstacao, MensagemDeDuasLinhasInteira)
 }
 
 // The focused field carries a frame at least 3 pixels thick around it; none when the window has it.
-TEST_F(TelaEstacao, CampoComFocoTemMolduraForte)
-{
+TEST_F(TelaEstacao, CampoComFocoTemMolduraForte) {
     parametros();
     criaDia();
     abre();
@@ -324,8 +341,7 @@ TEST_F(TelaEstacao, CampoComFocoTemMolduraForte)
 
 // The lot search by its keys: F12 takes the row the arrows chose, F11 cancels (as their captions
 // say), like Enter and Esc.
-TEST_F(TelaEstacao, PesquisaDeLotePelasTeclasDasLegendas)
-{
+TEST_F(TelaEstacao, PesquisaDeLotePelasTeclasDasLegendas) {
     parametros();
     criaDia();
     abre();
@@ -357,8 +373,7 @@ TEST_F(TelaEstacao, PesquisaDeLotePelasTeclasDasLegendas)
 }
 
 // The reprint choice: Space ticks a box, Enter is OK wherever the focus is.
-TEST_F(TelaEstacao, EscolhaDaReimpressaoPeloTeclado)
-{
+TEST_F(TelaEstacao, EscolhaDaReimpressaoPeloTeclado) {
     TF_PontoControleRastreabilidade1SelecionarEtiqueta dialogo(dialogos);
     mostraAtivo(dialogo);
     dialogo.chkEtiquetaIdentificacao->setFocus();

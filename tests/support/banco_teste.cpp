@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>
@@ -200,6 +201,23 @@ QVariant BancoTeste::adminValor(const QString& sql) const
     if (!q.exec(sql))
         throw std::runtime_error("admin query failed: " + q.lastError().text().toStdString());
     return q.next() ? q.value(0) : QVariant();
+}
+
+void carregaDemo(const BancoTeste& banco)
+{
+    const QDir pasta(QStringLiteral(KORIM_SOURCE_DIR "/sql/demo"));
+    const QStringList arquivos = pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
+    if (arquivos.isEmpty())
+        throw std::runtime_error("no demo data under sql/demo");
+    for (const QString& nome : arquivos) {
+        QFile f(pasta.filePath(nome));
+        if (!f.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + nome.toStdString());
+        // Comment lines are prose (quotes and semicolons included), not statements.
+        QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+        linhas.removeIf([](const QString& l) { return l.trimmed().startsWith(QStringLiteral("--")); });
+        banco.admin(linhas.join(u'\n'));
+    }
 }
 
 } // namespace korim::teste

@@ -51,6 +51,9 @@ protected:
     std::unique_ptr<TGlobal_Library> db;
 };
 
+// Loads the demo slaughter day (sql/demo, in name order) into the test's database.
+void carregaDemo(const BancoTeste& banco);
+
 // Login used by the tests, the one scripts/pg-cluster.sh creates.
 QString usuarioTeste();
 QString senhaTeste();

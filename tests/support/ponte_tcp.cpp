@@ -18,13 +18,11 @@ struct PonteTcp::Rede {
     int porta = 0;
 
     // Runs f on the relay's thread and waits for it.
-    template <typename F> void naRede(F f)
-    {
+    template <typename F> void naRede(F f) {
         QMetaObject::invokeMethod(servidor.get(), f, Qt::BlockingQueuedConnection);
     }
 
-    void aceitar()
-    {
+    void aceitar() {
         while (QTcpSocket* cliente = servidor->nextPendingConnection()) {
             auto* destino = new QTcpSocket(cliente);
             const auto repassa = [](QTcpSocket* de, QPointer<QTcpSocket> para) {
@@ -36,15 +34,16 @@ struct PonteTcp::Rede {
             QObject::connect(destino, &QTcpSocket::readyRead, cliente,
                              [=] { repassa(destino, QPointer<QTcpSocket>(cliente)); });
             // Whichever side goes, the other goes with it.
-            QObject::connect(destino, &QTcpSocket::disconnected, cliente, [cliente] { cliente->disconnectFromHost(); });
-            QObject::connect(cliente, &QTcpSocket::disconnected, cliente, [cliente] { cliente->deleteLater(); });
+            QObject::connect(destino, &QTcpSocket::disconnected, cliente,
+                             [cliente] { cliente->disconnectFromHost(); });
+            QObject::connect(cliente, &QTcpSocket::disconnected, cliente,
+                             [cliente] { cliente->deleteLater(); });
             destino->connectToHost(QHostAddress::LocalHost, quint16(Cluster::atual().porta));
         }
     }
 };
 
-PonteTcp::PonteTcp() : rede_(std::make_unique<Rede>())
-{
+PonteTcp::PonteTcp() : rede_(std::make_unique<Rede>()) {
     rede_->servidor = std::make_unique<QTcpServer>();
     QObject::connect(rede_->servidor.get(), &QTcpServer::newConnection, rede_->servidor.get(),
                      [r = rede_.get()] { r->aceitar(); });
@@ -55,18 +54,18 @@ PonteTcp::PonteTcp() : rede_(std::make_unique<Rede>())
     rede_->thread.start();
 }
 
-PonteTcp::~PonteTcp()
-{
+PonteTcp::~PonteTcp() {
     derrubar();
     rede_->naRede([r = rede_.get()] { r->servidor.reset(); });
     rede_->thread.quit();
     rede_->thread.wait();
 }
 
-int PonteTcp::porta() const { return rede_->porta; }
+int PonteTcp::porta() const {
+    return rede_->porta;
+}
 
-void PonteTcp::derrubar()
-{
+void PonteTcp::derrubar() {
     rede_->naRede([r = rede_.get()] {
         if (!r->servidor)
             return;
@@ -79,16 +78,15 @@ void PonteTcp::derrubar()
     });
 }
 
-void PonteTcp::restabelecer()
-{
+void PonteTcp::restabelecer() {
     bool ok = false;
-    rede_->naRede([r = rede_.get(), &ok] { ok = r->servidor->listen(QHostAddress::LocalHost, quint16(r->porta)); });
+    rede_->naRede(
+        [r = rede_.get(), &ok] { ok = r->servidor->listen(QHostAddress::LocalHost, quint16(r->porta)); });
     if (!ok)
         throw std::runtime_error("relay: the port was taken meanwhile");
 }
 
-QString PonteTcp::configuracaoPorAqui(const QString& textoConfiguracao) const
-{
+QString PonteTcp::configuracaoPorAqui(const QString& textoConfiguracao) const {
     QString texto = textoConfiguracao;
     static const QRegularExpression servidor(QStringLiteral("SERVER NAME=[^\\n]*:\\d+/"));
     texto.replace(servidor, QStringLiteral("SERVER NAME=127.0.0.1:%1/").arg(rede_->porta));

@@ -8,16 +8,14 @@ namespace korim::teste {
 // was there.
 class VariavelAmbiente {
 public:
-    VariavelAmbiente(const char* nome, const QByteArray& valor) : nome_(nome), anterior_(qgetenv(nome))
-    {
+    VariavelAmbiente(const char* nome, const QByteArray& valor) : nome_(nome), anterior_(qgetenv(nome)) {
         trocar(valor);
     }
     ~VariavelAmbiente() { trocar(anterior_); }
     VariavelAmbiente(const VariavelAmbiente&) = delete;
     VariavelAmbiente& operator=(const VariavelAmbiente&) = delete;
 
-    void trocar(const QByteArray& valor)
-    {
+    void trocar(const QByteArray& valor) {
         if (valor.isNull())
             qunsetenv(nome_);
         else
