@@ -1,5 +1,6 @@
 #include "integration/correlacionamento_estacao.h"
 
+#include "integration/consultas_conexao.h"
 #include "integration/fmx_autenticacao.h"
 #include "integration/fmx_ecotrace.h"
 #include "integration/texto_banco.h"
@@ -19,18 +20,6 @@ const QString NomeApi = QStringLiteral("ECOTRACE");
 QVariant comoFlutuante(const QVariant& v) {
     return ehNulo(v) ? QVariant(QMetaType::fromType<double>()) : QVariant(comoDouble(v));
 }
-
-// Closes the query when the report ends, whichever way.
-class FechaAoSair {
-public:
-    explicit FechaAoSair(Consulta& q) : q_(q) {}
-    ~FechaAoSair() { q_.fechar(); }
-    FechaAoSair(const FechaAoSair&) = delete;
-    FechaAoSair& operator=(const FechaAoSair&) = delete;
-
-private:
-    Consulta& q_;
-};
 
 } // namespace
 
@@ -129,7 +118,7 @@ void TCorrelacionamentoEstacao::IntegraCorrelacionamentoEcoTrace(const QVariant&
 
     // The registration is not committed yet: this connection is the one that sees it.
     Q_Correlacionamento.fechar();
-    FechaAoSair fecha(Q_Correlacionamento);
+    FechaConsultaAoSair fecha(Q_Correlacionamento);
     Q_Correlacionamento.vincular(QStringLiteral("id_lote_abate_1"), comoFlutuante(idLoteAbate));
     Q_Correlacionamento.vincular(QStringLiteral("id_lote_abate_2"), comoFlutuante(idLoteAbate));
     Q_Correlacionamento.vincular(QStringLiteral("id_registro_abate"), comoFlutuante(idRegistroAbate));
