@@ -14,16 +14,16 @@
 namespace korim::host {
 
 namespace {
-QString semAtalho(QString texto) { return texto.remove(u'&').trimmed(); }
-
-bool ehDaClasse(const QObject* o, const char* nomeObjeto, const char* classe)
-{
-    return o->objectName() == QLatin1StringView(nomeObjeto)
-           || QLatin1StringView(o->metaObject()->className()).endsWith(QLatin1StringView(classe));
+QString semAtalho(QString texto) {
+    return texto.remove(u'&').trimmed();
 }
 
-QString textoDaLinha(const QAbstractItemModel& modelo, int linha)
-{
+bool ehDaClasse(const QObject* o, const char* nomeObjeto, const char* classe) {
+    return o->objectName() == QLatin1StringView(nomeObjeto) ||
+           QLatin1StringView(o->metaObject()->className()).endsWith(QLatin1StringView(classe));
+}
+
+QString textoDaLinha(const QAbstractItemModel& modelo, int linha) {
     QStringList celulas;
     for (int c = 0; c < modelo.columnCount(); ++c) {
         const QString t = modelo.index(linha, c).data().toString().trimmed();
@@ -34,8 +34,7 @@ QString textoDaLinha(const QAbstractItemModel& modelo, int linha)
 }
 } // namespace
 
-QString RespostaDialogo::descricao() const
-{
+QString RespostaDialogo::descricao() const {
     switch (tipo) {
     case Tipo::texto:
         return QStringLiteral("responder \"%1\"").arg(texto);
@@ -48,24 +47,33 @@ QString RespostaDialogo::descricao() const
 }
 
 AtendenteDialogos::AtendenteDialogos(std::function<bool(QWidget*)> ehEstacao, QObject* parent)
-    : QObject(parent), ehEstacao_(std::move(ehEstacao))
-{
+    : QObject(parent), ehEstacao_(std::move(ehEstacao)) {
     connect(&timer_, &QTimer::timeout, this, &AtendenteDialogos::verificar);
 }
 
-void AtendenteDialogos::iniciar(int intervaloMs) { timer_.start(intervaloMs); }
-void AtendenteDialogos::parar() { timer_.stop(); }
+void AtendenteDialogos::iniciar(int intervaloMs) {
+    timer_.start(intervaloMs);
+}
+void AtendenteDialogos::parar() {
+    timer_.stop();
+}
 
-void AtendenteDialogos::enfileirar(const RespostaDialogo& resposta) { fila_ << resposta; }
+void AtendenteDialogos::enfileirar(const RespostaDialogo& resposta) {
+    fila_ << resposta;
+}
 
-QList<RespostaDialogo> AtendenteDialogos::retirarPendentes() { return std::exchange(fila_, {}); }
+QList<RespostaDialogo> AtendenteDialogos::retirarPendentes() {
+    return std::exchange(fila_, {});
+}
 
-QList<DialogoAtendido> AtendenteDialogos::retirarAtendidos() { return std::exchange(atendidos_, {}); }
+QList<DialogoAtendido> AtendenteDialogos::retirarAtendidos() {
+    return std::exchange(atendidos_, {});
+}
 
-void AtendenteDialogos::verificar()
-{
+void AtendenteDialogos::verificar() {
     QWidget* dialogo = QApplication::activeModalWidget();
-    if (!dialogo || !dialogo->isVisible() || ehEstacao_(dialogo) || dialogo->property("korimAtendendo").toBool())
+    if (!dialogo || !dialogo->isVisible() || ehEstacao_(dialogo) ||
+        dialogo->property("korimAtendendo").toBool())
         return;
     // Answering may open the next dialog at once (its own loop runs this timer again): mark the one
     // being answered so it is answered only once.
@@ -78,8 +86,7 @@ void AtendenteDialogos::verificar()
     emit atendido(d);
 }
 
-DialogoAtendido AtendenteDialogos::atender(QWidget* dialogo)
-{
+DialogoAtendido AtendenteDialogos::atender(QWidget* dialogo) {
     if (qobject_cast<QInputDialog*>(dialogo))
         return atenderEntrada(dialogo);
     if (qobject_cast<QMessageBox*>(dialogo))
@@ -91,8 +98,7 @@ DialogoAtendido AtendenteDialogos::atender(QWidget* dialogo)
     return atenderOutro(dialogo);
 }
 
-DialogoAtendido AtendenteDialogos::atenderEntrada(QWidget* w)
-{
+DialogoAtendido AtendenteDialogos::atenderEntrada(QWidget* w) {
     auto* caixa = static_cast<QInputDialog*>(w);
     DialogoAtendido d{caixa->windowTitle(), caixa->labelText(), {}, {}};
     if (fila_.isEmpty() || fila_.constFirst().tipo == RespostaDialogo::Tipo::lote) {
@@ -113,8 +119,7 @@ DialogoAtendido AtendenteDialogos::atenderEntrada(QWidget* w)
     return d;
 }
 
-DialogoAtendido AtendenteDialogos::atenderCaixaMensagem(QWidget* w)
-{
+DialogoAtendido AtendenteDialogos::atenderCaixaMensagem(QWidget* w) {
     auto* caixa = static_cast<QMessageBox*>(w);
     QString texto = caixa->text();
     if (!caixa->informativeText().isEmpty())
@@ -149,11 +154,12 @@ DialogoAtendido AtendenteDialogos::atenderCaixaMensagem(QWidget* w)
     return d;
 }
 
-DialogoAtendido AtendenteDialogos::atenderAviso(QWidget* w)
-{
+DialogoAtendido AtendenteDialogos::atenderAviso(QWidget* w) {
     auto* rotulo = w->findChild<QLabel*>(QStringLiteral("lblAviso"));
     DialogoAtendido d{w->windowTitle().isEmpty() ? QStringLiteral("Aviso") : w->windowTitle(),
-                      rotulo ? rotulo->text() : QString(), QStringLiteral("OK"), {}};
+                      rotulo ? rotulo->text() : QString(),
+                      QStringLiteral("OK"),
+                      {}};
     auto* ok = w->findChild<QPushButton*>(QStringLiteral("btnOk"));
     if (ok && ok->isVisible())
         ok->click();
@@ -164,8 +170,7 @@ DialogoAtendido AtendenteDialogos::atenderAviso(QWidget* w)
     return d;
 }
 
-DialogoAtendido AtendenteDialogos::atenderPesquisaLote(QWidget* w)
-{
+DialogoAtendido AtendenteDialogos::atenderPesquisaLote(QWidget* w) {
     auto* dialogo = qobject_cast<QDialog*>(w);
     auto* grade = w->findChild<QTableView*>(QStringLiteral("gridLotes"));
     const int linhas = grade && grade->model() ? grade->model()->rowCount() : 0;
@@ -188,11 +193,13 @@ DialogoAtendido AtendenteDialogos::atenderPesquisaLote(QWidget* w)
         return d;
     }
     if (r.lote > linhas) {
-        cancelar(QStringLiteral("a grade tem %1 lote(s), o roteiro pediu a linha %2").arg(linhas).arg(r.lote));
+        cancelar(
+            QStringLiteral("a grade tem %1 lote(s), o roteiro pediu a linha %2").arg(linhas).arg(r.lote));
         return d;
     }
     grade->setCurrentIndex(grade->model()->index(r.lote - 1, 0));
-    d.resposta = QStringLiteral("linha %1 (%2) + OK").arg(r.lote).arg(textoDaLinha(*grade->model(), r.lote - 1));
+    d.resposta =
+        QStringLiteral("linha %1 (%2) + OK").arg(r.lote).arg(textoDaLinha(*grade->model(), r.lote - 1));
     if (!QMetaObject::invokeMethod(w, "B_OkClick")) {
         if (auto* ok = w->findChild<QToolButton*>(QStringLiteral("B_Ok")))
             ok->click();
@@ -202,13 +209,13 @@ DialogoAtendido AtendenteDialogos::atenderPesquisaLote(QWidget* w)
     return d;
 }
 
-DialogoAtendido AtendenteDialogos::atenderOutro(QWidget* w)
-{
+DialogoAtendido AtendenteDialogos::atenderOutro(QWidget* w) {
     auto* dialogo = qobject_cast<QDialog*>(w);
     DialogoAtendido d{w->windowTitle(), QString::fromLatin1(w->metaObject()->className()), {}, {}};
     if (!fila_.isEmpty() && fila_.constFirst().tipo != RespostaDialogo::Tipo::lote) {
         const RespostaDialogo r = fila_.takeFirst();
-        if (r.tipo == RespostaDialogo::Tipo::texto && r.texto.compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0) {
+        if (r.tipo == RespostaDialogo::Tipo::texto &&
+            r.texto.compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0) {
             d.resposta = QStringLiteral("OK");
             if (dialogo)
                 dialogo->accept();

@@ -8,8 +8,7 @@
 
 namespace korim::host {
 
-ConfiguracaoHost ConfiguracaoHost::interpretar(const QString& texto)
-{
+ConfiguracaoHost ConfiguracaoHost::interpretar(const QString& texto) {
     QHash<QString, QString> valores;
     for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
         const qsizetype igual = linha.indexOf(u'=');
@@ -28,20 +27,17 @@ ConfiguracaoHost ConfiguracaoHost::interpretar(const QString& texto)
     return c;
 }
 
-bool ConfiguracaoHost::ehPostgres() const
-{
+bool ConfiguracaoHost::ehPostgres() const {
     return driverName.compare(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive) == 0;
 }
 
-double ConfiguracaoHost::empresaPadrao() const
-{
+double ConfiguracaoHost::empresaPadrao() const {
     bool ok = false;
     const double v = defaultCompany.trimmed().toDouble(&ok);
     return ok ? v : 0;
 }
 
-EnderecoPostgres interpretarEnderecoPostgres(const QString& serverName)
-{
+EnderecoPostgres interpretarEnderecoPostgres(const QString& serverName) {
     EnderecoPostgres e;
     QString resto = serverName.trimmed();
     const qsizetype barra = resto.lastIndexOf(u'/');
@@ -54,7 +50,8 @@ EnderecoPostgres interpretarEnderecoPostgres(const QString& serverName)
         bool ok = false;
         const int porta = resto.mid(doisPontos + 1).toInt(&ok);
         if (!ok || porta <= 0 || porta > 65535)
-            throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1").arg(resto.mid(doisPontos + 1)));
+            throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1")
+                           .arg(resto.mid(doisPontos + 1)));
         e.porta = porta;
         resto = resto.left(doisPontos);
     }

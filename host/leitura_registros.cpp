@@ -12,24 +12,23 @@
 namespace korim::host {
 
 namespace {
-QString textoErro(const QSqlError& e)
-{
+QString textoErro(const QSqlError& e) {
     const QString banco = e.databaseText().trimmed();
     return (banco.isEmpty() ? e.text() : banco).simplified();
 }
 
-void executar(QSqlQuery& q)
-{
+void executar(QSqlQuery& q) {
     if (!q.exec())
         throw ErroBanco(textoErro(q.lastError()));
 }
 } // namespace
 
 LeituraRegistros::LeituraRegistros(const ConfiguracaoHost& c)
-    : nomeConexao_(QStringLiteral("korim-host-leitura-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
+    : nomeConexao_(QStringLiteral("korim-host-leitura-") +
+                   QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     if (!c.ehPostgres())
-        throw Erro(QStringLiteral("a leitura dos registros do turno só está disponível com DRIVER NAME=PostgreSQL"));
+        throw Erro(
+            QStringLiteral("a leitura dos registros do turno só está disponível com DRIVER NAME=PostgreSQL"));
     const EnderecoPostgres e = interpretarEnderecoPostgres(c.serverName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeConexao_);
     if (!db.isValid())
@@ -51,8 +50,7 @@ LeituraRegistros::LeituraRegistros(const ConfiguracaoHost& c)
         throw ErroBanco(textoErro(q.lastError()));
 }
 
-LeituraRegistros::~LeituraRegistros()
-{
+LeituraRegistros::~LeituraRegistros() {
     {
         QSqlDatabase db = QSqlDatabase::database(nomeConexao_, false);
         db.close();
@@ -60,24 +58,21 @@ LeituraRegistros::~LeituraRegistros()
     QSqlDatabase::removeDatabase(nomeConexao_);
 }
 
-qint64 LeituraRegistros::maiorIdRegistro()
-{
+qint64 LeituraRegistros::maiorIdRegistro() {
     QSqlQuery q(QSqlDatabase::database(nomeConexao_, false));
     q.prepare(QStringLiteral("SELECT COALESCE(MAX(id_registro_abate), 0) FROM korim_pec.registro_abate"));
     executar(q);
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-QDate LeituraRegistros::dataServidor()
-{
+QDate LeituraRegistros::dataServidor() {
     QSqlQuery q(QSqlDatabase::database(nomeConexao_, false));
     q.prepare(QStringLiteral("SELECT CURRENT_DATE"));
     executar(q);
     return q.next() ? q.value(0).toDate() : QDate();
 }
 
-QList<RegistroResumo> LeituraRegistros::registrosDoDia(const QDate& data, double empresa)
-{
+QList<RegistroResumo> LeituraRegistros::registrosDoDia(const QDate& data, double empresa) {
     QSqlQuery q(QSqlDatabase::database(nomeConexao_, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT r.id_registro_abate, r.sequencia_abate, r.numero_brinco, r.sexo, "

@@ -29,26 +29,24 @@ enum Saida {
     SaidaRoteiro = 6
 };
 
-int falha(Saida codigo, const QString& mensagem)
-{
+int falha(Saida codigo, const QString& mensagem) {
     std::fprintf(stderr, "korim-host: %s\n", mensagem.simplified().toLocal8Bit().constData());
     return codigo;
 }
 
 // A failure before the window is up: the line on stderr, and where someone sees the screen, the
 // operator's dialog (never for the check or a scripted shift, which nobody watches).
-int falhaInicio(Saida codigo, host::FalhaInicio tipo, const QString& mensagem, const host::OpcoesHost& opcoes)
-{
+int falhaInicio(Saida codigo, host::FalhaInicio tipo, const QString& mensagem,
+                const host::OpcoesHost& opcoes) {
     falha(codigo, mensagem);
-    if (opcoes.pedido == host::Pedido::abrir && opcoes.roteiro.isEmpty()
-        && host::plataformaMostraDialogos(QGuiApplication::platformName()))
+    if (opcoes.pedido == host::Pedido::abrir && opcoes.roteiro.isEmpty() &&
+        host::plataformaMostraDialogos(QGuiApplication::platformName()))
         host::mostrarFalhaInicio(tipo, mensagem.simplified(), opcoes.fecharAposMs);
     return codigo;
 }
 
 // The settings file given, or the first of the usual places; raises korim::Erro.
-QString lerConfiguracao(host::OpcoesHost& opcoes)
-{
+QString lerConfiguracao(host::OpcoesHost& opcoes) {
     if (opcoes.arquivoConfiguracao.isEmpty())
         opcoes.arquivoConfiguracao = host::localizarArquivoConfiguracao(
             host::locaisConfiguracao(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()));
@@ -56,31 +54,31 @@ QString lerConfiguracao(host::OpcoesHost& opcoes)
     return host::lerArquivoConfiguracao(opcoes.arquivoConfiguracao);
 }
 
-void escreverLinha(const QString& linha)
-{
+void escreverLinha(const QString& linha) {
     std::fputs((linha + u'\n').toLocal8Bit().constData(), stdout);
 }
 
 // --check: the host's own two items (the settings file, the library), then the library's.
-int verificar(host::OpcoesHost& opcoes)
-{
+int verificar(host::OpcoesHost& opcoes) {
     QString configuracao;
     try {
         configuracao = lerConfiguracao(opcoes);
         escreverLinha(QStringLiteral("Arquivo de configuração: OK (%1)").arg(opcoes.arquivoConfiguracao));
     } catch (const Erro& e) {
-        escreverLinha(QStringLiteral("Arquivo de configuração: FALHA — %1 — O que fazer: crie o arquivo (SERVER NAME, "
-                                     "USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER NAME) ou informe --settings ARQUIVO")
-                          .arg(e.mensagem().simplified()));
+        escreverLinha(
+            QStringLiteral("Arquivo de configuração: FALHA — %1 — O que fazer: crie o arquivo (SERVER NAME, "
+                           "USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER NAME) ou informe --settings ARQUIVO")
+                .arg(e.mensagem().simplified()));
         return SaidaVerificacao;
     }
     std::unique_ptr<host::BibliotecaEstacao> biblioteca;
     try {
         biblioteca = std::make_unique<host::BibliotecaEstacao>(opcoes.biblioteca);
     } catch (const Erro& e) {
-        escreverLinha(QStringLiteral("Biblioteca da estação: FALHA — %1 — O que fazer: reinstale o pacote da estação "
-                                     "ou informe --library CAMINHO")
-                          .arg(e.mensagem().simplified()));
+        escreverLinha(
+            QStringLiteral("Biblioteca da estação: FALHA — %1 — O que fazer: reinstale o pacote da estação "
+                           "ou informe --library CAMINHO")
+                .arg(e.mensagem().simplified()));
         return SaidaVerificacao;
     }
     escreverLinha(QStringLiteral("Biblioteca da estação: OK (%1)").arg(biblioteca->arquivo()));
@@ -103,8 +101,7 @@ int verificar(host::OpcoesHost& opcoes)
     return resultado;
 }
 
-void fecharJanelasApos(int ms)
-{
+void fecharJanelasApos(int ms) {
     if (ms < 0)
         return;
     QTimer::singleShot(ms, qApp, [] {
@@ -115,8 +112,7 @@ void fecharJanelasApos(int ms)
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     host::instalarRegistroDiario();
     host::prepararPlataforma();
     QApplication app(argc, argv);
@@ -180,7 +176,8 @@ int main(int argc, char** argv)
     int resultado = SaidaOk;
     try {
         if (!opcoes.roteiro.isEmpty()) {
-            resultado = host::executarTurnoRoteirizado(*biblioteca, opcoes, configuracao) ? SaidaOk : SaidaRoteiro;
+            resultado =
+                host::executarTurnoRoteirizado(*biblioteca, opcoes, configuracao) ? SaidaOk : SaidaRoteiro;
         } else if (opcoes.modal) {
             fecharJanelasApos(opcoes.fecharAposMs);
             biblioteca->Ex_F_PontoControleRastreabilidade1(true);

@@ -27,23 +27,21 @@ struct Opcoes {
     QCommandLineOption version{QStringLiteral("version")};
     QCommandLineOption check{QStringLiteral("check")};
 
-    QList<QCommandLineOption> todas() const
-    {
+    QList<QCommandLineOption> todas() const {
         return {settings, library, modeless, company, script, closeAfter, help, version, check};
     }
 };
 
-QString comHifens(const QString& nome)
-{
+QString comHifens(const QString& nome) {
     return (nome.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nome;
 }
 
 // QCommandLineParser's own texts are English and name no option in a form we can reuse: the
 // cause is worked out again from the arguments.
-[[noreturn]] void recusar(const QCommandLineParser& p, const Opcoes& opcoes, const QStringList& argumentos)
-{
+[[noreturn]] void recusar(const QCommandLineParser& p, const Opcoes& opcoes, const QStringList& argumentos) {
     if (!p.unknownOptionNames().isEmpty())
-        throw Erro(QStringLiteral("opção desconhecida: %1").arg(comHifens(p.unknownOptionNames().constFirst())));
+        throw Erro(
+            QStringLiteral("opção desconhecida: %1").arg(comHifens(p.unknownOptionNames().constFirst())));
     for (const QString& a : argumentos.mid(1)) {
         if (a == QStringLiteral("--"))
             break;
@@ -58,14 +56,14 @@ QString comHifens(const QString& nome)
 }
 } // namespace
 
-QString textoAjuda()
-{
+QString textoAjuda() {
     return QStringLiteral(
         "uso: korim-host [--settings ARQUIVO] [--library CAMINHO] [--modeless] [--company N]\n"
         "                [--script ROTEIRO] [--close-after MS]\n"
         "       korim-host --check [--settings ARQUIVO] [--library CAMINHO]\n"
         "       korim-host --help | --version\n"
-        "  --settings     arquivo de configuração (SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER NAME);\n"
+        "  --settings     arquivo de configuração (SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER "
+        "NAME);\n"
         "                 sem ele: $XDG_CONFIG_HOME/korim/estacao.conf (~/.config/korim/estacao.conf),\n"
         "                 depois /etc/korim/estacao.conf\n"
         "  --library      caminho da biblioteca libpontocontrole1\n"
@@ -79,16 +77,15 @@ QString textoAjuda()
         "  -h, --help     mostra este uso\n"
         "  --version      mostra a versão\n"
         "saída: 0 sucesso, 1 verificação com falhas, 2 uso ou configuração, 3 biblioteca, 4 banco de dados,\n"
-        "       5 janela, 6 roteiro; com display, as falhas ao iniciar também aparecem numa caixa de diálogo\n");
+        "       5 janela, 6 roteiro; com display, as falhas ao iniciar também aparecem numa caixa de "
+        "diálogo\n");
 }
 
-QString textoVersao()
-{
+QString textoVersao() {
     return QStringLiteral("korim-host " KORIM_VERSAO);
 }
 
-OpcoesHost interpretarArgumentos(const QStringList& argumentos)
-{
+OpcoesHost interpretarArgumentos(const QStringList& argumentos) {
     const Opcoes opcoes;
     QCommandLineParser p;
     p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -129,22 +126,21 @@ OpcoesHost interpretarArgumentos(const QStringList& argumentos)
     return o;
 }
 
-QStringList locaisConfiguracao(const QString& xdgConfigHome, const QString& home)
-{
-    return {pastaConfiguracao(xdgConfigHome, home) + QStringLiteral("/estacao.conf"), kPastaSistema + u'/' + kArquivoPadrao};
+QStringList locaisConfiguracao(const QString& xdgConfigHome, const QString& home) {
+    return {pastaConfiguracao(xdgConfigHome, home) + QStringLiteral("/estacao.conf"),
+            kPastaSistema + u'/' + kArquivoPadrao};
 }
 
-QString localizarArquivoConfiguracao(const QStringList& locais)
-{
+QString localizarArquivoConfiguracao(const QStringList& locais) {
     for (const QString& l : locais)
         if (QFileInfo::exists(l))
             return l;
-    throw Erro(QStringLiteral("arquivo de configuração não encontrado: nenhum em %1; informe --settings ARQUIVO")
-                   .arg(locais.join(QStringLiteral(", "))));
+    throw Erro(
+        QStringLiteral("arquivo de configuração não encontrado: nenhum em %1; informe --settings ARQUIVO")
+            .arg(locais.join(QStringLiteral(", "))));
 }
 
-QString lerArquivoConfiguracao(const QString& caminho)
-{
+QString lerArquivoConfiguracao(const QString& caminho) {
     const QString texto = QString::fromUtf8(
         lerArquivoLimitado(caminho, kLimiteArquivoConfiguracao, QStringLiteral("arquivo de configuração")));
     bool temServidor = false;
@@ -158,7 +154,8 @@ QString lerArquivoConfiguracao(const QString& caminho)
         const qsizetype igual = linha.indexOf(u'=');
         if (igual <= 0 || linha.left(igual).trimmed().isEmpty())
             throw Erro(QStringLiteral("arquivo de configuração malformado: %1, linha %2: esperado NOME=valor")
-                           .arg(caminho).arg(numero));
+                           .arg(caminho)
+                           .arg(numero));
         if (linha.left(igual).trimmed().compare(QStringLiteral("SERVER NAME"), Qt::CaseInsensitive) == 0)
             temServidor = true;
         linhas << linha;

@@ -12,11 +12,11 @@ enum class Pedido { abrir, verificar, ajuda, versao };
 struct OpcoesHost {
     Pedido pedido = Pedido::abrir;
     QString arquivoConfiguracao; // empty: the first of locaisConfiguracao() that exists
-    QString biblioteca;        // empty: next to the host, then the loader's search path
+    QString biblioteca;          // empty: next to the host, then the loader's search path
     bool modal = true;
     std::optional<double> empresa; // SetEmpresa after DBSyncXE
-    QString roteiro;           // scripted shift: scenario file
-    int fecharAposMs = -1;     // modeless/headless demo: close after this many ms
+    QString roteiro;               // scripted shift: scenario file
+    int fecharAposMs = -1;         // modeless/headless demo: close after this many ms
 };
 
 // Raises korim::Erro with a one-line message on bad arguments; numbers are checked here, before

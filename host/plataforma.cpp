@@ -8,11 +8,10 @@
 
 namespace korim::host {
 
-void prepararPlataforma()
-{
+void prepararPlataforma() {
 #ifndef Q_OS_WIN
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         std::fprintf(stderr, "korim-host: sem display; a janela da estação roda fora da tela (offscreen)\n");
     }

@@ -5,8 +5,7 @@
 
 namespace korim::host {
 
-void ContagemEtiquetasZpl::ler(QByteArrayView pedaco)
-{
+void ContagemEtiquetasZpl::ler(QByteArrayView pedaco) {
     for (const char c : pedaco) {
         if (penultimo_ == '^' && (ultimo_ == 'X' || ultimo_ == 'x')) {
             if (c == 'A' || c == 'a') {
@@ -21,8 +20,7 @@ void ContagemEtiquetasZpl::ler(QByteArrayView pedaco)
     }
 }
 
-ArquivoEtiquetas contarEtiquetas(const QString& caminho)
-{
+ArquivoEtiquetas contarEtiquetas(const QString& caminho) {
     ArquivoEtiquetas a{caminho, 0, {}};
     if (!QFileInfo::exists(caminho)) {
         a.problema = QStringLiteral("o arquivo não existe");
@@ -45,40 +43,40 @@ ArquivoEtiquetas contarEtiquetas(const QString& caminho)
     return a;
 }
 
-ResumoTurno::Grupo& ResumoTurno::atual()
-{
+ResumoTurno::Grupo& ResumoTurno::atual() {
     if (grupos_.isEmpty())
         grupos_ << Grupo{QStringLiteral("abertura do turno"), {}};
     return grupos_.last();
 }
 
-void ResumoTurno::novoAnimal(const QString& rotulo)
-{
+void ResumoTurno::novoAnimal(const QString& rotulo) {
     ++animais_;
-    grupos_ << Grupo{rotulo.trimmed().isEmpty() ? QStringLiteral("animal %1").arg(animais_) : rotulo.trimmed(), {}};
+    grupos_ << Grupo{
+        rotulo.trimmed().isEmpty() ? QStringLiteral("animal %1").arg(animais_) : rotulo.trimmed(), {}};
 }
 
-void ResumoTurno::anotar(const QString& texto) { atual().linhas << texto; }
+void ResumoTurno::anotar(const QString& texto) {
+    atual().linhas << texto;
+}
 
-void ResumoTurno::anotarFalha(const QString& texto)
-{
+void ResumoTurno::anotarFalha(const QString& texto) {
     falhas_ << texto;
     atual().linhas << QStringLiteral("FALHA: ") + texto;
 }
 
 void ResumoTurno::definirRegistros(const QDate& data, double empresa, const QList<RegistroResumo>& registros,
-                                   qint64 idAntesDoTurno)
-{
+                                   qint64 idAntesDoTurno) {
     data_ = data;
     empresa_ = empresa;
     registros_ = registros;
     idAntesDoTurno_ = idAntesDoTurno;
 }
 
-void ResumoTurno::definirSemRegistros(const QString& motivo) { motivoSemRegistros_ = motivo; }
+void ResumoTurno::definirSemRegistros(const QString& motivo) {
+    motivoSemRegistros_ = motivo;
+}
 
-int ResumoTurno::gravadosNoTurno() const
-{
+int ResumoTurno::gravadosNoTurno() const {
     int n = 0;
     if (registros_)
         for (const RegistroResumo& r : *registros_)
@@ -86,8 +84,7 @@ int ResumoTurno::gravadosNoTurno() const
     return n;
 }
 
-QString ResumoTurno::texto() const
-{
+QString ResumoTurno::texto() const {
     QStringList t;
     t << QStringLiteral("===== Resumo do turno =====");
     t << QStringLiteral("Mensagens por animal:");
@@ -107,12 +104,14 @@ QString ResumoTurno::texto() const
         else
             t << QStringLiteral("  Seq    Brinco                Sexo  Classificação");
         for (const RegistroResumo& r : *registros_) {
-            QString linha = QStringLiteral("  %1  %2  %3  %4%5")
-                     .arg(QString::number(r.sequenciaAbate).rightJustified(4, u'0'), -5)
-                     .arg(r.numeroBrinco, -20)
-                     .arg(r.sexo, -4)
-                     .arg(r.resultadoClassificacao, -13)
-                     .arg(r.idRegistroAbate > idAntesDoTurno_ ? QStringLiteral(" (gravado neste turno)") : QString());
+            QString linha =
+                QStringLiteral("  %1  %2  %3  %4%5")
+                    .arg(QString::number(r.sequenciaAbate).rightJustified(4, u'0'), -5)
+                    .arg(r.numeroBrinco, -20)
+                    .arg(r.sexo, -4)
+                    .arg(r.resultadoClassificacao, -13)
+                    .arg(r.idRegistroAbate > idAntesDoTurno_ ? QStringLiteral(" (gravado neste turno)")
+                                                             : QString());
             while (linha.endsWith(u' '))
                 linha.chop(1);
             t << linha;

@@ -16,15 +16,13 @@
 
 namespace korim::host {
 
-bool RoboEstacao::ehJanelaEstacao(const QWidget* w)
-{
-    return w
-           && (w->objectName() == QStringLiteral("F_PontoControleRastreabilidade1")
-               || QLatin1StringView(w->metaObject()->className()).endsWith(QLatin1StringView("TF_PontoControleRastreabilidade1")));
+bool RoboEstacao::ehJanelaEstacao(const QWidget* w) {
+    return w && (w->objectName() == QStringLiteral("F_PontoControleRastreabilidade1") ||
+                 QLatin1StringView(w->metaObject()->className())
+                     .endsWith(QLatin1StringView("TF_PontoControleRastreabilidade1")));
 }
 
-QWidget* RoboEstacao::procurarNovaJanela()
-{
+QWidget* RoboEstacao::procurarNovaJanela() {
     QWidget* nova = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (!ehJanelaEstacao(w) || !w->isVisible())
@@ -38,15 +36,13 @@ QWidget* RoboEstacao::procurarNovaJanela()
     return nova;
 }
 
-void RoboEstacao::adotar(QWidget* janela)
-{
+void RoboEstacao::adotar(QWidget* janela) {
     janela_ = janela;
     adotadas_ << QPointer<QWidget>(janela);
     ativar();
 }
 
-void RoboEstacao::ativar()
-{
+void RoboEstacao::ativar() {
     if (!aberta())
         return;
     QWidget* modal = QApplication::activeModalWidget();
@@ -60,22 +56,19 @@ void RoboEstacao::ativar()
         QApplication::setActiveWindow(janela_); // no window manager to hand the focus over
 }
 
-QWidget* RoboEstacao::alvo() const
-{
+QWidget* RoboEstacao::alvo() const {
     QWidget* foco = QApplication::focusWidget();
     if (foco && foco->window() == janela_)
         return foco;
     return janela_;
 }
 
-void RoboEstacao::teclar(QKeyCombination tecla)
-{
+void RoboEstacao::teclar(QKeyCombination tecla) {
     ativar();
     QTest::keyClick(alvo(), tecla.key(), tecla.keyboardModifiers());
 }
 
-void RoboEstacao::teclarCaractere(QChar c)
-{
+void RoboEstacao::teclarCaractere(QChar c) {
     QWidget* w = alvo();
     if (c == u'\r' || c == u'\n') {
         QTest::keyClick(w, Qt::Key_Return);
@@ -86,8 +79,7 @@ void RoboEstacao::teclarCaractere(QChar c)
     }
 }
 
-void RoboEstacao::digitar(const QString& texto)
-{
+void RoboEstacao::digitar(const QString& texto) {
     ativar();
     for (const QChar c : texto) {
         if (!aberta())
@@ -96,19 +88,16 @@ void RoboEstacao::digitar(const QString& texto)
     }
 }
 
-void RoboEstacao::lerTeclado(const QString& codigo)
-{
+void RoboEstacao::lerTeclado(const QString& codigo) {
     digitar(QStringLiteral("X") + codigo + QStringLiteral("\r"));
 }
 
-void RoboEstacao::fechar()
-{
+void RoboEstacao::fechar() {
     if (janela_)
         janela_->close();
 }
 
-void RoboEstacao::capturar(const QString& arquivo) const
-{
+void RoboEstacao::capturar(const QString& arquivo) const {
     QCoreApplication::processEvents();
     QPixmap imagem;
     if (QScreen* tela = QGuiApplication::primaryScreen())
@@ -121,8 +110,7 @@ void RoboEstacao::capturar(const QString& arquivo) const
         throw Erro(QStringLiteral("não foi possível gravar a captura em %1").arg(arquivo));
 }
 
-QString RoboEstacao::textoCampo(const QString& nome) const
-{
+QString RoboEstacao::textoCampo(const QString& nome) const {
     if (!janela_)
         throw Erro(QStringLiteral("a janela da estação não está aberta"));
     QWidget* w = janela_->findChild<QWidget*>(nome);
@@ -143,42 +131,39 @@ QString RoboEstacao::textoCampo(const QString& nome) const
     return w->property("text").toString();
 }
 
-QString RoboEstacao::mensagem() const
-{
+QString RoboEstacao::mensagem() const {
     auto* l = janela_ ? janela_->findChild<QLabel*>(QStringLiteral("lblMensagem")) : nullptr;
     return l ? l->text() : QString();
 }
 
-QString RoboEstacao::mensagemTecnica() const
-{
+QString RoboEstacao::mensagemTecnica() const {
     auto* l = janela_ ? janela_->findChild<QLabel*>(QStringLiteral("lblMensagemTecnica")) : nullptr;
     return l ? l->text() : QString();
 }
 
-QDate RoboEstacao::dataAbate() const
-{
+QDate RoboEstacao::dataAbate() const {
     auto* d = janela_ ? janela_->findChild<QDateEdit*>(QStringLiteral("edtDataAbate")) : nullptr;
     return d ? d->date() : QDate();
 }
 
-void DispositivoLeitor::abrir(const QString& caminho, const QString& inicio, const QString& fim)
-{
+void DispositivoLeitor::abrir(const QString& caminho, const QString& inicio, const QString& fim) {
     if (arquivo_.isOpen())
         arquivo_.close();
     arquivo_.setFileName(caminho);
     if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw Erro(QStringLiteral("não foi possível abrir o dispositivo do leitor %1: %2").arg(caminho, arquivo_.errorString()));
+        throw Erro(QStringLiteral("não foi possível abrir o dispositivo do leitor %1: %2")
+                       .arg(caminho, arquivo_.errorString()));
     inicio_ = inicio.toLatin1();
     fim_ = fim.toLatin1();
 }
 
-void DispositivoLeitor::enviar(const QString& texto)
-{
+void DispositivoLeitor::enviar(const QString& texto) {
     if (!arquivo_.isOpen())
         throw Erro(QStringLiteral("ler-serial sem dispositivo: use antes serial DISPOSITIVO"));
     const QByteArray pacote = inicio_ + texto.toLatin1() + fim_;
     if (arquivo_.write(pacote) != pacote.size())
-        throw Erro(QStringLiteral("falha ao escrever no dispositivo do leitor: %1").arg(arquivo_.errorString()));
+        throw Erro(
+            QStringLiteral("falha ao escrever no dispositivo do leitor: %1").arg(arquivo_.errorString()));
 }
 
 } // namespace korim::host

@@ -13,8 +13,7 @@ namespace {
 
 using Tipo = Passo::Tipo;
 
-const QHash<QString, Tipo>& comandos()
-{
+const QHash<QString, Tipo>& comandos() {
     static const QHash<QString, Tipo> c = {
         {QStringLiteral("abrir"), Tipo::abrir},
         {QStringLiteral("tecla"), Tipo::tecla},
@@ -39,8 +38,7 @@ const QHash<QString, Tipo>& comandos()
 }
 
 // Splits arguments at blanks; a double-quoted argument keeps its blanks and takes escapes.
-QStringList separarArgumentos(const QString& resto)
-{
+QStringList separarArgumentos(const QString& resto) {
     QStringList argumentos;
     qsizetype i = 0;
     const qsizetype n = resto.size();
@@ -83,8 +81,7 @@ QStringList separarArgumentos(const QString& resto)
 }
 
 // A text argument: the rest of the line, or one quoted argument.
-QString argumentoTexto(const QString& resto)
-{
+QString argumentoTexto(const QString& resto) {
     const QString t = resto.trimmed();
     if (t.startsWith(u'"')) {
         const QStringList partes = separarArgumentos(t);
@@ -95,8 +92,7 @@ QString argumentoTexto(const QString& resto)
     return t;
 }
 
-int inteiroNaoNegativo(const QString& texto, const QString& oQue)
-{
+int inteiroNaoNegativo(const QString& texto, const QString& oQue) {
     bool ok = false;
     const int v = texto.trimmed().toInt(&ok);
     if (!ok || v < 0)
@@ -104,16 +100,14 @@ int inteiroNaoNegativo(const QString& texto, const QString& oQue)
     return v;
 }
 
-QKeyCombination tecla(const QString& texto)
-{
+QKeyCombination tecla(const QString& texto) {
     const QKeySequence seq = QKeySequence::fromString(texto, QKeySequence::PortableText);
     if (seq.count() != 1 || seq[0].key() == Qt::Key_unknown || seq[0].toCombined() == 0)
         throw Erro(QStringLiteral("tecla desconhecida: %1").arg(texto));
     return seq[0];
 }
 
-Passo interpretarLinha(const QString& comando, const QString& resto)
-{
+Passo interpretarLinha(const QString& comando, const QString& resto) {
     const auto it = comandos().constFind(comando.toLower());
     if (it == comandos().constEnd())
         throw Erro(QStringLiteral("comando desconhecido: %1").arg(comando));
@@ -201,8 +195,7 @@ Passo interpretarLinha(const QString& comando, const QString& resto)
 
 } // namespace
 
-bool Passo::ehAcao() const
-{
+bool Passo::ehAcao() const {
     switch (tipo) {
     case Tipo::abrir:
     case Tipo::tecla:
@@ -217,8 +210,7 @@ bool Passo::ehAcao() const
     }
 }
 
-QString interpretarEscapes(const QString& texto)
-{
+QString interpretarEscapes(const QString& texto) {
     QString r;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         const QChar c = texto.at(i);
@@ -251,8 +243,7 @@ QString interpretarEscapes(const QString& texto)
     return r;
 }
 
-QList<Passo> interpretarRoteiro(const QString& texto, const QString& nomeArquivo)
-{
+QList<Passo> interpretarRoteiro(const QString& texto, const QString& nomeArquivo) {
     QList<Passo> passos;
     int numero = 0;
     for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
@@ -275,8 +266,7 @@ QList<Passo> interpretarRoteiro(const QString& texto, const QString& nomeArquivo
     return passos;
 }
 
-QList<Passo> lerRoteiro(const QString& caminho)
-{
+QList<Passo> lerRoteiro(const QString& caminho) {
     return interpretarRoteiro(
         QString::fromUtf8(lerArquivoLimitado(caminho, kLimiteRoteiro, QStringLiteral("roteiro"))), caminho);
 }

@@ -53,13 +53,13 @@ struct Passo {
     enum class Modo { padrao, modal, naoModal };
 
     Tipo tipo = Tipo::esperar;
-    int linha = 0;             // line of the scenario file
-    QString textoOriginal;     // the line as written (for the log)
-    QString texto;             // text argument
-    QString nome;              // campo: the widget's objectName; serial: the device; captura: the file
-    QString inicio, fim;       // serial: start and end texts of a packet
+    int linha = 0;         // line of the scenario file
+    QString textoOriginal; // the line as written (for the log)
+    QString texto;         // text argument
+    QString nome;          // campo: the widget's objectName; serial: the device; captura: the file
+    QString inicio, fim;   // serial: start and end texts of a packet
     QList<QKeyCombination> teclas;
-    int numero = 0;            // lote: row; esperar/pausa: milliseconds
+    int numero = 0; // lote: row; esperar/pausa: milliseconds
     Modo modo = Modo::padrao;
 
     // True for the steps that act on the window (expectations and queued answers are not actions).

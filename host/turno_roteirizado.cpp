@@ -23,8 +23,7 @@ namespace {
 
 using Tipo = Passo::Tipo;
 
-void escrever(const QString& linha)
-{
+void escrever(const QString& linha) {
     std::fputs((linha + u'\n').toLocal8Bit().constData(), stdout);
     std::fflush(stdout);
 }
@@ -34,8 +33,7 @@ struct Interrupcao {
     QString motivo;
 };
 
-bool precisaDaJanela(Tipo t)
-{
+bool precisaDaJanela(Tipo t) {
     switch (t) {
     case Tipo::tecla:
     case Tipo::digitar:
@@ -54,14 +52,12 @@ class ExecutorTurno {
 public:
     ExecutorTurno(BibliotecaEstacao& biblioteca, const OpcoesHost& opcoes, ConfiguracaoHost configuracao)
         : biblioteca_(biblioteca), opcoes_(opcoes), configuracao_(std::move(configuracao)),
-          atendente_([](QWidget* w) { return RoboEstacao::ehJanelaEstacao(w); })
-    {
+          atendente_([](QWidget* w) { return RoboEstacao::ehJanelaEstacao(w); }) {
         QObject::connect(&atendente_, &AtendenteDialogos::atendido, &atendente_,
                          [this](const DialogoAtendido& d) { aoAtender(d); });
     }
 
-    bool executar(const QList<Passo>& passos)
-    {
+    bool executar(const QList<Passo>& passos) {
         passos_ = passos;
         abrirLeitura();
         atendente_.iniciar();
@@ -78,8 +74,7 @@ public:
     }
 
 private:
-    void rodarDe(qsizetype inicio)
-    {
+    void rodarDe(qsizetype inicio) {
         for (qsizetype i = inicio; i < passos_.size() && !interrompido_; ++i) {
             const Passo& p = passos_.at(i);
             try {
@@ -103,15 +98,13 @@ private:
         }
     }
 
-    bool modal(const Passo& p) const
-    {
+    bool modal(const Passo& p) const {
         return p.modo == Passo::Modo::modal || (p.modo == Passo::Modo::padrao && opcoes_.modal);
     }
 
     // The modal call returns only when the window closes: the rest of the scenario runs from a timer
     // inside the window's own loop, as soon as the window shows.
-    bool abrirModal(const Passo& p, qsizetype proximo)
-    {
+    bool abrirModal(const Passo& p, qsizetype proximo) {
         inicioAcao(p);
         bool mostrou = false;
         int estavel = 0;
@@ -156,8 +149,7 @@ private:
         return mostrou;
     }
 
-    void executarPasso(const Passo& p)
-    {
+    void executarPasso(const Passo& p) {
         if (precisaDaJanela(p.tipo) && !robo_.aberta())
             throw Interrupcao{QStringLiteral("a janela da estação não está aberta")};
         if (p.ehAcao())
@@ -240,16 +232,14 @@ private:
         fimAcao(p);
     }
 
-    void inicioAcao(const Passo& p)
-    {
+    void inicioAcao(const Passo& p) {
         escrever(QStringLiteral("[%1] %2").arg(p.linha, 3).arg(p.textoOriginal));
         dialogosDaAcao_.clear();
     }
 
     // After an action: the window gets its time, then what it shows is noted; an answer queued
     // before the action that no dialog took means the shift went another way than the scenario.
-    void fimAcao(const Passo& p)
-    {
+    void fimAcao(const Passo& p) {
         QCoreApplication::processEvents();
         QTest::qWait(pausaMs_);
         observarMensagens();
@@ -258,11 +248,12 @@ private:
         if (p.tipo == Tipo::esperar)
             return;
         for (const RespostaDialogo& r : atendente_.retirarPendentes())
-            falha(p, QStringLiteral("resposta da linha %1 não usada por nenhum diálogo: %2").arg(r.linha).arg(r.descricao()));
+            falha(p, QStringLiteral("resposta da linha %1 não usada por nenhum diálogo: %2")
+                         .arg(r.linha)
+                         .arg(r.descricao()));
     }
 
-    void observarMensagens()
-    {
+    void observarMensagens() {
         if (!robo_.janela())
             return;
         const QString m = robo_.mensagem().simplified();
@@ -278,7 +269,8 @@ private:
         const QString nomeFoco = foco && foco->window() == robo_.janela() ? foco->objectName() : QString();
         if (nomeFoco != ultimoFoco_) {
             ultimoFoco_ = nomeFoco;
-            escrever(QStringLiteral("      foco: %1").arg(nomeFoco.isEmpty() ? QStringLiteral("(nenhum campo)") : nomeFoco));
+            escrever(QStringLiteral("      foco: %1")
+                         .arg(nomeFoco.isEmpty() ? QStringLiteral("(nenhum campo)") : nomeFoco));
         }
         if (t != ultimaTecnica_) {
             ultimaTecnica_ = t;
@@ -289,10 +281,10 @@ private:
         }
     }
 
-    void aoAtender(const DialogoAtendido& d)
-    {
+    void aoAtender(const DialogoAtendido& d) {
         dialogosDaAcao_ << d;
-        const QString texto = QStringLiteral("diálogo «%1»: %2 -> %3").arg(d.titulo, d.texto.simplified(), d.resposta);
+        const QString texto =
+            QStringLiteral("diálogo «%1»: %2 -> %3").arg(d.titulo, d.texto.simplified(), d.resposta);
         resumo_.anotar(texto);
         escrever(QStringLiteral("      ") + texto);
         if (!d.falha.isEmpty()) {
@@ -301,30 +293,27 @@ private:
         }
     }
 
-    void conferir(const Passo& p, const QString& oQue, const QString& visto)
-    {
+    void conferir(const Passo& p, const QString& oQue, const QString& visto) {
         if (visto.simplified() == p.texto.simplified())
             return;
-        falha(p, QStringLiteral("%1: esperado \"%2\", na tela \"%3\"").arg(oQue, p.texto, visto.simplified()));
+        falha(p,
+              QStringLiteral("%1: esperado \"%2\", na tela \"%3\"").arg(oQue, p.texto, visto.simplified()));
     }
 
-    void conferirDialogo(const Passo& p)
-    {
+    void conferirDialogo(const Passo& p) {
         for (const DialogoAtendido& d : dialogosDaAcao_)
             if ((d.titulo + u' ' + d.texto).contains(p.texto, Qt::CaseInsensitive))
                 return;
         falha(p, QStringLiteral("nenhum diálogo com \"%1\" depois da última ação").arg(p.texto));
     }
 
-    void falha(const Passo& p, const QString& motivo)
-    {
+    void falha(const Passo& p, const QString& motivo) {
         const QString texto = QStringLiteral("linha %1 (%2): %3").arg(p.linha).arg(p.textoOriginal, motivo);
         resumo_.anotarFalha(texto);
         escrever(QStringLiteral("      FALHA: %1").arg(motivo));
     }
 
-    void abrirLeitura()
-    {
+    void abrirLeitura() {
         try {
             leitura_ = std::make_unique<LeituraRegistros>(configuracao_);
             idAntes_ = leitura_->maiorIdRegistro();
@@ -335,8 +324,7 @@ private:
         }
     }
 
-    void listarRegistros()
-    {
+    void listarRegistros() {
         if (!leitura_) {
             resumo_.definirSemRegistros(motivoSemLeitura_);
             return;
@@ -352,8 +340,7 @@ private:
 
     // The files that KORIM_ETIQUETAS_TURNO names (separated as in PATH): where the station's label
     // ports wrote this shift, as the demo sets them up.
-    void contarEtiquetasDoTurno()
-    {
+    void contarEtiquetasDoTurno() {
         QList<ArquivoEtiquetas> arquivos;
         const QStringList caminhos =
             qEnvironmentVariable("KORIM_ETIQUETAS_TURNO").split(QDir::listSeparator(), Qt::SkipEmptyParts);
@@ -385,8 +372,8 @@ private:
 
 } // namespace
 
-bool executarTurnoRoteirizado(BibliotecaEstacao& biblioteca, const OpcoesHost& opcoes, const QString& configuracao)
-{
+bool executarTurnoRoteirizado(BibliotecaEstacao& biblioteca, const OpcoesHost& opcoes,
+                              const QString& configuracao) {
     const QList<Passo> passos = lerRoteiro(opcoes.roteiro);
     ExecutorTurno executor(biblioteca, opcoes, ConfiguracaoHost::interpretar(configuracao));
     return executor.executar(passos);

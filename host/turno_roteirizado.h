@@ -14,6 +14,7 @@ struct OpcoesHost;
 // names (paths separated by ':'; the demo's label ports write to files). Returns false when a step
 // of the scenario failed.
 // Raises korim::Erro when the scenario file cannot be read or has a bad line.
-bool executarTurnoRoteirizado(BibliotecaEstacao& biblioteca, const OpcoesHost& opcoes, const QString& configuracao);
+bool executarTurnoRoteirizado(BibliotecaEstacao& biblioteca, const OpcoesHost& opcoes,
+                              const QString& configuracao);
 
 } // namespace korim::host

@@ -148,10 +148,11 @@ void TCorrelacionamentoEstacao::RegistraExclusaoRelatada(const QVariant& idRegis
         log.vincular(QStringLiteral("situacao"), QStringLiteral("Registro Excluído"));
         log.vincular(QStringLiteral("json_envio"), textoSeguroParaBanco(ultimoRelato_->enviado));
         log.vincular(QStringLiteral("json_retorno"), QVariant(QMetaType::fromType<QString>()));
-        log.vincular(QStringLiteral("mensagem_retorno"),
-                     QStringLiteral("Registro de abate %1 excluído depois que o serviço aceitou o correlacionamento "
-                                    "(a etiqueta de identificação falhou): conciliar com o serviço.")
-                         .arg(comoInteiro(idRegistroAbate)));
+        log.vincular(
+            QStringLiteral("mensagem_retorno"),
+            QStringLiteral("Registro de abate %1 excluído depois que o serviço aceitou o correlacionamento "
+                           "(a etiqueta de identificação falhou): conciliar com o serviço.")
+                .arg(comoInteiro(idRegistroAbate)));
         log.executar();
     } catch (const std::exception& e) {
         qWarning("Registro de abate %lld excluído após o relato, sem entrada no log de integração: %s",

@@ -1,5 +1,5 @@
-#include "integration/aviso_tentativas.h"
 #include "integration/fmx_ecotrace.h"
+#include "integration/aviso_tentativas.h"
 
 #include "integration/fmx_autenticacao.h"
 #include "integration/fmx_recursos_api.h"
@@ -138,13 +138,15 @@ bool TFMXEcoTrace::ExecutaTentativas(const QString& AEnviado, const std::functio
             return true;
         } catch (const Erro& e) {
             mensagem = e.mensagem();
-            qWarning("Serviço: tentativa %d de %d falhou: %s", tentativa, Tentativas, qUtf8Printable(mensagem));
+            qWarning("Serviço: tentativa %d de %d falhou: %s", tentativa, Tentativas,
+                     qUtf8Printable(mensagem));
             GravaLogIntegracao(AEnviado, MontaRetornoFalha(mensagem));
             if (tentativa == Tentativas && ARelancaUltimaFalha)
                 throw;
         } catch (const std::exception& e) {
             mensagem = QString::fromUtf8(e.what());
-            qWarning("Serviço: tentativa %d de %d falhou: %s", tentativa, Tentativas, qUtf8Printable(mensagem));
+            qWarning("Serviço: tentativa %d de %d falhou: %s", tentativa, Tentativas,
+                     qUtf8Printable(mensagem));
             GravaLogIntegracao(AEnviado, MontaRetornoFalha(mensagem));
             if (tentativa == Tentativas && ARelancaUltimaFalha)
                 throw;

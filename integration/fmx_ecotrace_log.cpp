@@ -104,7 +104,8 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
         log.vincular(QStringLiteral("situacao"), situacao);
         log.vincular(QStringLiteral("json_envio"), textoSeguroParaBanco(AEnviado));
         log.vincular(QStringLiteral("json_retorno"),
-                     retornoJson.isNull() ? retornoJson : QVariant(textoSeguroParaBanco(retornoJson.toString())));
+                     retornoJson.isNull() ? retornoJson
+                                          : QVariant(textoSeguroParaBanco(retornoJson.toString())));
         log.vincular(QStringLiteral("mensagem_retorno"), textoSeguroParaBanco(TrechoParaLog(mensagem)));
         log.executar();
     } catch (const std::exception& e) {

@@ -101,8 +101,8 @@ const QString& nomeDaResolucao(const QString& resolucao) {
     return nomes[resolucao.toInt() - 1];
 }
 
-bool imprimir(const TParametrosEtiquetaList& lista, TGlobal_Library& db, const QString& porta, double idLayoutExp,
-              ConsultasEtiquetaZpl& c) {
+bool imprimir(const TParametrosEtiquetaList& lista, TGlobal_Library& db, const QString& porta,
+              double idLayoutExp, ConsultasEtiquetaZpl& c) {
     const QString chave = textoChaveLayout(idLayoutExp);
     const QString resolucao = resolucaoDaEstacao(db, c.resolucao);
 

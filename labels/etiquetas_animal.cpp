@@ -169,8 +169,9 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
     }
     const QString chave = QString::number(comoInteiro(layout));
     if (Q_ComandoLayout.sql().isEmpty())
-        Q_ComandoLayout.preparar(sql::buscaValor(QStringLiteral("KORIM_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
-                                                 QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1")));
+        Q_ComandoLayout.preparar(sql::buscaValor(QStringLiteral("KORIM_VEN.LAYOUT_EXP"),
+                                                 QStringLiteral("SQL"), QStringLiteral("ID_LAYOUT_EXP"),
+                                                 QStringLiteral("ATIVO = 1")));
     Q_ComandoLayout.vincular(QStringLiteral("1"), chave);
     Q_ComandoLayout.executar();
     const QString comando = Q_ComandoLayout.proximo() ? comoTexto(Q_ComandoLayout.valor(0)) : QString();
@@ -188,8 +189,8 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
 }
 
 void EtiquetasAnimal::mostrarFalha(const RegistroEtiqueta& registro, const QString& tecnica) {
-    qWarning("Falha na impressão da etiqueta da sequência %s: %s", qUtf8Printable(comoTexto(registro.sequenciaAbate)),
-             qUtf8Printable(tecnica));
+    qWarning("Falha na impressão da etiqueta da sequência %s: %s",
+             qUtf8Printable(comoTexto(registro.sequenciaAbate)), qUtf8Printable(tecnica));
     tela_.mostrarFalhaImpressao(QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: ") +
                                     comoTexto(registro.sequenciaAbate),
                                 QStringLiteral("Mensagem Técnica: ") + tecnica);

@@ -43,7 +43,8 @@ QString preencherModelo(const QString& modelo, const QList<ColunaEtiqueta>& colu
             texto.replace(simples, textoValorEtiqueta(coluna.valor), Qt::CaseInsensitive);
         const QString unicode = QStringLiteral("<<UNICODE ") + coluna.nome + QStringLiteral(">>");
         if (texto.contains(unicode, Qt::CaseSensitive))
-            texto.replace(unicode, HexParaTexto(paraAnsi(textoValorEtiqueta(coluna.valor))), Qt::CaseInsensitive);
+            texto.replace(unicode, HexParaTexto(paraAnsi(textoValorEtiqueta(coluna.valor))),
+                          Qt::CaseInsensitive);
     }
     return texto;
 }

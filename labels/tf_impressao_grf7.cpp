@@ -107,10 +107,10 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(TGlobal_Library& db, Dialogos& dialogos, QWid
     gridPacotes = grade(tsPacotes, QStringLiteral("gridPacotes"), Q_Grf);
     layoutPacotes->addWidget(gridPacotes);
     auto* botoes = new QHBoxLayout;
-    b_InverterSelecao = botaoSelecao(tsPacotes, QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter"),
-                                     QStringLiteral("Inverter Seleção"));
-    b_DesmarcarTodos = botaoSelecao(tsPacotes, QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar"),
-                                    QStringLiteral("Desmarcar Todos"));
+    b_InverterSelecao = botaoSelecao(tsPacotes, QStringLiteral("b_InverterSelecao"),
+                                     QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"));
+    b_DesmarcarTodos = botaoSelecao(tsPacotes, QStringLiteral("b_DesmarcarTodos"),
+                                    QStringLiteral("Desmarcar"), QStringLiteral("Desmarcar Todos"));
     b_SelecionarTodos = botaoSelecao(tsPacotes, QStringLiteral("b_SelecionarTodos"),
                                      QStringLiteral("Selecionar"), QStringLiteral("Selecionar Todos"));
     connect(b_InverterSelecao, &QPushButton::clicked, this, &TF_ImpressaoGRF7::b_InverterSelecaoClick);

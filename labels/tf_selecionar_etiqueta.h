@@ -12,7 +12,8 @@ namespace korim {
 class TF_PontoControleRastreabilidade1SelecionarEtiqueta : public TCF_Single_Form7 {
     Q_OBJECT
 public:
-    explicit TF_PontoControleRastreabilidade1SelecionarEtiqueta(Dialogos& dialogos, QWidget* parent = nullptr);
+    explicit TF_PontoControleRastreabilidade1SelecionarEtiqueta(Dialogos& dialogos,
+                                                                QWidget* parent = nullptr);
 
     QCheckBox* chkEtiquetaIdentificacao = nullptr;
     QCheckBox* chkEtiquetaCouro = nullptr;

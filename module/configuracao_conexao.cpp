@@ -6,8 +6,7 @@
 
 namespace korim {
 
-ConfiguracaoConexao ConfiguracaoConexao::interpretar(const QString& texto)
-{
+ConfiguracaoConexao ConfiguracaoConexao::interpretar(const QString& texto) {
     QHash<QString, QString> valores;
     const QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (const QString& linha : linhas) {

@@ -12,8 +12,7 @@
 namespace korim {
 
 namespace {
-[[noreturn]] void falhar(const QSqlError& e)
-{
+[[noreturn]] void falhar(const QSqlError& e) {
     QString texto = e.databaseText().trimmed();
     if (texto.isEmpty())
         texto = e.text().trimmed();
@@ -22,8 +21,7 @@ namespace {
 } // namespace
 
 namespace {
-QHash<QString, int>& geracoes()
-{
+QHash<QString, int>& geracoes() {
     static QHash<QString, int> g;
     return g;
 }
@@ -33,22 +31,19 @@ struct Reabertura {
     std::function<bool()> perdida;
 };
 
-QHash<QString, Reabertura>& reaberturas()
-{
+QHash<QString, Reabertura>& reaberturas() {
     static QHash<QString, Reabertura> r;
     return r;
 }
 
 // Connections inside an explicit transaction: a lost session there is the transaction's failure.
-QHash<QString, int>& transacoes()
-{
+QHash<QString, int>& transacoes() {
     static QHash<QString, int> t;
     return t;
 }
 
 // Opens the named connection again; false when nobody knows how.
-bool reabrir(const QString& nomeConexao)
-{
+bool reabrir(const QString& nomeConexao) {
     const auto it = reaberturas().constFind(nomeConexao);
     if (it == reaberturas().cend())
         return false;
@@ -58,27 +53,31 @@ bool reabrir(const QString& nomeConexao)
 }
 } // namespace
 
-int geracaoConexao(const QString& nomeConexao) { return geracoes().value(nomeConexao); }
-void novaGeracaoConexao(const QString& nomeConexao) { ++geracoes()[nomeConexao]; }
+int geracaoConexao(const QString& nomeConexao) {
+    return geracoes().value(nomeConexao);
+}
+void novaGeracaoConexao(const QString& nomeConexao) {
+    ++geracoes()[nomeConexao];
+}
 
-void registrarReabertura(const QString& nomeConexao, std::function<void()> reabrir, std::function<bool()> perdida)
-{
+void registrarReabertura(const QString& nomeConexao, std::function<void()> reabrir,
+                         std::function<bool()> perdida) {
     reaberturas().insert(nomeConexao, Reabertura{std::move(reabrir), std::move(perdida)});
 }
 
-void removerReabertura(const QString& nomeConexao) { reaberturas().remove(nomeConexao); }
+void removerReabertura(const QString& nomeConexao) {
+    reaberturas().remove(nomeConexao);
+}
 
 namespace {
-QHash<QString, QSet<Consulta*>>& vivas()
-{
+QHash<QString, QSet<Consulta*>>& vivas() {
     static QHash<QString, QSet<Consulta*>> v;
     return v;
 }
 } // namespace
 
 Consulta::Consulta(const QSqlDatabase& db)
-    : query_(db), conexao_(db.connectionName()), geracao_(geracaoConexao(db.connectionName()))
-{
+    : query_(db), conexao_(db.connectionName()), geracao_(geracaoConexao(db.connectionName())) {
     query_.setForwardOnly(false);
     query_.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     vivas()[conexao_].insert(this);
@@ -86,13 +85,11 @@ Consulta::Consulta(const QSqlDatabase& db)
 
 Consulta::Consulta(Consulta&& outra) noexcept
     : query_(std::move(outra.query_)), sql_(std::move(outra.sql_)), conexao_(outra.conexao_),
-      geracao_(outra.geracao_), preparada_(outra.preparada_), vinculos_(std::move(outra.vinculos_))
-{
+      geracao_(outra.geracao_), preparada_(outra.preparada_), vinculos_(std::move(outra.vinculos_)) {
     vivas()[conexao_].insert(this);
 }
 
-Consulta& Consulta::operator=(Consulta&& outra) noexcept
-{
+Consulta& Consulta::operator=(Consulta&& outra) noexcept {
     if (this == &outra)
         return *this;
     vivas()[conexao_].remove(this);
@@ -106,8 +103,7 @@ Consulta& Consulta::operator=(Consulta&& outra) noexcept
     return *this;
 }
 
-Consulta::~Consulta()
-{
+Consulta::~Consulta() {
     auto it = vivas().find(conexao_);
     if (it == vivas().end())
         return;
@@ -116,14 +112,12 @@ Consulta::~Consulta()
         vivas().erase(it);
 }
 
-void liberarConsultas(const QString& nomeConexao)
-{
+void liberarConsultas(const QString& nomeConexao) {
     for (Consulta* c : vivas().value(nomeConexao))
         c->query_ = QSqlQuery();
 }
 
-void Consulta::preparar(const QString& sql)
-{
+void Consulta::preparar(const QString& sql) {
     sql_ = sql;
     vinculos_.clear();
     preparada_ = false;
@@ -138,8 +132,7 @@ void Consulta::preparar(const QString& sql)
     preparada_ = true;
 }
 
-void Consulta::vincular(const QString& nome, const QVariant& valor)
-{
+void Consulta::vincular(const QString& nome, const QVariant& valor) {
     reprepararSeReconectada();
     query_.bindValue(u':' + nome, valor);
     for (auto& v : vinculos_)
@@ -150,8 +143,7 @@ void Consulta::vincular(const QString& nome, const QVariant& valor)
     vinculos_.append({nome, valor});
 }
 
-void Consulta::reprepararSeReconectada()
-{
+void Consulta::reprepararSeReconectada() {
     if (geracao_ == geracaoConexao(conexao_))
         return;
     geracao_ = geracaoConexao(conexao_);
@@ -166,26 +158,24 @@ void Consulta::reprepararSeReconectada()
         query_.bindValue(u':' + v.first, v.second);
 }
 
-bool Consulta::sessaoPerdida() const
-{
+bool Consulta::sessaoPerdida() const {
     const auto it = reaberturas().constFind(conexao_);
     if (it != reaberturas().cend() && it->perdida)
         return it->perdida();
     return !QSqlDatabase::database(conexao_, false).isOpen();
 }
 
-void Consulta::falharExecucao(const QSqlError& erro) const
-{
+void Consulta::falharExecucao(const QSqlError& erro) const {
     if (!sessaoPerdida())
         falhar(erro);
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())
         texto = erro.text().trimmed();
-    throw ErroConexao(texto.isEmpty() ? QStringLiteral("A sessão com o servidor de banco de dados foi encerrada") : texto);
+    throw ErroConexao(
+        texto.isEmpty() ? QStringLiteral("A sessão com o servidor de banco de dados foi encerrada") : texto);
 }
 
-void Consulta::executar()
-{
+void Consulta::executar() {
     reprepararSeReconectada();
     if (query_.exec())
         return;
@@ -198,8 +188,7 @@ void Consulta::executar()
     falharExecucao(query_.lastError());
 }
 
-void Consulta::executar(const QString& sql)
-{
+void Consulta::executar(const QString& sql) {
     reprepararSeReconectada();
     preparada_ = false;
     vinculos_.clear();
@@ -214,24 +203,23 @@ void Consulta::executar(const QString& sql)
     falharExecucao(query_.lastError());
 }
 
-int Consulta::indiceColuna(const QString& coluna) const { return query_.record().indexOf(coluna); }
+int Consulta::indiceColuna(const QString& coluna) const {
+    return query_.record().indexOf(coluna);
+}
 
-QVariant Consulta::valor(int indice) const
-{
+QVariant Consulta::valor(int indice) const {
     const QSqlField campo = query_.record().field(indice);
     return mapearValor(query_.value(indice), campo.length(), campo.precision());
 }
 
-QVariant Consulta::valor(const QString& coluna) const
-{
+QVariant Consulta::valor(const QString& coluna) const {
     const int i = indiceColuna(coluna);
     if (i < 0)
         throw ErroBanco(QStringLiteral("Campo '%1' não encontrado").arg(coluna));
     return valor(i);
 }
 
-QVariant mapearValor(const QVariant& bruto, int precisao, int escala)
-{
+QVariant mapearValor(const QVariant& bruto, int precisao, int escala) {
     const int tipo = bruto.metaType().id();
     if (tipo == QMetaType::QDate && !bruto.isNull())
         return QVariant(bruto.toDate().startOfDay());
@@ -253,26 +241,25 @@ QVariant mapearValor(const QVariant& bruto, int precisao, int escala)
     return bruto;
 }
 
-Transacao::Transacao(const QSqlDatabase& db) : db_(db)
-{
+Transacao::Transacao(const QSqlDatabase& db) : db_(db) {
     if (!db_.transaction())
         falhar(db_.lastError());
     aberta_ = true;
     ++transacoes()[db_.connectionName()];
 }
 
-Transacao::~Transacao() { desfazer(); }
+Transacao::~Transacao() {
+    desfazer();
+}
 
-void Transacao::encerrar()
-{
+void Transacao::encerrar() {
     aberta_ = false;
     const QString nome = db_.connectionName();
     if (--transacoes()[nome] <= 0)
         transacoes().remove(nome);
 }
 
-void Transacao::confirmar()
-{
+void Transacao::confirmar() {
     if (db_.commit()) {
         encerrar();
         return;
@@ -285,15 +272,14 @@ void Transacao::confirmar()
     if (texto.isEmpty())
         texto = erro.text().trimmed();
     // The operator and the log are told why, even when the driver says nothing.
-    const QString mensagem = QStringLiteral("O banco de dados não confirmou a transação: ")
-        + (texto.isEmpty() ? QStringLiteral("sem resposta do servidor") : texto);
+    const QString mensagem = QStringLiteral("O banco de dados não confirmou a transação: ") +
+                             (texto.isEmpty() ? QStringLiteral("sem resposta do servidor") : texto);
     if (perdida)
         throw ErroConexao(mensagem);
     throw ErroBanco(mensagem);
 }
 
-void Transacao::desfazer()
-{
+void Transacao::desfazer() {
     if (!aberta_)
         return;
     if (db_.isOpen())

@@ -60,7 +60,8 @@ void novaGeracaoConexao(const QString& nomeConexao);
 // it goes. A statement that finds its
 // session lost outside a transaction opens it again and runs once more; inside a transaction it
 // fails, since what the transaction did is gone with the session.
-void registrarReabertura(const QString& nomeConexao, std::function<void()> reabrir, std::function<bool()> perdida);
+void registrarReabertura(const QString& nomeConexao, std::function<void()> reabrir,
+                         std::function<bool()> perdida);
 void removerReabertura(const QString& nomeConexao);
 // Lets go of every statement prepared on the connection's lost session, before a new session opens:
 // the driver frees a statement on whatever session the connection has at that moment, and on a new

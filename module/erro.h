@@ -31,8 +31,7 @@ public:
 };
 
 // What the operator reads while the database cannot be reached.
-inline QString mensagemBancoIndisponivel()
-{
+inline QString mensagemBancoIndisponivel() {
     return QStringLiteral("Banco de dados indisponível — chame o suporte");
 }
 

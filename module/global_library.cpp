@@ -11,25 +11,22 @@ namespace korim {
 
 TGlobal_Library::TGlobal_Library(QObject* parent)
     : QObject(parent), dialeto_(std::make_unique<DialetoOracle>()),
-      nomeConexao_(QStringLiteral("korim-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
+      nomeConexao_(QStringLiteral("korim-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     registrarReabertura(
         nomeConexao_, [this] { abrir(); },
         [this] {
-            return !QSqlDatabase::contains(nomeConexao_)
-                || dialeto_->sessaoPerdida(QSqlDatabase::database(nomeConexao_, false));
+            return !QSqlDatabase::contains(nomeConexao_) ||
+                   dialeto_->sessaoPerdida(QSqlDatabase::database(nomeConexao_, false));
         });
 }
 
-TGlobal_Library::~TGlobal_Library()
-{
+TGlobal_Library::~TGlobal_Library() {
     removerReabertura(nomeConexao_);
     fechar();
     QSqlDatabase::removeDatabase(nomeConexao_);
 }
 
-void TGlobal_Library::configurar(const ConfiguracaoConexao& configuracao)
-{
+void TGlobal_Library::configurar(const ConfiguracaoConexao& configuracao) {
     auto dialeto = Dialeto::paraDriver(configuracao.driverName);
     fechar();
     QSqlDatabase::removeDatabase(nomeConexao_);
@@ -38,21 +35,19 @@ void TGlobal_Library::configurar(const ConfiguracaoConexao& configuracao)
     jaAberta_ = false;
 }
 
-bool TGlobal_Library::aberta() const
-{
-    return QSqlDatabase::contains(nomeConexao_) && !dialeto_->sessaoPerdida(QSqlDatabase::database(nomeConexao_, false));
+bool TGlobal_Library::aberta() const {
+    return QSqlDatabase::contains(nomeConexao_) &&
+           !dialeto_->sessaoPerdida(QSqlDatabase::database(nomeConexao_, false));
 }
 
-void TGlobal_Library::fechar()
-{
+void TGlobal_Library::fechar() {
     if (QSqlDatabase::contains(nomeConexao_)) {
         QSqlDatabase db = QSqlDatabase::database(nomeConexao_, false);
         db.close();
     }
 }
 
-TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(const QString& serverName)
-{
+TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(const QString& serverName) {
     EnderecoPostgres e;
     QString resto = serverName.trimmed();
     const qsizetype barra = resto.lastIndexOf(u'/');
@@ -71,7 +66,8 @@ TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(c
             bool ok = false;
             porta = host.mid(doisPontos + 1).toInt(&ok);
             if (!ok || porta <= 0 || porta > 65535)
-                throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1").arg(host.mid(doisPontos + 1)));
+                throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1")
+                               .arg(host.mid(doisPontos + 1)));
             host = host.left(doisPontos);
         }
         hosts << (host.isEmpty() ? QStringLiteral("localhost") : host);
@@ -88,8 +84,7 @@ TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(c
     return e;
 }
 
-void TGlobal_Library::configurarConexao(QSqlDatabase& db) const
-{
+void TGlobal_Library::configurarConexao(QSqlDatabase& db) const {
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco %1 não disponível").arg(dialeto_->driverQt()));
     if (dialeto_->ehOracle()) {
@@ -113,19 +108,18 @@ void TGlobal_Library::configurarConexao(QSqlDatabase& db) const
     db.setPassword(configuracao_.password);
 }
 
-QSqlDatabase TGlobal_Library::entrar(const QString& nomeConexao) const
-{
+QSqlDatabase TGlobal_Library::entrar(const QString& nomeConexao) const {
     QSqlDatabase db = QSqlDatabase::addDatabase(dialeto_->driverQt(), nomeConexao);
     configurarConexao(db);
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        throw ErroBanco(e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed());
+        throw ErroBanco(e.databaseText().trimmed().isEmpty() ? e.text().trimmed()
+                                                             : e.databaseText().trimmed());
     }
     return db;
 }
 
-void TGlobal_Library::abrir()
-{
+void TGlobal_Library::abrir() {
     if (aberta())
         return;
     QSqlDatabase db = QSqlDatabase::contains(nomeConexao_)
@@ -141,7 +135,8 @@ void TGlobal_Library::abrir()
     }
     if (!db.open()) {
         const QSqlError e = db.lastError();
-        const QString texto = e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+        const QString texto =
+            e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
         // A session that existed and cannot be had again: the server is away, not the settings wrong.
         if (jaAberta_) {
             qWarning("Conexão com o banco de dados não reaberta: %s", qUtf8Printable(texto));
@@ -161,8 +156,7 @@ void TGlobal_Library::abrir()
     novaGeracaoConexao(nomeConexao_);
 }
 
-void TGlobal_Library::habilitarPapel(QSqlDatabase& db, const QString& senha) const
-{
+void TGlobal_Library::habilitarPapel(QSqlDatabase& db, const QString& senha) const {
     Consulta comando(db);
     if (dialeto_->papelUsaParametro()) {
         comando.preparar(dialeto_->habilitaPapel(senha));
@@ -173,8 +167,7 @@ void TGlobal_Library::habilitarPapel(QSqlDatabase& db, const QString& senha) con
     }
 }
 
-void TGlobal_Library::prepararSessao(QSqlDatabase& db, const QString& senha)
-{
+void TGlobal_Library::prepararSessao(QSqlDatabase& db, const QString& senha) {
     habilitarPapel(db, senha);
     Consulta comando(db);
     comando.executar(dialeto_->bloco(QStringLiteral("KORIM.SET_NLS_PARAMETERS")));
@@ -183,21 +176,21 @@ void TGlobal_Library::prepararSessao(QSqlDatabase& db, const QString& senha)
     double empresa = configuracao_.defaultCompany.trimmed().toDouble(&ok);
     if (!ok)
         empresa = 0;
-    comando.preparar(dialeto_->bloco(QStringLiteral("KORIM.PKG_KORIM.SET_EMPRESA"), QStringLiteral(":empresa")));
+    comando.preparar(
+        dialeto_->bloco(QStringLiteral("KORIM.PKG_KORIM.SET_EMPRESA"), QStringLiteral(":empresa")));
     comando.vincular(QStringLiteral("empresa"), empresa);
     comando.executar();
 }
 
-QSqlDatabase TGlobal_Library::DBXConnection()
-{
+QSqlDatabase TGlobal_Library::DBXConnection() {
     abrir();
     return QSqlDatabase::database(nomeConexao_, false);
 }
 
-void TGlobal_Library::SetEmpresa(double empresa)
-{
+void TGlobal_Library::SetEmpresa(double empresa) {
     Consulta comando(DBXConnection());
-    comando.preparar(dialeto_->bloco(QStringLiteral("KORIM.PKG_KORIM.SET_EMPRESA"), QStringLiteral(":empresa")));
+    comando.preparar(
+        dialeto_->bloco(QStringLiteral("KORIM.PKG_KORIM.SET_EMPRESA"), QStringLiteral(":empresa")));
     comando.vincular(QStringLiteral("empresa"), empresa);
     comando.executar();
 }

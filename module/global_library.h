@@ -46,7 +46,7 @@ public:
     // Several hosts, "host1[:port],host2[:port]/database", are a primary and its standbys: the
     // session goes to the one that accepts writes. A host without a port takes the last host's.
     struct EnderecoPostgres {
-        QString host;  // the hosts, comma-separated
+        QString host;     // the hosts, comma-separated
         int porta = 5432; // the first host's port
         QString banco;
         QStringList portas; // one per host

@@ -7,29 +7,30 @@ namespace korim {
 namespace {
 constexpr int kBuffer = 16; // characters, terminator included
 
-QString cabeNoBuffer(const QString& valor) { return valor.size() < kBuffer ? valor : QString(); }
+QString cabeNoBuffer(const QString& valor) {
+    return valor.size() < kBuffer ? valor : QString();
+}
 } // namespace
 
-QString nomeComputador() { return QSysInfo::machineHostName().left(kBuffer - 1); }
+QString nomeComputador() {
+    return QSysInfo::machineHostName().left(kBuffer - 1);
+}
 
-QString escolheNomeEstacao(const QString& clientName, const QString& computador, bool validado)
-{
+QString escolheNomeEstacao(const QString& clientName, const QString& computador, bool validado) {
     const QString lido = validado ? clientName : cabeNoBuffer(clientName);
     const QString aparado = lido.trimmed();
-    bool usaComputador = aparado.isEmpty() || aparado == QStringLiteral("Console")
-                         || aparado == QStringLiteral("MS Sans Serif") || aparado.size() < 4;
+    bool usaComputador = aparado.isEmpty() || aparado == QStringLiteral("Console") ||
+                         aparado == QStringLiteral("MS Sans Serif") || aparado.size() < 4;
     if (validado && (lido.contains(u'?') || lido.contains(QChar(0x00FF))))
         usaComputador = true;
     return (usaComputador ? computador : lido).toUpper();
 }
 
-QString NomeEstacao()
-{
+QString NomeEstacao() {
     return escolheNomeEstacao(qEnvironmentVariable("ClientName"), nomeComputador(), false);
 }
 
-QString NomeEstacaoValidado()
-{
+QString NomeEstacaoValidado() {
     return escolheNomeEstacao(qEnvironmentVariable("ClientName"), nomeComputador(), true);
 }
 

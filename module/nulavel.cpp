@@ -6,16 +6,26 @@
 
 namespace korim {
 
-bool ehNulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
+bool ehNulo(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
 
-bool ehNumero(const QVariant& v)
-{
+bool ehNumero(const QVariant& v) {
     if (ehNulo(v))
         return false;
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Long:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
     case QMetaType::ULong:
         return true;
     default:
@@ -23,8 +33,7 @@ bool ehNumero(const QVariant& v)
     }
 }
 
-bool igual(const QVariant& a, const QVariant& b)
-{
+bool igual(const QVariant& a, const QVariant& b) {
     if (ehNulo(a) || ehNulo(b))
         return false;
     if (ehNumero(a) && ehNumero(b))
@@ -38,8 +47,7 @@ bool igual(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-double comoDouble(const QVariant& v, double padrao)
-{
+double comoDouble(const QVariant& v, double padrao) {
     if (ehNulo(v))
         return padrao;
     if (ehNumero(v))
@@ -49,8 +57,7 @@ double comoDouble(const QVariant& v, double padrao)
     return ok ? d : padrao;
 }
 
-qint64 comoInteiro(const QVariant& v, qint64 padrao)
-{
+qint64 comoInteiro(const QVariant& v, qint64 padrao) {
     if (ehNulo(v))
         return padrao;
     if (ehNumero(v))
@@ -60,12 +67,15 @@ qint64 comoInteiro(const QVariant& v, qint64 padrao)
     return ok ? n : padrao;
 }
 
-QString comoTexto(const QVariant& v) { return ehNulo(v) ? QString() : v.toString(); }
+QString comoTexto(const QVariant& v) {
+    return ehNulo(v) ? QString() : v.toString();
+}
 
-bool naoInformado(const QVariant& v) { return ehNulo(v) || comoTexto(v).trimmed().isEmpty(); }
+bool naoInformado(const QVariant& v) {
+    return ehNulo(v) || comoTexto(v).trimmed().isEmpty();
+}
 
-QVariant textoInformado(const QString& texto)
-{
+QVariant textoInformado(const QString& texto) {
     const QString t = texto.trimmed();
     return t.isEmpty() ? QVariant() : QVariant(t);
 }

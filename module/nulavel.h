@@ -11,7 +11,9 @@ bool ehNumero(const QVariant& v);
 
 // Equality under the rule above; a text equal to a number's text does not make them equal.
 bool igual(const QVariant& a, const QVariant& b);
-inline bool diferente(const QVariant& a, const QVariant& b) { return !igual(a, b); }
+inline bool diferente(const QVariant& a, const QVariant& b) {
+    return !igual(a, b);
+}
 
 // Number held by v, or the default for null or non-numeric text.
 double comoDouble(const QVariant& v, double padrao = 0.0);
@@ -24,6 +26,8 @@ bool naoInformado(const QVariant& v);
 QVariant textoInformado(const QString& texto);
 
 // A null of no particular type, for readability at call sites.
-inline QVariant nulo() { return QVariant(); }
+inline QVariant nulo() {
+    return QVariant();
+}
 
 } // namespace korim

@@ -39,7 +39,8 @@ private:
 
 // Statement texts, so each dialect's form can be checked on its own.
 namespace sql {
-QString buscaValor(const QString& tabela, const QString& colunas, const QString& colunaChave, const QString& condicao);
+QString buscaValor(const QString& tabela, const QString& colunas, const QString& colunaChave,
+                   const QString& condicao);
 QString leConfiguracao(const QString& coluna);
 QString empresaAtual(const Dialeto& d);
 QString proximoSequencial(const Dialeto& d, const QString& sequencia);

@@ -9,11 +9,21 @@ namespace korim {
 
 // Reason codes of the fixed anomaly items, seeded with the station parameters.
 namespace motivo {
-inline QString dia() { return QStringLiteral("B#D.I.A."); }
-inline QString sexo() { return QStringLiteral("S#D.I.A."); }
-inline QString idade() { return QStringLiteral("I#D.I.A."); }
-inline QString raca() { return QStringLiteral("R#D.I.A."); }
-inline QString sexoRecebimento() { return QStringLiteral("S#RECEB"); }
+inline QString dia() {
+    return QStringLiteral("B#D.I.A.");
+}
+inline QString sexo() {
+    return QStringLiteral("S#D.I.A.");
+}
+inline QString idade() {
+    return QStringLiteral("I#D.I.A.");
+}
+inline QString raca() {
+    return QStringLiteral("R#D.I.A.");
+}
+inline QString sexoRecebimento() {
+    return QStringLiteral("S#RECEB");
+}
 } // namespace motivo
 
 // The lot's texts that stand in the ear-tag field for an animal without a usable tag.
@@ -37,7 +47,8 @@ struct TDestino {
 struct TGta {
     qint32 qtdMacho = 0;
     qint32 qtdFemea = 0;
-    QVariant faixa1_m, faixa1_f, faixa2_m, faixa2_f, faixa3_m, faixa3_f, faixa4_m, faixa4_f, faixa5_m, faixa5_f;
+    QVariant faixa1_m, faixa1_f, faixa2_m, faixa2_f, faixa3_m, faixa3_f, faixa4_m, faixa4_f, faixa5_m,
+        faixa5_f;
     double qtdDIAGTA = 0.0;
 };
 

@@ -6,9 +6,8 @@
 
 namespace korim {
 
-BrincoNormalizado NormalizaBrinco(const QString& leitura, bool aguardandoBrinco, const TSiglaRastreabilidade& siglas,
-                                  const BuscaSisbov& busca)
-{
+BrincoNormalizado NormalizaBrinco(const QString& leitura, bool aguardandoBrinco,
+                                  const TSiglaRastreabilidade& siglas, const BuscaSisbov& busca) {
     const QString lido = leitura.trimmed();
     if (!aguardandoBrinco)
         return {lido, false};
@@ -32,14 +31,13 @@ BrincoNormalizado NormalizaBrinco(const QString& leitura, bool aguardandoBrinco,
     return {resultado, false};
 }
 
-QString mensagemSisbovAmbiguo()
-{
-    return QStringLiteral("Operação não permitida! ") + u'\r' + QStringLiteral("Identificado mais de um brinco com o número informado.")
-        + u'\r' + QStringLiteral("Informe o brinco inteiro.");
+QString mensagemSisbovAmbiguo() {
+    return QStringLiteral("Operação não permitida! ") + u'\r' +
+           QStringLiteral("Identificado mais de um brinco com o número informado.") + u'\r' +
+           QStringLiteral("Informe o brinco inteiro.");
 }
 
-bool brincoDigitadoValido(const QString& texto, const TSiglaRastreabilidade& siglas)
-{
+bool brincoDigitadoValido(const QString& texto, const TSiglaRastreabilidade& siglas) {
     const QString t = texto.trimmed();
     if (t.isEmpty() || t == QStringLiteral("?"))
         return false;
@@ -51,14 +49,12 @@ bool brincoDigitadoValido(const QString& texto, const TSiglaRastreabilidade& sig
     return true;
 }
 
-bool crachaDigitadoValido(const QString& texto)
-{
+bool crachaDigitadoValido(const QString& texto) {
     const QString t = texto.trimmed();
     return !t.isEmpty() && t != QStringLiteral("?");
 }
 
-QString normalizaTagRFID(const QString& leitura)
-{
+QString normalizaTagRFID(const QString& leitura) {
     const QString t = leitura.trimmed();
     if (t.size() >= 34)
         return t.mid(7, 15);
@@ -67,8 +63,7 @@ QString normalizaTagRFID(const QString& leitura)
     return t;
 }
 
-QString crachaDaSequencia(const QVariant& sequenciaAbate)
-{
+QString crachaDaSequencia(const QVariant& sequenciaAbate) {
     const double s = comoDouble(sequenciaAbate);
     const qint64 inteiro = static_cast<qint64>(std::llround(std::fabs(s)));
     const QString digitos = QString::number(inteiro).rightJustified(4, u'0');

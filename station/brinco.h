@@ -27,8 +27,8 @@ struct BrincoNormalizado {
 
 // A read turned into an ear tag. Only while the station waits for the ear tag (state 113); in other
 // states the trimmed read comes back unchanged and `busca` is not asked.
-BrincoNormalizado NormalizaBrinco(const QString& leitura, bool aguardandoBrinco, const TSiglaRastreabilidade& siglas,
-                                  const BuscaSisbov& busca);
+BrincoNormalizado NormalizaBrinco(const QString& leitura, bool aguardandoBrinco,
+                                  const TSiglaRastreabilidade& siglas, const BuscaSisbov& busca);
 
 // The notice shown when a short code is ambiguous.
 QString mensagemSisbovAmbiguo();

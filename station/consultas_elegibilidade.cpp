@@ -6,40 +6,39 @@
 
 namespace korim {
 
-QString ConsultasElegibilidade::sqlSiglaRastreabilidade(const Dialeto&)
-{
-    return QStringLiteral("SELECT V.SIGLA,\n"
-                          "       V.IDENTIFICACAO_SIGLA\n"
-                          "  FROM KORIM_PEC.V_SIGLA_IDENT_RASTREABILIDADE V\n"
-                          " INNER JOIN KORIM_PEC.LOTE_ABATE L ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA\n"
-                          " WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE");
+QString ConsultasElegibilidade::sqlSiglaRastreabilidade(const Dialeto&) {
+    return QStringLiteral(
+        "SELECT V.SIGLA,\n"
+        "       V.IDENTIFICACAO_SIGLA\n"
+        "  FROM KORIM_PEC.V_SIGLA_IDENT_RASTREABILIDADE V\n"
+        " INNER JOIN KORIM_PEC.LOTE_ABATE L ON L.ID_DESTINO_ABATE = V.ID_DESTINO_PROCEDENCIA\n"
+        " WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE");
 }
 
-QString ConsultasElegibilidade::sqlMotivoDesclassifica(const Dialeto&)
-{
-    return QStringLiteral("SELECT dm.DESCLASSIFICA\n"
-                          "  FROM KORIM_PEC.DESTINO_ABATE_MOTIVO dm\n"
-                          " INNER JOIN KORIM_PEC.DESTINO_ABATE d ON d.ID_DESTINO_ABATE = dm.ID_DESTINO_ABATE\n"
-                          " INNER JOIN KORIM_PEC.MOTIVO_DESCLASSIFICACAO m ON m.SIGLA = dm.MOTIVO_DESCLASSIFICACAO\n"
-                          " WHERE dm.MOTIVO_DESCLASSIFICACAO = :sigla_motivo\n"
-                          "   AND d.SIGLA = :sigla_destino\n"
-                          "   AND d.TIPO_DESTINO = 'P'\n"
-                          "   AND NVL(m.ATIVO,1) = 1");
+QString ConsultasElegibilidade::sqlMotivoDesclassifica(const Dialeto&) {
+    return QStringLiteral(
+        "SELECT dm.DESCLASSIFICA\n"
+        "  FROM KORIM_PEC.DESTINO_ABATE_MOTIVO dm\n"
+        " INNER JOIN KORIM_PEC.DESTINO_ABATE d ON d.ID_DESTINO_ABATE = dm.ID_DESTINO_ABATE\n"
+        " INNER JOIN KORIM_PEC.MOTIVO_DESCLASSIFICACAO m ON m.SIGLA = dm.MOTIVO_DESCLASSIFICACAO\n"
+        " WHERE dm.MOTIVO_DESCLASSIFICACAO = :sigla_motivo\n"
+        "   AND d.SIGLA = :sigla_destino\n"
+        "   AND d.TIPO_DESTINO = 'P'\n"
+        "   AND NVL(m.ATIVO,1) = 1");
 }
 
-QString ConsultasElegibilidade::sqlMotivosDestino(const Dialeto&)
-{
-    return QStringLiteral("SELECT dm.MOTIVO_DESCLASSIFICACAO, dm.DESCLASSIFICA\n"
-                          "  FROM KORIM_PEC.DESTINO_ABATE_MOTIVO dm\n"
-                          " INNER JOIN KORIM_PEC.DESTINO_ABATE d ON d.ID_DESTINO_ABATE = dm.ID_DESTINO_ABATE\n"
-                          " INNER JOIN KORIM_PEC.MOTIVO_DESCLASSIFICACAO m ON m.SIGLA = dm.MOTIVO_DESCLASSIFICACAO\n"
-                          " WHERE d.SIGLA = :sigla_destino\n"
-                          "   AND d.TIPO_DESTINO = 'P'\n"
-                          "   AND NVL(m.ATIVO,1) = 1");
+QString ConsultasElegibilidade::sqlMotivosDestino(const Dialeto&) {
+    return QStringLiteral(
+        "SELECT dm.MOTIVO_DESCLASSIFICACAO, dm.DESCLASSIFICA\n"
+        "  FROM KORIM_PEC.DESTINO_ABATE_MOTIVO dm\n"
+        " INNER JOIN KORIM_PEC.DESTINO_ABATE d ON d.ID_DESTINO_ABATE = dm.ID_DESTINO_ABATE\n"
+        " INNER JOIN KORIM_PEC.MOTIVO_DESCLASSIFICACAO m ON m.SIGLA = dm.MOTIVO_DESCLASSIFICACAO\n"
+        " WHERE d.SIGLA = :sigla_destino\n"
+        "   AND d.TIPO_DESTINO = 'P'\n"
+        "   AND NVL(m.ATIVO,1) = 1");
 }
 
-QString ConsultasElegibilidade::sqlGta(const Dialeto&)
-{
+QString ConsultasElegibilidade::sqlGta(const Dialeto&) {
     return QStringLiteral(
         "SELECT NVL(SUM(G.FAIXA1_M), 0) FAIXA1_M, NVL(SUM(G.FAIXA1_F), 0) FAIXA1_F,\n"
         "       NVL(SUM(G.FAIXA2_M), 0) FAIXA2_M, NVL(SUM(G.FAIXA2_F), 0) FAIXA2_F,\n"
@@ -56,16 +55,17 @@ QString ConsultasElegibilidade::sqlGta(const Dialeto&)
         "                 WHERE D.ID_GTA = G.ID_GTA\n"
         "                   AND D.ID_ITEM_RECEBIMENTO_GADO IN (SELECT LC.ID_ITEM_RECEBIMENTO_GADO\n"
         "                                                        FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
-        "                                                       WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE)) QUANTIDADE_DIA\n"
+        "                                                       WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE)) "
+        "QUANTIDADE_DIA\n"
         "          FROM KORIM_PEC.GTA G\n"
         "         WHERE G.ID_RECEBIMENTO_GADO IN (SELECT IR.ID_RECEBIMENTO_GADO\n"
         "                                           FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
-        "                                          INNER JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO\n"
+        "                                          INNER JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON "
+        "IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO\n"
         "                                          WHERE LC.ID_LOTE_ABATE = :ID_LOTE_ABATE)) G");
 }
 
-QString ConsultasElegibilidade::sqlFaixaAnimaisAbatidos(const Dialeto&)
-{
+QString ConsultasElegibilidade::sqlFaixaAnimaisAbatidos(const Dialeto&) {
     return QStringLiteral("SELECT NVL(SUM(CASE WHEN R.SEXO = 'M' THEN 1 ELSE 0 END), 0) QTD_MACHO,\n"
                           "       NVL(SUM(CASE WHEN R.SEXO = 'F' THEN 1 ELSE 0 END), 0) QTD_FEMEA\n"
                           "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
@@ -73,8 +73,8 @@ QString ConsultasElegibilidade::sqlFaixaAnimaisAbatidos(const Dialeto&)
 }
 
 ConsultasElegibilidade::ConsultasElegibilidade(const QSqlDatabase& db, const Dialeto& d)
-    : Q_SiglaRastreabilidade(db), Q_MotivoDesclassifica(db), Q_MotivosDestino(db), Q_Gta(db), Q_FaixaAnimaisAbatidos(db)
-{
+    : Q_SiglaRastreabilidade(db), Q_MotivoDesclassifica(db), Q_MotivosDestino(db), Q_Gta(db),
+      Q_FaixaAnimaisAbatidos(db) {
     Q_SiglaRastreabilidade.preparar(sqlSiglaRastreabilidade(d));
     Q_MotivoDesclassifica.preparar(sqlMotivoDesclassifica(d));
     Q_MotivosDestino.preparar(sqlMotivosDestino(d));
@@ -82,8 +82,7 @@ ConsultasElegibilidade::ConsultasElegibilidade(const QSqlDatabase& db, const Dia
     Q_FaixaAnimaisAbatidos.preparar(sqlFaixaAnimaisAbatidos(d));
 }
 
-void ConsultasElegibilidade::carregaSiglas(const QVariant& idLoteAbate, TSiglaRastreabilidade& siglas)
-{
+void ConsultasElegibilidade::carregaSiglas(const QVariant& idLoteAbate, TSiglaRastreabilidade& siglas) {
     Q_SiglaRastreabilidade.vincular(QStringLiteral("ID_LOTE_ABATE"), comoDouble(idLoteAbate));
     Q_SiglaRastreabilidade.executar();
     if (!Q_SiglaRastreabilidade.primeiro()) {
@@ -104,8 +103,7 @@ void ConsultasElegibilidade::carregaSiglas(const QVariant& idLoteAbate, TSiglaRa
     Q_SiglaRastreabilidade.fechar();
 }
 
-QVariant ConsultasElegibilidade::motivoDestino(const QString& siglaMotivo, const QVariant& siglaDestino)
-{
+QVariant ConsultasElegibilidade::motivoDestino(const QString& siglaMotivo, const QVariant& siglaDestino) {
     Q_MotivoDesclassifica.vincular(QStringLiteral("sigla_motivo"), siglaMotivo);
     Q_MotivoDesclassifica.vincular(QStringLiteral("sigla_destino"), comoTexto(siglaDestino));
     Q_MotivoDesclassifica.executar();
@@ -119,8 +117,7 @@ QVariant ConsultasElegibilidade::motivoDestino(const QString& siglaMotivo, const
     return r;
 }
 
-QHash<QString, QVariant> ConsultasElegibilidade::motivosDestino(const QVariant& siglaDestino)
-{
+QHash<QString, QVariant> ConsultasElegibilidade::motivosDestino(const QVariant& siglaDestino) {
     Consulta& q = Q_MotivosDestino;
     q.vincular(QStringLiteral("sigla_destino"), comoTexto(siglaDestino));
     QHash<QString, QVariant> motivos;
@@ -143,13 +140,11 @@ QHash<QString, QVariant> ConsultasElegibilidade::motivosDestino(const QVariant& 
     return motivos;
 }
 
-bool ConsultasElegibilidade::desclassifica(const QString& siglaMotivo, const QVariant& siglaDestino)
-{
+bool ConsultasElegibilidade::desclassifica(const QString& siglaMotivo, const QVariant& siglaDestino) {
     return igual(motivoDestino(siglaMotivo, siglaDestino), 1);
 }
 
-TGta ConsultasElegibilidade::carregaGta(const QVariant& idLoteAbate)
-{
+TGta ConsultasElegibilidade::carregaGta(const QVariant& idLoteAbate) {
     TGta g;
     Q_Gta.vincular(QStringLiteral("ID_LOTE_ABATE"), parametroFlutuante(idLoteAbate));
     Q_Gta.executar();
@@ -173,8 +168,7 @@ TGta ConsultasElegibilidade::carregaGta(const QVariant& idLoteAbate)
     return g;
 }
 
-ContagemSexo ConsultasElegibilidade::faixaAnimaisAbatidos(const QVariant& idLoteAbate)
-{
+ContagemSexo ConsultasElegibilidade::faixaAnimaisAbatidos(const QVariant& idLoteAbate) {
     ContagemSexo c;
     Q_FaixaAnimaisAbatidos.vincular(QStringLiteral("ID_LOTE_ABATE"), parametroFlutuante(idLoteAbate));
     Q_FaixaAnimaisAbatidos.executar();

@@ -18,11 +18,11 @@ class ConsultasElegibilidade {
 public:
     ConsultasElegibilidade(const QSqlDatabase& db, const Dialeto& dialeto);
 
-    Consulta Q_SiglaRastreabilidade;  // :ID_LOTE_ABATE
-    Consulta Q_MotivoDesclassifica;   // :sigla_motivo, :sigla_destino
-    Consulta Q_MotivosDestino;        // :sigla_destino
-    Consulta Q_Gta;                   // :ID_LOTE_ABATE
-    Consulta Q_FaixaAnimaisAbatidos;  // :ID_LOTE_ABATE
+    Consulta Q_SiglaRastreabilidade; // :ID_LOTE_ABATE
+    Consulta Q_MotivoDesclassifica;  // :sigla_motivo, :sigla_destino
+    Consulta Q_MotivosDestino;       // :sigla_destino
+    Consulta Q_Gta;                  // :ID_LOTE_ABATE
+    Consulta Q_FaixaAnimaisAbatidos; // :ID_LOTE_ABATE
 
     // CarregaSiglas: the lot's no-tag texts; without any row the defaults "NR", "SB", "SB-EX".
     void carregaSiglas(const QVariant& idLoteAbate, TSiglaRastreabilidade& siglas);

@@ -27,8 +27,8 @@ struct DadosCurral {
 
 // Disqualifying pre-slaughter anomalies of a document for the lot's destination (Q_Desclassificacao).
 struct DesclassificacaoPreAbate {
-    TListaPreAbate itens;   // siglaMotivo = MOTIVO, resultadoClassificacao = RESULTADO_CLASSIFICACAO
-    QString descricao;      // the reasons' descriptions, comma-separated, at most 100 characters
+    TListaPreAbate itens; // siglaMotivo = MOTIVO, resultadoClassificacao = RESULTADO_CLASSIFICACAO
+    QString descricao;    // the reasons' descriptions, comma-separated, at most 100 characters
 };
 
 // The statements of the ear tag, badge and RFID reads, prepared once and reused on every read.
@@ -36,15 +36,15 @@ class ConsultasIdentificacao {
 public:
     ConsultasIdentificacao(const QSqlDatabase& db, const Dialeto& dialeto);
 
-    Consulta Q_14Digitos;       // :SISBOV
-    Consulta Q_SISBOV;          // :DATA_ABATE, :EMPRESA, :SISBOV
-    Consulta Q_SISBOVLote;      // :LOTE, :SISBOV
-    Consulta Q_VerificaDia;     // :LOTE, :DIA
-    Consulta Q_Idade;           // :MES, :IDADE_MESES, :CODIGO_IDADE
-    Consulta Q_RegistroAbate;   // :TIPO ("DIA" or "BRINCO"), :ID_DIA, :NUMERO_BRINCO, :DATA_ABATE, :LOTE
-    Consulta Q_Desclassificacao; // :DIA, :SIGLA_DESTINO, :ID_LOTE_ABATE
+    Consulta Q_14Digitos;         // :SISBOV
+    Consulta Q_SISBOV;            // :DATA_ABATE, :EMPRESA, :SISBOV
+    Consulta Q_SISBOVLote;        // :LOTE, :SISBOV
+    Consulta Q_VerificaDia;       // :LOTE, :DIA
+    Consulta Q_Idade;             // :MES, :IDADE_MESES, :CODIGO_IDADE
+    Consulta Q_RegistroAbate;     // :TIPO ("DIA" or "BRINCO"), :ID_DIA, :NUMERO_BRINCO, :DATA_ABATE, :LOTE
+    Consulta Q_Desclassificacao;  // :DIA, :SIGLA_DESTINO, :ID_LOTE_ABATE
     Consulta Q_VerificaDiaCurral; // :LOTE, :DIA
-    Consulta Q_VerificaCracha;  // :BRINCO, :DATA
+    Consulta Q_VerificaCracha;    // :BRINCO, :DATA
     Consulta Q_VerificaIdentificadorRFIDLote; // :LOTE, :TAG_RFID
 
     // The document number behind a 6-character SISBOV short code (Q_14Digitos, then Q_SISBOV and,
@@ -62,7 +62,8 @@ public:
     bool documentoJaRegistrado(const QVariant& idDia, const QDate& dataAbate, const QVariant& lote);
     // A registration of the date and lot with the same ear tag, not counting the destination's no-tag texts.
     bool brincoJaRegistrado(const QString& numeroBrinco, const QDate& dataAbate, const QVariant& lote);
-    DesclassificacaoPreAbate desclassificacoes(const QVariant& idDia, const QVariant& siglaDestino, const QVariant& lote);
+    DesclassificacaoPreAbate desclassificacoes(const QVariant& idDia, const QVariant& siglaDestino,
+                                               const QVariant& lote);
     std::optional<DadosCurral> verificaDiaCurral(const QVariant& lote, const QString& brinco);
     // A registration of the date already carries this badge.
     bool crachaJaLido(const QString& cracha, const QDate& dataAbate);

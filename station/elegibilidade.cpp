@@ -5,34 +5,36 @@
 namespace korim {
 
 namespace {
-QVariant texto(const char16_t* t) { return QVariant(QString::fromUtf16(t)); }
+QVariant texto(const char16_t* t) {
+    return QVariant(QString::fromUtf16(t));
+}
 } // namespace
 
-bool ehAnimalSemBrinco(const QVariant& numeroBrinco, const TSiglaRastreabilidade& siglas)
-{
+bool ehAnimalSemBrinco(const QVariant& numeroBrinco, const TSiglaRastreabilidade& siglas) {
     if (ehNulo(numeroBrinco))
         return false;
     const QString b = numeroBrinco.toString();
     return b == siglas.NR || b == siglas.SB || b == siglas.SB_EX;
 }
 
-bool modoAutomatico(const TParametros& parametros) { return igual(parametros.modoDesclassificacaoRastreab, 2); }
+bool modoAutomatico(const TParametros& parametros) {
+    return igual(parametros.modoDesclassificacaoRastreab, 2);
+}
 
-QString ClassificaRegistro(const TRegistroAbate& r, const TSiglaRastreabilidade& siglas)
-{
+QString ClassificaRegistro(const TRegistroAbate& r, const TSiglaRastreabilidade& siglas) {
     const QString brinco = comoTexto(r.numeroBrinco);
     if (!ehNulo(r.numeroBrinco) && (brinco == siglas.SB || brinco == siglas.NR))
         return QStringLiteral("NR");
     if (!ehNulo(r.numeroBrinco) && brinco == siglas.SB_EX)
         return QStringLiteral("EX");
     const TAnomalia& a = r.anomalias;
-    const bool naoElegivel = (a.validarPreAbate && a.desclassificadoPreAbate) || conta(a.DIA) || conta(a.sexo)
-        || conta(a.idade) || conta(a.raca) || conta(a.cronologia);
+    const bool naoElegivel = (a.validarPreAbate && a.desclassificadoPreAbate) || conta(a.DIA) ||
+                             conta(a.sexo) || conta(a.idade) || conta(a.raca) || conta(a.cronologia);
     return naoElegivel ? QStringLiteral("NE") : QStringLiteral("EX");
 }
 
-bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& gta, const ContagemSexo& abatidos)
-{
+bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& gta,
+                   const ContagemSexo& abatidos) {
     if (argumento != QStringLiteral("SEXO"))
         return false;
     if (igual(sexo, texto(u"M")))
@@ -43,8 +45,7 @@ bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& g
 }
 
 void AvaliaSexoRegra(TRegistroAbate& r, const QString& textoSexo, const TParametros& parametros,
-                     const FonteContagemSexo& abatidosNoLote)
-{
+                     const FonteContagemSexo& abatidosNoLote) {
     std::optional<ContagemSexo> contagem;
     const auto abatidos = [&]() -> const ContagemSexo& {
         if (!contagem)
@@ -71,9 +72,8 @@ void AvaliaSexoRegra(TRegistroAbate& r, const QString& textoSexo, const TParamet
     }
 }
 
-bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento, const QVariant& utilizaTolerancia,
-                          const QVariant& toleranciaMes)
-{
+bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento,
+                          const QVariant& utilizaTolerancia, const QVariant& toleranciaMes) {
     if (ehNulo(idadeDocumento.idFaixa))
         return false;
     if (igual(utilizaTolerancia, 0))
@@ -88,33 +88,30 @@ bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento, con
     return meses < comoDouble(idade.faixaInicial) - t || meses > comoDouble(idade.faixaFinal) + t;
 }
 
-bool aplicaCronologia(TRegistroAbate& r, const TParametros& parametros)
-{
+bool aplicaCronologia(TRegistroAbate& r, const TParametros& parametros) {
     const TDestino& d = r.destino;
-    if (!igual(parametros.ponto_desclass_cronologia, texto(u"CAL")) || !igual(d.exigenciaCronologia, 1)
-        || ehNulo(d.motivoDesclassCronologia))
+    if (!igual(parametros.ponto_desclass_cronologia, texto(u"CAL")) || !igual(d.exigenciaCronologia, 1) ||
+        ehNulo(d.motivoDesclassCronologia))
         return false;
     TAnomaliaItem& c = r.anomalias.cronologia;
-    const bool velho = !ehNulo(r.idade.faixaInicial) && !ehNulo(d.mesMaximoCronologia)
-        && comoDouble(r.idade.faixaInicial) >= comoDouble(d.mesMaximoCronologia);
+    const bool velho = !ehNulo(r.idade.faixaInicial) && !ehNulo(d.mesMaximoCronologia) &&
+                       comoDouble(r.idade.faixaInicial) >= comoDouble(d.mesMaximoCronologia);
     c.desclassificado = velho;
     c.siglaMotivo = velho ? comoTexto(d.motivoDesclassCronologia) : QString();
     return true;
 }
 
-void AvaliaIdadeRegra(TRegistroAbate& r, const TParametros& parametros)
-{
+void AvaliaIdadeRegra(TRegistroAbate& r, const TParametros& parametros) {
     TAnomaliaItem& idade = r.anomalias.idade;
     if (!modoAutomatico(parametros))
         idade.desclassificado = !idade.desclassificado;
     else
-        idade.desclassificado = idadeDesclassificada(r.idade, r.DIA.idade, parametros.utiliza_tolerancia_descl_idade,
-                                                     parametros.tolerancia_mes);
+        idade.desclassificado = idadeDesclassificada(
+            r.idade, r.DIA.idade, parametros.utiliza_tolerancia_descl_idade, parametros.tolerancia_mes);
     aplicaCronologia(r, parametros);
 }
 
-void AvaliaRacaRegra(TRegistroAbate& r, const TParametros& parametros)
-{
+void AvaliaRacaRegra(TRegistroAbate& r, const TParametros& parametros) {
     TAnomaliaItem& raca = r.anomalias.raca;
     if (modoAutomatico(parametros))
         raca.desclassificado = diferente(r.raca.idRaca, r.DIA.Raca.idRaca) && !ehNulo(r.DIA.Raca.idRaca);
@@ -123,8 +120,7 @@ void AvaliaRacaRegra(TRegistroAbate& r, const TParametros& parametros)
 }
 
 void AplicaValidacoes(TAnomalia& a, const QVariant& idLoteAbate, const TDestino& destino,
-                      const ConsultaDesclassifica& desclassifica)
-{
+                      const ConsultaDesclassifica& desclassifica) {
     a.validarPreAbate = true;
     for (TAnomaliaItem* item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
         item->validar = false;
@@ -137,8 +133,7 @@ void AplicaValidacoes(TAnomalia& a, const QVariant& idLoteAbate, const TDestino&
     a.formaClassificacao = a.DIA.validar ? QStringLiteral("DIA") : QStringLiteral("GTA");
 }
 
-CamposAnomalos camposAnomalos(const TAnomalia& a)
-{
+CamposAnomalos camposAnomalos(const TAnomalia& a) {
     CamposAnomalos c;
     c.brinco = conta(a.DIA);
     c.sexo = conta(a.sexo) || conta(a.sexoRecebimento);

@@ -12,7 +12,9 @@
 namespace korim {
 
 // An anomaly counts when the destination validates its reason and the animal shows it.
-inline bool conta(const TAnomaliaItem& item) { return item.validar && item.desclassificado; }
+inline bool conta(const TAnomaliaItem& item) {
+    return item.validar && item.desclassificado;
+}
 
 // The ear tag is one of the lot's no-tag texts (exact, case-sensitive).
 bool ehAnimalSemBrinco(const QVariant& numeroBrinco, const TSiglaRastreabilidade& siglas);
@@ -33,7 +35,8 @@ using FonteContagemSexo = std::function<ContagemSexo()>;
 
 // This animal would exceed the animals of its sex that the transit documents declare. Any argument
 // other than "SEXO", and any sex other than "M" or "F", gives false.
-bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& gta, const ContagemSexo& abatidos);
+bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& gta,
+                   const ContagemSexo& abatidos);
 
 // The sex rules: sexo.value := the sex field's trimmed text, then the sex anomaly (by the transit
 // documents unless the destination classifies by document) and, for an animal without document, the
@@ -44,8 +47,8 @@ void AvaliaSexoRegra(TRegistroAbate& registro, const QString& textoSexo, const T
 // The age and chronology rules, once the bracket (idade.idFaixa, faixaInicial, faixaFinal) is resolved.
 void AvaliaIdadeRegra(TRegistroAbate& registro, const TParametros& parametros);
 // Only the age anomaly (manual flip, exact bracket, or months within the bracket widened by the tolerance).
-bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento, const QVariant& utilizaTolerancia,
-                          const QVariant& toleranciaMes);
+bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento,
+                          const QVariant& utilizaTolerancia, const QVariant& toleranciaMes);
 // Only the chronology part; false when it does not apply (the item is then left as it was).
 bool aplicaCronologia(TRegistroAbate& registro, const TParametros& parametros);
 

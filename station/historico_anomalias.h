@@ -16,10 +16,9 @@ struct LinhaHistoricoAnomalia {
     QVariant resultadoClassificacao;
     QString motivoDesclassificacao;
     QString pontoControle; // "CAL" or "CUR"
-    bool operator==(const LinhaHistoricoAnomalia& o) const
-    {
-        return resultadoClassificacao == o.resultadoClassificacao && motivoDesclassificacao == o.motivoDesclassificacao
-            && pontoControle == o.pontoControle;
+    bool operator==(const LinhaHistoricoAnomalia& o) const {
+        return resultadoClassificacao == o.resultadoClassificacao &&
+               motivoDesclassificacao == o.motivoDesclassificacao && pontoControle == o.pontoControle;
     }
 };
 

@@ -9,8 +9,7 @@
 
 namespace korim {
 
-QString textoLista(const QVariant& valor)
-{
+QString textoLista(const QVariant& valor) {
     if (ehNumero(valor)) {
         const double d = valor.toDouble();
         if (std::floor(d) == d && std::abs(d) < 1e15)
@@ -22,8 +21,7 @@ QString textoLista(const QVariant& valor)
 
 ListaMemoria::ListaMemoria(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ListaMemoria::abre(Consulta& consulta)
-{
+void ListaMemoria::abre(Consulta& consulta) {
     beginResetModel();
     colunas_.clear();
     linhas_.clear();
@@ -52,8 +50,7 @@ void ListaMemoria::abre(Consulta& consulta)
     endResetModel();
 }
 
-void ListaMemoria::fecha()
-{
+void ListaMemoria::fecha() {
     beginResetModel();
     colunas_.clear();
     linhas_.clear();
@@ -61,32 +58,28 @@ void ListaMemoria::fecha()
     endResetModel();
 }
 
-int ListaMemoria::coluna(const QString& nome) const
-{
+int ListaMemoria::coluna(const QString& nome) const {
     for (int i = 0; i < colunas_.size(); ++i)
         if (colunas_.at(i).compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-int ListaMemoria::colunaObrigatoria(const QString& nome) const
-{
+int ListaMemoria::colunaObrigatoria(const QString& nome) const {
     const int i = coluna(nome);
     if (i < 0)
         throw Erro(QStringLiteral("Campo '%1' não encontrado").arg(nome));
     return i;
 }
 
-QVariant ListaMemoria::valor(int linha, const QString& nome) const
-{
+QVariant ListaMemoria::valor(int linha, const QString& nome) const {
     const int c = colunaObrigatoria(nome);
     if (linha < 0 || linha >= quantidade())
         return QVariant();
     return linhas_[size_t(linha)][size_t(c)];
 }
 
-int ListaMemoria::localiza(const QString& nome, const QVariant& procurado) const
-{
+int ListaMemoria::localiza(const QString& nome, const QVariant& procurado) const {
     const int c = colunaObrigatoria(nome);
     for (int i = 0; i < quantidade(); ++i)
         if (igual(linhas_[size_t(i)][size_t(c)], procurado))
@@ -94,8 +87,7 @@ int ListaMemoria::localiza(const QString& nome, const QVariant& procurado) const
     return -1;
 }
 
-int ListaMemoria::localizaInicio(const QString& nome, const QString& prefixo) const
-{
+int ListaMemoria::localizaInicio(const QString& nome, const QString& prefixo) const {
     const int c = colunaObrigatoria(nome);
     for (int i = 0; i < quantidade(); ++i)
         if (textoLista(linhas_[size_t(i)][size_t(c)]).startsWith(prefixo, Qt::CaseInsensitive))
@@ -103,12 +95,15 @@ int ListaMemoria::localizaInicio(const QString& nome, const QString& prefixo) co
     return -1;
 }
 
-int ListaMemoria::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : quantidade(); }
+int ListaMemoria::rowCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : quantidade();
+}
 
-int ListaMemoria::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : int(colunas_.size()); }
+int ListaMemoria::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : int(colunas_.size());
+}
 
-QVariant ListaMemoria::data(const QModelIndex& indice, int papel) const
-{
+QVariant ListaMemoria::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid() || indice.row() >= quantidade() || indice.column() >= columnCount())
         return QVariant();
     const auto& linha = linhas_[size_t(indice.row())];
@@ -125,8 +120,7 @@ QVariant ListaMemoria::data(const QModelIndex& indice, int papel) const
     }
 }
 
-QVariant ListaMemoria::headerData(int secao, Qt::Orientation orientacao, int papel) const
-{
+QVariant ListaMemoria::headerData(int secao, Qt::Orientation orientacao, int papel) const {
     if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < colunas_.size())
         return colunas_.at(secao);
     return QAbstractTableModel::headerData(secao, orientacao, papel);

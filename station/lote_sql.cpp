@@ -11,72 +11,92 @@ enum class Forma { pesquisa, escala, umLote };
 // Per lot: its order, destination, head counts (pen quantities of the order's receptions), heads
 // registered, the downgraded destination and whether the hide label is printed. One text for the
 // three uses, which differ in what they add and how they choose the lots.
-QString lotes(const Dialeto& d, Forma forma)
-{
-    const QString quantidade = QStringLiteral(
-        "(SELECT SUM(LC.QUANTIDADE) FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
-        "                  JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO\n"
-        "                  JOIN KORIM_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = IR.ID_RECEBIMENTO_GADO\n"
-        "                  %1\n"
-        "                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
-        "                   AND RG.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO%2)");
-    const QString porSexo = QStringLiteral("JOIN KORIM_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO");
+QString lotes(const Dialeto& d, Forma forma) {
+    const QString quantidade =
+        QStringLiteral("(SELECT SUM(LC.QUANTIDADE) FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
+                       "                  JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON "
+                       "IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO\n"
+                       "                  JOIN KORIM_PEC.RECEBIMENTO_GADO RG ON RG.ID_RECEBIMENTO_GADO = "
+                       "IR.ID_RECEBIMENTO_GADO\n"
+                       "                  %1\n"
+                       "                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+                       "                   AND RG.ID_ORDEM_COMPRA_GADO = O.ID_ORDEM_COMPRA_GADO%2)");
+    const QString porSexo =
+        QStringLiteral("JOIN KORIM_PEC.ESPECIE_GADO EG ON EG.ID_ESPECIE_GADO = IR.ID_ESPECIE_GADO");
     const QString quantidadeLote =
-        forma == Forma::umLote
-            ? QStringLiteral("(SELECT SUM(LC.QUANTIDADE) FROM KORIM_PEC.LOTE_ABATE_CURRAL LC WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE)")
-            : quantidade.arg(QString(), QString());
-    const QString abatidas =
-        forma == Forma::umLote
-            ? QStringLiteral("(SELECT COUNT(*) FROM KORIM_PEC.REGISTRO_ABATE RA WHERE RA.ID_LOTE_ABATE = L.ID_LOTE_ABATE)")
-            : QStringLiteral("(SELECT COUNT(*) FROM KORIM_PEC.REGISTRO_ABATE RA WHERE RA.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
-                             "                   AND RA.DATA_ABATE = :DATA_ABATE)");
+        forma == Forma::umLote ? QStringLiteral("(SELECT SUM(LC.QUANTIDADE) FROM KORIM_PEC.LOTE_ABATE_CURRAL "
+                                                "LC WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE)")
+                               : quantidade.arg(QString(), QString());
+    const QString abatidas = forma == Forma::umLote
+                                 ? QStringLiteral("(SELECT COUNT(*) FROM KORIM_PEC.REGISTRO_ABATE RA WHERE "
+                                                  "RA.ID_LOTE_ABATE = L.ID_LOTE_ABATE)")
+                                 : QStringLiteral("(SELECT COUNT(*) FROM KORIM_PEC.REGISTRO_ABATE RA WHERE "
+                                                  "RA.ID_LOTE_ABATE = L.ID_LOTE_ABATE\n"
+                                                  "                   AND RA.DATA_ABATE = :DATA_ABATE)");
 
     QString s = QStringLiteral("SELECT /*PRG #8445*/ X.*,\n"
                                "       NVL(DR.SIGLA, X.SIGLA_DESTINO) SIGLA_DESTINO_REBAIXADA,\n"
                                "       DR.ID_DESTINO_ABATE ID_DESTINO_ABATE_REBAIXADO\n");
     if (forma == Forma::escala)
-        s += QStringLiteral("     , (SELECT NVL(MAX(R.SEQUENCIA_ABATE), 0) + 1 FROM KORIM_PEC.REGISTRO_ABATE R\n"
-                            "         WHERE R.DATA_ABATE = :DATA_ABATE\n"
-                            "           AND (:EMPRESA_SEQUENCIA = 0 OR R.CODIGO_EMPRESA = :EMPRESA_SEQUENCIA)) SEQUENCIA_LIDA\n");
-    s += QStringLiteral("  FROM (SELECT L.ID_LOTE_ABATE, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE, L.RASTREADO,\n"
-                        "               L.ID_ORDEM_COMPRA_GADO,\n");
+        s += QStringLiteral(
+            "     , (SELECT NVL(MAX(R.SEQUENCIA_ABATE), 0) + 1 FROM KORIM_PEC.REGISTRO_ABATE R\n"
+            "         WHERE R.DATA_ABATE = :DATA_ABATE\n"
+            "           AND (:EMPRESA_SEQUENCIA = 0 OR R.CODIGO_EMPRESA = :EMPRESA_SEQUENCIA)) "
+            "SEQUENCIA_LIDA\n");
+    s += QStringLiteral(
+        "  FROM (SELECT L.ID_LOTE_ABATE, L.SEQUENCIA SEQUENCIA_LOTE, L.NUMERO_LOTE, L.RASTREADO,\n"
+        "               L.ID_ORDEM_COMPRA_GADO,\n");
     if (forma == Forma::pesquisa) {
-        s += QStringLiteral("               CASE WHEN L.RASTREADO = 1 THEN 'RASTR.' ELSE '' END DESCRICAO_RASTREADO,\n"
-                            "               SUBSTR(%1, 1, 40) CURRAL,\n"
-                            "               SUBSTR(NVL(NVL(SUBSTR(%2, 1, 200), SUBSTR(%3, 1, 200)),\n"
-                            "                          CASE WHEN O.ID_ENTIDADE IS NULL THEN SUBSTR(EA.NOME, 1, 200) END), 1, 200) PECUARISTA,\n"
-                            "               SUBSTR(NVL(%4, %5), 1, 200) PROCEDENCIA,\n"
-                            "               PR.DESCRICAO PROPRIEDADE_RURAL,\n"
-                            "               (SELECT COUNT(DISTINCT IR.ID_ESPECIE_GADO) FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
-                            "                  JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = LC.ID_ITEM_RECEBIMENTO_GADO\n"
-                            "                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE_ESPECIE,\n"
-                            "               SUBSTR(%6, 1, 200) ESPECIE,\n")
-                 .arg(d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.CURRAIS"), QStringLiteral("L.ID_LOTE_ABATE")),
-                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE"), QStringLiteral("L.ID_LOTE_ABATE")),
-                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA"), QStringLiteral("O.ID_ORDEM_COMPRA_GADO")),
-                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE"), QStringLiteral("L.ID_LOTE_ABATE")),
-                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL"), QStringLiteral("O.ID_ORDEM_COMPRA_GADO")),
+        s += QStringLiteral(
+                 "               CASE WHEN L.RASTREADO = 1 THEN 'RASTR.' ELSE '' END DESCRICAO_RASTREADO,\n"
+                 "               SUBSTR(%1, 1, 40) CURRAL,\n"
+                 "               SUBSTR(NVL(NVL(SUBSTR(%2, 1, 200), SUBSTR(%3, 1, 200)),\n"
+                 "                          CASE WHEN O.ID_ENTIDADE IS NULL THEN SUBSTR(EA.NOME, 1, 200) "
+                 "END), 1, 200) PECUARISTA,\n"
+                 "               SUBSTR(NVL(%4, %5), 1, 200) PROCEDENCIA,\n"
+                 "               PR.DESCRICAO PROPRIEDADE_RURAL,\n"
+                 "               (SELECT COUNT(DISTINCT IR.ID_ESPECIE_GADO) FROM KORIM_PEC.LOTE_ABATE_CURRAL "
+                 "LC\n"
+                 "                  JOIN KORIM_PEC.ITEM_RECEBIMENTO_GADO IR ON IR.ID_ITEM_RECEBIMENTO_GADO = "
+                 "LC.ID_ITEM_RECEBIMENTO_GADO\n"
+                 "                 WHERE LC.ID_LOTE_ABATE = L.ID_LOTE_ABATE) QUANTIDADE_ESPECIE,\n"
+                 "               SUBSTR(%6, 1, 200) ESPECIE,\n")
+                 .arg(d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.CURRAIS"),
+                               QStringLiteral("L.ID_LOTE_ABATE")),
+                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA_LOTE"),
+                               QStringLiteral("L.ID_LOTE_ABATE")),
+                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.NOME_PECUARISTA"),
+                               QStringLiteral("O.ID_ORDEM_COMPRA_GADO")),
+                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL_LOTE"),
+                               QStringLiteral("L.ID_LOTE_ABATE")),
+                      d.funcao(QStringLiteral("KORIM_PEC.PKG_LOTE_ABATE.PROPRIEDADE_RURAL"),
+                               QStringLiteral("O.ID_ORDEM_COMPRA_GADO")),
                       d.funcao(QStringLiteral("KORIM_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO"),
                                QStringLiteral("O.ID_ORDEM_COMPRA_GADO, NULL, L.ID_LOTE_ABATE")));
     }
-    s += QStringLiteral("               %1 QUANTIDADE_CABECAS,\n"
-                        "               NVL(%2, 0) QTDE_MACHO,\n"
-                        "               NVL(%3, 0) QTDE_FEMEA,\n"
-                        "               %4 QUANTIDADE_CABECAS_ABATIDAS,\n")
-             .arg(quantidadeLote, quantidade.arg(porSexo, QStringLiteral("\n                   AND EG.SEXO = 'M'")),
-                  quantidade.arg(porSexo, QStringLiteral("\n                   AND EG.SEXO = 'F'")), abatidas);
-    s += QStringLiteral("               DL.SIGLA SIGLA_DESTINO, DL.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA,\n"
-                        "               DL.FORMA_CLASSIFICACAO_CRONOLOGIA, DL.EXIGENCIA_CRONOLOGIA,\n"
-                        "               DL.MES_MININO_CRONOLOGIA, DL.MES_MAXIMO_CRONOLOGIA, DL.MOTIVO_DESCLASS_CRONOLOGIA,\n"
-                        "               CASE WHEN NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) = 0 THEN 0\n"
-                        "                    ELSE NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) END IMPRIMIR_ETIQUETA_COURO\n"
-                        "          FROM KORIM_PEC.LOTE_ABATE L\n"
-                        "          JOIN KORIM_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
-                        "          JOIN KORIM_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
-                        "          LEFT JOIN KORIM_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n");
+    s +=
+        QStringLiteral("               %1 QUANTIDADE_CABECAS,\n"
+                       "               NVL(%2, 0) QTDE_MACHO,\n"
+                       "               NVL(%3, 0) QTDE_FEMEA,\n"
+                       "               %4 QUANTIDADE_CABECAS_ABATIDAS,\n")
+            .arg(quantidadeLote,
+                 quantidade.arg(porSexo, QStringLiteral("\n                   AND EG.SEXO = 'M'")),
+                 quantidade.arg(porSexo, QStringLiteral("\n                   AND EG.SEXO = 'F'")), abatidas);
+    s += QStringLiteral(
+        "               DL.SIGLA SIGLA_DESTINO, DL.UTILIZA_CRONOLOGIA DESTINO_UTILIZA_CRONOLOGIA,\n"
+        "               DL.FORMA_CLASSIFICACAO_CRONOLOGIA, DL.EXIGENCIA_CRONOLOGIA,\n"
+        "               DL.MES_MININO_CRONOLOGIA, DL.MES_MAXIMO_CRONOLOGIA, DL.MOTIVO_DESCLASS_CRONOLOGIA,\n"
+        "               CASE WHEN NVL(P.IMPRIMIR_ETIQUETA_COURO_P1, 0) = 0 THEN 0\n"
+        "                    ELSE NVL(O.IMPRIMIR_ETIQUETA_COURO, 0) END IMPRIMIR_ETIQUETA_COURO\n"
+        "          FROM KORIM_PEC.LOTE_ABATE L\n"
+        "          JOIN KORIM_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+        "          JOIN KORIM_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = O.CODIGO_EMPRESA\n"
+        "          LEFT JOIN KORIM_PEC.DESTINO_ABATE DL ON DL.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n");
     if (forma == Forma::pesquisa)
-        s += QStringLiteral("          LEFT JOIN KORIM_VEN.ENTIDADE EA ON EA.ID_ENTIDADE = O.ID_ENTIDADE_ACESSOR\n"
-                            "          LEFT JOIN KORIM_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = O.ID_PROPRIEDADE_RURAL\n");
+        s += QStringLiteral(
+            "          LEFT JOIN KORIM_VEN.ENTIDADE EA ON EA.ID_ENTIDADE = O.ID_ENTIDADE_ACESSOR\n"
+            "          LEFT JOIN KORIM_PEC.PROPRIEDADE_RURAL PR ON PR.ID_PROPRIEDADE_RURAL = "
+            "O.ID_PROPRIEDADE_RURAL\n");
     if (forma == Forma::umLote)
         s += QStringLiteral("         WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE) X\n");
     else
@@ -89,18 +109,24 @@ QString lotes(const Dialeto& d, Forma forma)
                            QStringLiteral("0, 0, X.ID_LOTE_ABATE")));
     // Lots of the same schedule position keep one order, so their ranges do not overlap.
     s += QStringLiteral(" ORDER BY X.SEQUENCIA_LOTE, %1, X.ID_LOTE_ABATE")
-             .arg(forma == Forma::pesquisa ? QStringLiteral("X.NUMERO_LOTE") : QStringLiteral("X.ID_LOTE_ABATE"));
+             .arg(forma == Forma::pesquisa ? QStringLiteral("X.NUMERO_LOTE")
+                                           : QStringLiteral("X.ID_LOTE_ABATE"));
     return s;
 }
 
 } // namespace
 
-QString pesquisaLote(const Dialeto& d) { return lotes(d, Forma::pesquisa); }
-QString loteAbateAutomaticoEscala(const Dialeto& d) { return lotes(d, Forma::escala); }
-QString loteAbate(const Dialeto& d) { return lotes(d, Forma::umLote); }
+QString pesquisaLote(const Dialeto& d) {
+    return lotes(d, Forma::pesquisa);
+}
+QString loteAbateAutomaticoEscala(const Dialeto& d) {
+    return lotes(d, Forma::escala);
+}
+QString loteAbate(const Dialeto& d) {
+    return lotes(d, Forma::umLote);
+}
 
-QString seqLote()
-{
+QString seqLote() {
     return QStringLiteral(
         "SELECT /*PRG #8445*/ L.ID_LOTE_ABATE, L.SEQUENCIA,\n"
         "       NVL((SELECT SUM(LC.QUANTIDADE) FROM KORIM_PEC.LOTE_ABATE_CURRAL LC\n"
@@ -114,22 +140,21 @@ QString seqLote()
         " ORDER BY L.SEQUENCIA, L.ID_LOTE_ABATE");
 }
 
-QString seqGlobal()
-{
+QString seqGlobal() {
     return QStringLiteral("SELECT /*PRG #8445*/ NVL(MAX(R.SEQUENCIA_ABATE), 0) SEQUENCIAL_ABATE\n"
                           "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
                           " WHERE R.DATA_ABATE = :DATA\n"
                           "   AND (:CODIGO_EMPRESA = 0 OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)");
 }
 
-QString sequenciaGerada()
-{
+QString sequenciaGerada() {
     return QStringLiteral(
         "SELECT /*PRG #8445*/ R.SEQUENCIA_ABATE, L.SEQUENCIA NUMERO_LOTE, R.NUMERO_BRINCO, D.SIGLA,\n"
         "       R.ID_REGISTRO_ABATE, R.ID_LOTE_ABATE, R.IDADE_MESES, I.DESCRICAO IDADE_DESCRICAO, R.SEXO\n"
         "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
         "  JOIN KORIM_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
-        "  LEFT JOIN KORIM_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = NVL(R.PROCEDENCIA_CALHA, L.ID_DESTINO_ABATE)\n"
+        "  LEFT JOIN KORIM_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = NVL(R.PROCEDENCIA_CALHA, "
+        "L.ID_DESTINO_ABATE)\n"
         "  LEFT JOIN KORIM_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE\n"
         " WHERE R.DATA_ABATE = :data_abate\n"
         "   AND R.CODIGO_EMPRESA = :codigo_empresa\n"
@@ -137,13 +162,13 @@ QString sequenciaGerada()
         " ORDER BY R.ID_REGISTRO_ABATE DESC");
 }
 
-QString parametrosEstacao()
-{
+QString parametrosEstacao() {
     return QStringLiteral(
         "SELECT /*PRG #8445*/ P.UTILIZA_SEQ_ESCALA_ABATE, P.PONTO_LEITURA_CRACHA_RASTREAB,\n"
         "       P.METODO_IDENTIFICA_ANIMAL_ABATE, P.ID_LAYOUT_ETQ_IDENTIFICA_ABATE,\n"
         "       P.MODO_DESCLASSIFICACAO_RASTREAB, P.MOTIVO_DESCLASSIFICA_CANALETA,\n"
-        "       P.LIMPA_BRINCO_PRIMEIRO_PONTO, P.OBRIGA_RACA_PRIMEIRO_PONTO, P.INFORMA_GENERO_PRIMEIRO_PONTO,\n"
+        "       P.LIMPA_BRINCO_PRIMEIRO_PONTO, P.OBRIGA_RACA_PRIMEIRO_PONTO, "
+        "P.INFORMA_GENERO_PRIMEIRO_PONTO,\n"
         "       NVL(P.TOLERANCIA_MES, 0) TOLERANCIA_MES, P.UTILIZA_TOLERANCIA_DESCL_IDADE,\n"
         "       P.INFORMAR_VEICULO_PONTO1, P.EXIBIR_QUADRO_PONTO1, P.PONTO_DESCLASS_CRONOLOGIA,\n"
         "       NVL(P.NAO_ALTERA_CLASSIF_PONTO_ANT, 0) NAO_ALTERA_CLASSIF_PONTO_ANT,\n"
@@ -156,16 +181,14 @@ QString parametrosEstacao()
         " WHERE P.CODIGO_EMPRESA = :EMPRESA");
 }
 
-QString tipoLeitorEstacao()
-{
+QString tipoLeitorEstacao() {
     return QStringLiteral("SELECT /*PRG #8445*/ TIPO_LEITOR FROM KORIM_PCP.PARAMETRO_BALANCA\n"
                           " WHERE ESTACAO = :estacao AND CODIGO_EMPRESA = :codigo_empresa");
 }
 
-QString legendaIdade()
-{
-    return QStringLiteral(
-        "SELECT /*PRG #8445*/ (I.CODIGO_IDADE || ' - ' || I.DESCRICAO) LEGENDA   FROM KORIM_PEC.IDADE I ORDER BY I.MESES_INICIO");
+QString legendaIdade() {
+    return QStringLiteral("SELECT /*PRG #8445*/ (I.CODIGO_IDADE || ' - ' || I.DESCRICAO) LEGENDA   FROM "
+                          "KORIM_PEC.IDADE I ORDER BY I.MESES_INICIO");
 }
 
 } // namespace korim::sql

@@ -2,8 +2,7 @@
 
 namespace korim {
 
-void semeiaMotivosFixos(TAnomalia& anomalias)
-{
+void semeiaMotivosFixos(TAnomalia& anomalias) {
     anomalias.DIA.siglaMotivo = motivo::dia();
     anomalias.sexo.siglaMotivo = motivo::sexo();
     anomalias.idade.siglaMotivo = motivo::idade();
@@ -11,8 +10,7 @@ void semeiaMotivosFixos(TAnomalia& anomalias)
     anomalias.sexoRecebimento.siglaMotivo = motivo::sexoRecebimento();
 }
 
-void limpaAnomaliasDoAnimal(TAnomalia& a)
-{
+void limpaAnomaliasDoAnimal(TAnomalia& a) {
     for (TAnomaliaItem* item : {&a.DIA, &a.sexo, &a.idade, &a.raca, &a.cronologia, &a.sexoRecebimento})
         item->desclassificado = false;
     a.desclassificadoPreAbate = false;

@@ -12,9 +12,9 @@ struct TSexo {
 };
 
 struct TIdade {
-    QVariant idFaixa;     // ID_IDADE
-    QVariant codigoFaixa; // CODIGO_IDADE as typed
-    QVariant meses;       // age in months
+    QVariant idFaixa;      // ID_IDADE
+    QVariant codigoFaixa;  // CODIGO_IDADE as typed
+    QVariant meses;        // age in months
     QVariant faixaInicial; // MESES_INICIO
     QVariant faixaFinal;   // MESES_FIM
 };

@@ -7,23 +7,22 @@
 
 namespace korim {
 
-QString RegistroAbateBanco::sqlInsereRegistro(const Dialeto& d)
-{
+QString RegistroAbateBanco::sqlInsereRegistro(const Dialeto& d) {
     return sqlEstacao::blocoComando(
-        d, QStringLiteral("INSERT /*PRG #8445*/ INTO KORIM_PEC.REGISTRO_ABATE\n"
-                          "  (ID_REGISTRO_ABATE, DATA_ABATE, MANUAL, CODIGO_EMPRESA, NUMERO_BRINCO, CRACHA,\n"
-                          "   ID_LOTE_ABATE, SEQUENCIA_ABATE, ID_DIA, SEXO, ID_IDADE, IDADE_MESES, ID_RACA,\n"
-                          "   RESULTADO_CLASSIFICACAO, ID_LINHA_ABATE, ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID,\n"
-                          "   ID_TIPIFICACAO, ID_QUALIDADE)\n"
-                          "VALUES\n"
-                          "  (:ID_REGISTRO_ABATE, :DATA_ABATE, :MANUAL, :CODIGO_EMPRESA, :NUMERO_BRINCO, :CRACHA,\n"
-                          "   :ID_LOTE_ABATE, :SEQUENCIA_ABATE, :ID_DIA, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA,\n"
-                          "   :RESULTADO_CLASSIFICACAO, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO, :TAG_RFID,\n"
-                          "   :ID_TIPIFICACAO, :ID_QUALIDADE)"));
+        d, QStringLiteral(
+               "INSERT /*PRG #8445*/ INTO KORIM_PEC.REGISTRO_ABATE\n"
+               "  (ID_REGISTRO_ABATE, DATA_ABATE, MANUAL, CODIGO_EMPRESA, NUMERO_BRINCO, CRACHA,\n"
+               "   ID_LOTE_ABATE, SEQUENCIA_ABATE, ID_DIA, SEXO, ID_IDADE, IDADE_MESES, ID_RACA,\n"
+               "   RESULTADO_CLASSIFICACAO, ID_LINHA_ABATE, ID_ESPECIE, ID_RECEBIMENTO_GADO, TAG_RFID,\n"
+               "   ID_TIPIFICACAO, ID_QUALIDADE)\n"
+               "VALUES\n"
+               "  (:ID_REGISTRO_ABATE, :DATA_ABATE, :MANUAL, :CODIGO_EMPRESA, :NUMERO_BRINCO, :CRACHA,\n"
+               "   :ID_LOTE_ABATE, :SEQUENCIA_ABATE, :ID_DIA, :SEXO, :ID_IDADE, :IDADE_MESES, :ID_RACA,\n"
+               "   :RESULTADO_CLASSIFICACAO, :ID_LINHA_ABATE, :ID_ESPECIE, :ID_RECEBIMENTO_GADO, :TAG_RFID,\n"
+               "   :ID_TIPIFICACAO, :ID_QUALIDADE)"));
 }
 
-QString RegistroAbateBanco::sqlAuxiliarUpd(const Dialeto& d)
-{
+QString RegistroAbateBanco::sqlAuxiliarUpd(const Dialeto& d) {
     if (d.ehOracle())
         return QStringLiteral(
             "DECLARE\n"
@@ -37,7 +36,8 @@ QString RegistroAbateBanco::sqlAuxiliarUpd(const Dialeto& d)
             "     AND PONTO_CONTROLE = NVL(:PONTO_CONTROLE, 'CAL');\n"
             "  IF V_QTDE = 0 THEN\n"
             "    INSERT INTO KORIM_PEC.HISTORICO_ANOMALIA\n"
-            "      (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
+            "      (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, "
+            "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
             "    VALUES\n"
             "      (KORIM_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO,\n"
             "       :MOTIVO_DESCLASSIFICACAO, NVL(:PONTO_CONTROLE, 'CAL'));\n"
@@ -45,83 +45,77 @@ QString RegistroAbateBanco::sqlAuxiliarUpd(const Dialeto& d)
             "END;");
     // The unique key (registration, reason, control point) keeps the first row.
     return QStringLiteral("INSERT INTO KORIM_PEC.HISTORICO_ANOMALIA\n"
-                          "  (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
+                          "  (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, "
+                          "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
                           "VALUES\n"
-                          "  (")
-        + d.proximoValor(QStringLiteral("KORIM_PEC.SQ_HISTORICO_ANOMALIA"))
-        + QStringLiteral(", :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO,\n"
-                         "   :MOTIVO_DESCLASSIFICACAO, COALESCE(NULLIF(:PONTO_CONTROLE, ''), 'CAL'))\n"
-                         "ON CONFLICT (ID_REGISTRO_ABATE, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) DO NOTHING");
+                          "  (") +
+           d.proximoValor(QStringLiteral("KORIM_PEC.SQ_HISTORICO_ANOMALIA")) +
+           QStringLiteral(
+               ", :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO,\n"
+               "   :MOTIVO_DESCLASSIFICACAO, COALESCE(NULLIF(:PONTO_CONTROLE, ''), 'CAL'))\n"
+               "ON CONFLICT (ID_REGISTRO_ABATE, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) DO NOTHING");
 }
 
-QString RegistroAbateBanco::sqlIdadeCadastrada(const Dialeto&)
-{
+QString RegistroAbateBanco::sqlIdadeCadastrada(const Dialeto&) {
     return QStringLiteral("SELECT 1 FROM KORIM_PEC.IDADE WHERE CODIGO_IDADE = :id_dade");
 }
 
-QString RegistroAbateBanco::sqlClassificacaoPesagem(const Dialeto&)
-{
+QString RegistroAbateBanco::sqlClassificacaoPesagem(const Dialeto&) {
     return QStringLiteral("SELECT 1 FROM KORIM_PEC.CLASSIFICACAO_PESAGEM\n"
                           " WHERE CODIGO_EMPRESA = :codigo_empresa\n"
                           "   AND ID_ESPECIE_GADO = :id_especie_gado");
 }
 
-QString RegistroAbateBanco::sqlSexoGenero(const Dialeto&)
-{
-    return QStringLiteral("SELECT SEXO sexo_genero FROM KORIM_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :id_especie_gado");
+QString RegistroAbateBanco::sqlSexoGenero(const Dialeto&) {
+    return QStringLiteral(
+        "SELECT SEXO sexo_genero FROM KORIM_PEC.ESPECIE_GADO WHERE ID_ESPECIE_GADO = :id_especie_gado");
 }
 
-QString RegistroAbateBanco::sqlDocumentoRegistrado(const Dialeto& d)
-{
-    return QStringLiteral("SELECT R.ID_REGISTRO_ABATE,\n       ")
-        + sqlEstacao::numeroComZeros(d, QStringLiteral("R.SEQUENCIA_ABATE"), 3)
-        + QStringLiteral(" SEQUENCIA_ABATE\n"
-                         "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
-                         " WHERE R.DATA_ABATE = :DATA_ABATE\n"
-                         "   AND R.ID_DIA = :ID_DIA");
+QString RegistroAbateBanco::sqlDocumentoRegistrado(const Dialeto& d) {
+    return QStringLiteral("SELECT R.ID_REGISTRO_ABATE,\n       ") +
+           sqlEstacao::numeroComZeros(d, QStringLiteral("R.SEQUENCIA_ABATE"), 3) +
+           QStringLiteral(" SEQUENCIA_ABATE\n"
+                          "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
+                          " WHERE R.DATA_ABATE = :DATA_ABATE\n"
+                          "   AND R.ID_DIA = :ID_DIA");
 }
 
-QString RegistroAbateBanco::sqlTestaMetodo()
-{
+QString RegistroAbateBanco::sqlTestaMetodo() {
     return QStringLiteral("select id_integracao_api from korim_mat.integracao_api where nome = 'ECOTRACE'");
 }
 
 RegistroAbateBanco::RegistroAbateBanco(const QSqlDatabase& db, const Dialeto& d)
     : Q_InsereRegistro(db), Q_AuxiliarUpd(db), Q_TravaNumeracao(db), db_(db), dialeto_(&d), Q_Existe(db),
-      Q_IdadeCadastrada(db), Q_ClassificacaoPesagem(db), Q_SexoGenero(db), Q_DocumentoRegistrado(db)
-{
+      Q_IdadeCadastrada(db), Q_ClassificacaoPesagem(db), Q_SexoGenero(db), Q_DocumentoRegistrado(db) {
     Q_InsereRegistro.preparar(sqlInsereRegistro(d));
     Q_AuxiliarUpd.preparar(sqlAuxiliarUpd(d));
     Q_TravaNumeracao.preparar(d.travaNumeracao());
-    Q_Existe.preparar(QStringLiteral("SELECT 1 FROM KORIM_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id_registro_abate"));
+    Q_Existe.preparar(QStringLiteral(
+        "SELECT 1 FROM KORIM_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :id_registro_abate"));
     Q_IdadeCadastrada.preparar(sqlIdadeCadastrada(d));
     Q_ClassificacaoPesagem.preparar(sqlClassificacaoPesagem(d));
     Q_SexoGenero.preparar(sqlSexoGenero(d));
     Q_DocumentoRegistrado.preparar(sqlDocumentoRegistrado(d));
 }
 
-void RegistroAbateBanco::travaNumeracao(const QDate& dataAbate, qint64 escopo)
-{
+void RegistroAbateBanco::travaNumeracao(const QDate& dataAbate, qint64 escopo) {
     Q_TravaNumeracao.vincular(QStringLiteral("CHAVE_DATA"), QVariant(qint32(chaveData(dataAbate))));
     Q_TravaNumeracao.vincular(QStringLiteral("ESCOPO"), QVariant(qint32(escopo)));
     Q_TravaNumeracao.executar();
     Q_TravaNumeracao.fechar();
 }
 
-void RegistroAbateBanco::marcaInsercao()
-{
+void RegistroAbateBanco::marcaInsercao() {
     Consulta q(db_);
     q.executar(QStringLiteral("SAVEPOINT INSERE_REGISTRO"));
 }
 
-void RegistroAbateBanco::desfazInsercao()
-{
+void RegistroAbateBanco::desfazInsercao() {
     Consulta q(db_);
     q.executar(QStringLiteral("ROLLBACK TO SAVEPOINT INSERE_REGISTRO"));
 }
 
-ViolacaoUnica RegistroAbateBanco::violacaoUnica(const QString& textoErro)
-{
+ViolacaoUnica RegistroAbateBanco::violacaoUnica(const QString& textoErro) {
     // PostgreSQL: duplicate key value violates unique constraint "registro_abate_sequencia";
     // Oracle: ORA-00001: unique constraint (KORIM_PEC.REGISTRO_ABATE_SEQUENCIA) violated.
     static const struct {
@@ -139,10 +133,11 @@ ViolacaoUnica RegistroAbateBanco::violacaoUnica(const QString& textoErro)
 }
 
 void RegistroAbateBanco::insereRegistro(TRegistroAbate& r, const TParametros& p, const QDate& dataAbate,
-                                        qint32 brincoManual, const std::function<void()>& calculaSequencia)
-{
+                                        qint32 brincoManual, const std::function<void()>& calculaSequencia) {
     Consulta& q = Q_InsereRegistro;
-    const auto v = [&q](const char16_t* nome, const QVariant& valor) { q.vincular(QString::fromUtf16(nome), valor); };
+    const auto v = [&q](const char16_t* nome, const QVariant& valor) {
+        q.vincular(QString::fromUtf16(nome), valor);
+    };
     v(u"ID_REGISTRO_ABATE", parametroFlutuante(r.idRegistroAbate));
     v(u"DATA_ABATE", dataAbate);
     v(u"MANUAL", QVariant(static_cast<qlonglong>(brincoManual)));
@@ -150,8 +145,8 @@ void RegistroAbateBanco::insereRegistro(TRegistroAbate& r, const TParametros& p,
     v(u"NUMERO_BRINCO", parametroTexto(r.numeroBrinco));
     if (igual(r.sequenciaAbate, 0) && calculaSequencia)
         calculaSequencia();
-    const bool etiqueta = igual(p.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E")))
-        && igual(p.pontoLeituraCracha, 1);
+    const bool etiqueta =
+        igual(p.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E"))) && igual(p.pontoLeituraCracha, 1);
     v(u"CRACHA", etiqueta ? QVariant(crachaDaSequencia(r.sequenciaAbate)) : parametroTexto(r.numeroCracha));
     v(u"ID_LOTE_ABATE", parametroFlutuante(r.idLoteAbate));
     v(u"SEQUENCIA_ABATE", parametroFlutuante(r.sequenciaAbate));
@@ -171,40 +166,39 @@ void RegistroAbateBanco::insereRegistro(TRegistroAbate& r, const TParametros& p,
     q.fechar();
 }
 
-void RegistroAbateBanco::gravaHistorico(const QVariant& idRegistroAbate, const LinhaHistoricoAnomalia& linha)
-{
+void RegistroAbateBanco::gravaHistorico(const QVariant& idRegistroAbate,
+                                        const LinhaHistoricoAnomalia& linha) {
     Q_AuxiliarUpd.vincular(QStringLiteral("ID_REGISTRO_ABATE"), parametroFlutuante(idRegistroAbate));
-    Q_AuxiliarUpd.vincular(QStringLiteral("RESULTADO_CLASSIFICACAO"), parametroTexto(linha.resultadoClassificacao));
-    Q_AuxiliarUpd.vincular(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), parametroTexto(linha.motivoDesclassificacao));
+    Q_AuxiliarUpd.vincular(QStringLiteral("RESULTADO_CLASSIFICACAO"),
+                           parametroTexto(linha.resultadoClassificacao));
+    Q_AuxiliarUpd.vincular(QStringLiteral("MOTIVO_DESCLASSIFICACAO"),
+                           parametroTexto(linha.motivoDesclassificacao));
     Q_AuxiliarUpd.vincular(QStringLiteral("PONTO_CONTROLE"), parametroTexto(linha.pontoControle));
     Q_AuxiliarUpd.executar();
     Q_AuxiliarUpd.fechar();
 }
 
-void RegistroAbateBanco::gravaHistorico(const QVariant& idRegistroAbate, const std::vector<LinhaHistoricoAnomalia>& linhas)
-{
+void RegistroAbateBanco::gravaHistorico(const QVariant& idRegistroAbate,
+                                        const std::vector<LinhaHistoricoAnomalia>& linhas) {
     for (const LinhaHistoricoAnomalia& l : linhas)
         gravaHistorico(idRegistroAbate, l);
 }
 
-bool RegistroAbateBanco::existe(const QVariant& idRegistroAbate)
-{
+bool RegistroAbateBanco::existe(const QVariant& idRegistroAbate) {
     Consulta& q = Q_Existe;
     q.vincular(QStringLiteral("id_registro_abate"), parametroFlutuante(idRegistroAbate));
     q.executar();
     return q.primeiro();
 }
 
-bool RegistroAbateBanco::idadeCadastrada(const QString& codigoDigitado)
-{
+bool RegistroAbateBanco::idadeCadastrada(const QString& codigoDigitado) {
     Consulta& q = Q_IdadeCadastrada;
     q.vincular(QStringLiteral("id_dade"), codigoDigitado);
     q.executar();
     return q.primeiro();
 }
 
-bool RegistroAbateBanco::existeClassificacaoPesagem(const QVariant& empresa, const QVariant& idEspecieGado)
-{
+bool RegistroAbateBanco::existeClassificacaoPesagem(const QVariant& empresa, const QVariant& idEspecieGado) {
     Consulta& q = Q_ClassificacaoPesagem;
     q.vincular(QStringLiteral("codigo_empresa"), parametroInteiro(empresa));
     q.vincular(QStringLiteral("id_especie_gado"), parametroInteiro(idEspecieGado));
@@ -212,8 +206,7 @@ bool RegistroAbateBanco::existeClassificacaoPesagem(const QVariant& empresa, con
     return q.primeiro();
 }
 
-std::optional<QVariant> RegistroAbateBanco::sexoDoGenero(const QVariant& idEspecieGado)
-{
+std::optional<QVariant> RegistroAbateBanco::sexoDoGenero(const QVariant& idEspecieGado) {
     Consulta& q = Q_SexoGenero;
     q.vincular(QStringLiteral("id_especie_gado"), parametroFlutuante(idEspecieGado));
     q.executar();
@@ -222,8 +215,8 @@ std::optional<QVariant> RegistroAbateBanco::sexoDoGenero(const QVariant& idEspec
     return q.valor(QStringLiteral("sexo_genero"));
 }
 
-std::optional<QString> RegistroAbateBanco::sequenciaDoDocumentoRegistrado(const QDate& dataAbate, const QVariant& idDia)
-{
+std::optional<QString> RegistroAbateBanco::sequenciaDoDocumentoRegistrado(const QDate& dataAbate,
+                                                                          const QVariant& idDia) {
     Consulta& q = Q_DocumentoRegistrado;
     q.vincular(QStringLiteral("DATA_ABATE"), dataAbate);
     q.vincular(QStringLiteral("ID_DIA"), parametroFlutuante(idDia));

@@ -4,8 +4,7 @@
 
 namespace korim {
 
-std::vector<FaixaSequencia> faixasDaEscala(const std::vector<qint64>& quantidades)
-{
+std::vector<FaixaSequencia> faixasDaEscala(const std::vector<qint64>& quantidades) {
     std::vector<FaixaSequencia> faixas;
     faixas.reserve(quantidades.size());
     qint64 acumulado = 0;
@@ -16,29 +15,26 @@ std::vector<FaixaSequencia> faixasDaEscala(const std::vector<qint64>& quantidade
     return faixas;
 }
 
-int loteDaSequencia(const std::vector<FaixaSequencia>& faixas, qint64 sequencia)
-{
+int loteDaSequencia(const std::vector<FaixaSequencia>& faixas, qint64 sequencia) {
     for (std::size_t i = 0; i < faixas.size(); ++i)
         if (faixas[i].contem(sequencia))
             return static_cast<int>(i);
     return -1;
 }
 
-ModoSequencia modoSequencia(const QVariant& buscaSequenciaRastreabilidade, const QVariant& tipoSequenciaAbate)
-{
+ModoSequencia modoSequencia(const QVariant& buscaSequenciaRastreabilidade,
+                            const QVariant& tipoSequenciaAbate) {
     const bool porEmpresa = igual(tipoSequenciaAbate, QVariant(QStringLiteral("E")));
     if (porEmpresa && comoDouble(buscaSequenciaRastreabilidade) != 0.0)
         return ModoSequencia::FaixaDoLote;
     return porEmpresa ? ModoSequencia::PorEmpresa : ModoSequencia::TodasEmpresas;
 }
 
-qint64 proximaSequenciaDoLote(qint64 maiorRegistradaNoLote, qint64 inicioDaFaixa)
-{
+qint64 proximaSequenciaDoLote(qint64 maiorRegistradaNoLote, qint64 inicioDaFaixa) {
     return maiorRegistradaNoLote != 0 ? maiorRegistradaNoLote + 1 : inicioDaFaixa;
 }
 
-qint64 empresaDaNumeracao(const QVariant& tipoSequenciaAbate, qint64 empresa)
-{
+qint64 empresaDaNumeracao(const QVariant& tipoSequenciaAbate, qint64 empresa) {
     return igual(tipoSequenciaAbate, QVariant(QStringLiteral("E"))) ? empresa : 0;
 }
 

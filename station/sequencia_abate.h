@@ -27,12 +27,15 @@ enum class ModoSequencia {
     TodasEmpresas, // one numbering per date across companies
 };
 
-ModoSequencia modoSequencia(const QVariant& buscaSequenciaRastreabilidade, const QVariant& tipoSequenciaAbate);
+ModoSequencia modoSequencia(const QVariant& buscaSequenciaRastreabilidade,
+                            const QVariant& tipoSequenciaAbate);
 
 // Per-lot range: after the lot's last registered number, or the start of its range when it has none.
 qint64 proximaSequenciaDoLote(qint64 maiorRegistradaNoLote, qint64 inicioDaFaixa);
 // Per date: after the highest number registered on the date (0 when none).
-inline qint64 proximaSequenciaDaData(qint64 maiorRegistradaNaData) { return maiorRegistradaNaData + 1; }
+inline qint64 proximaSequenciaDaData(qint64 maiorRegistradaNaData) {
+    return maiorRegistradaNaData + 1;
+}
 
 // Company whose registrations share one numbering: the company itself, or 0 for all companies.
 qint64 empresaDaNumeracao(const QVariant& tipoSequenciaAbate, qint64 empresa);

@@ -9,8 +9,8 @@
 #include "station/caixa_marcavel.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,8 +19,7 @@
 
 namespace korim {
 
-qint32 atalho::doTecla(int teclaQt)
-{
+qint32 atalho::doTecla(int teclaQt) {
     if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F12)
         return tipificacao + (teclaQt - Qt::Key_F1);
     return 0;
@@ -30,10 +29,13 @@ qint32 atalho::doTecla(int teclaQt)
 // base form's key preview, installed on the application).
 class FiltroCamposEstacao : public QObject {
 public:
-    explicit FiltroCamposEstacao(TF_PontoControleRastreabilidade1* janela) : QObject(janela), janela_(janela) {}
+    explicit FiltroCamposEstacao(TF_PontoControleRastreabilidade1* janela)
+        : QObject(janela), janela_(janela) {}
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override { return janela_->filtraCampo(objeto, evento); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        return janela_->filtraCampo(objeto, evento);
+    }
 
 private:
     TF_PontoControleRastreabilidade1* janela_;
@@ -41,22 +43,16 @@ private:
 
 TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Library& db, Dialogos& dialogos,
                                                                    QWidget* parent)
-    : TCF_Single_Form7(dialogos, parent),
-      Q_PesquisaLote(db.DBXConnection()),
-      Q_LoteAbateAutomaticoEscala(db.DBXConnection()),
-      Q_LoteAbate(db.DBXConnection()),
-      Q_SeqLote(db.DBXConnection()),
-      Q_SeqGlobal(db.DBXConnection()),
-      Q_SequenciaGerada(db.DBXConnection()),
-      db_(db),
-      leitores_(std::make_unique<LeitoresEstacao>(dialogos, this))
-{
+    : TCF_Single_Form7(dialogos, parent), Q_PesquisaLote(db.DBXConnection()),
+      Q_LoteAbateAutomaticoEscala(db.DBXConnection()), Q_LoteAbate(db.DBXConnection()),
+      Q_SeqLote(db.DBXConnection()), Q_SeqGlobal(db.DBXConnection()), Q_SequenciaGerada(db.DBXConnection()),
+      db_(db), leitores_(std::make_unique<LeitoresEstacao>(dialogos, this)) {
     setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
     setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
     montaTela();
     ligaEventos();
-    projeto_ = {pnlEdtGenero->geometry(),   DBLkGenero->geometry(),  pnlAtalhoCarimbo->geometry(),
-                pnlEdtCarimbo->geometry(),  dblkCarimbo->geometry(), pnlEdtCracha->geometry(),
+    projeto_ = {pnlEdtGenero->geometry(),        DBLkGenero->geometry(),      pnlAtalhoCarimbo->geometry(),
+                pnlEdtCarimbo->geometry(),       dblkCarimbo->geometry(),     pnlEdtCracha->geometry(),
                 pnlAvisoPontoCracha->geometry(), pnlGeneroContainer->width(), pnlCarimboContainer->width()};
 
     // Creation step.
@@ -72,26 +68,27 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Libra
 
 TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
 
-const TParametrizacaoPeriferico& TF_PontoControleRastreabilidade1::parametroPeriferico() const
-{
+const TParametrizacaoPeriferico& TF_PontoControleRastreabilidade1::parametroPeriferico() const {
     return leitores_->parametroPeriferico();
 }
 
-bool TF_PontoControleRastreabilidade1::leitorRFIDAtivo() const { return leitores_->leitor2Ativo(); }
+bool TF_PontoControleRastreabilidade1::leitorRFIDAtivo() const {
+    return leitores_->leitor2Ativo();
+}
 
-void TF_PontoControleRastreabilidade1::ligaEventos()
-{
+void TF_PontoControleRastreabilidade1::ligaEventos() {
     ligaAtributos();
     filtroCampos_ = new FiltroCamposEstacao(this);
-    for (QWidget* campo : std::initializer_list<QWidget*>{edtBrinco, edtCracha, edtIdentificadorRFID, edtSexo, edtIdade,
-                                                          dblkRaca, DBLkGenero, dblkCarimbo, DBLkTipificacao,
-                                                          DBLkQualidade, dblkDesclassificacao})
+    for (QWidget* campo : std::initializer_list<QWidget*>{
+             edtBrinco, edtCracha, edtIdentificadorRFID, edtSexo, edtIdade, dblkRaca, DBLkGenero, dblkCarimbo,
+             DBLkTipificacao, DBLkQualidade, dblkDesclassificacao})
         campo->installEventFilter(filtroCampos_);
 
     connect(edtBrinco, &QLineEdit::textChanged, this, [this] { operacaoTela.leuBrinco = false; });
     connect(edtCracha, &QLineEdit::textChanged, this, [this] { operacaoTela.leuCracha = false; });
     connect(btnConfirma, &QPushButton::clicked, this, [this] { protegido([this] { btnConfirmaClick(); }); });
-    connect(TimerLimpaMensagem, &QTimer::timeout, this, [this] { protegido([this] { TimerLimpaMensagemTimer(); }); });
+    connect(TimerLimpaMensagem, &QTimer::timeout, this,
+            [this] { protegido([this] { TimerLimpaMensagemTimer(); }); });
 
     connect(leitores_.get(), &LeitoresEstacao::leituraCodigoBarras, this, [this](const QString& leitura) {
         if (confirmando_)
@@ -110,16 +107,20 @@ void TF_PontoControleRastreabilidade1::ligaEventos()
     ComLed1->acompanhar(leitores_->ComPort());
     ComLedRFID->acompanhar(leitores_->ComPortRFID());
 
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { protegido([this] { B_SegundaViaClick(); }); });
-    connect(B_Impressora, &QToolButton::clicked, this, [this] { protegido([this] { B_ImpressoraClick(); }); });
-    connect(B_UltimaEtiqueta, &QToolButton::clicked, this, [this] { protegido([this] { B_UltimaEtiquetaClick(); }); });
-    connect(B_CarregarGRF, &QToolButton::clicked, this, [this] { protegido([this] { B_CarregarGRFClick(); }); });
-    connect(dblkDesclassificacao, &CaixaMarcavel::marcacaoAlterada, this,
-            [this] { RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado(); });
+    connect(SpeedButton2, &QToolButton::clicked, this,
+            [this] { protegido([this] { B_SegundaViaClick(); }); });
+    connect(B_Impressora, &QToolButton::clicked, this,
+            [this] { protegido([this] { B_ImpressoraClick(); }); });
+    connect(B_UltimaEtiqueta, &QToolButton::clicked, this,
+            [this] { protegido([this] { B_UltimaEtiquetaClick(); }); });
+    connect(B_CarregarGRF, &QToolButton::clicked, this,
+            [this] { protegido([this] { B_CarregarGRFClick(); }); });
+    connect(dblkDesclassificacao, &CaixaMarcavel::marcacaoAlterada, this, [this] {
+        RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado();
+    });
 }
 
-void TF_PontoControleRastreabilidade1::trataLeiturasAdiadas()
-{
+void TF_PontoControleRastreabilidade1::trataLeiturasAdiadas() {
     while (!leiturasAdiadas_.isEmpty() && !confirmando_) {
         const auto [rfid, leitura] = leiturasAdiadas_.takeFirst();
         protegido([this, rfid = rfid, leitura = leitura] {
@@ -131,8 +132,7 @@ void TF_PontoControleRastreabilidade1::trataLeiturasAdiadas()
     }
 }
 
-bool TF_PontoControleRastreabilidade1::eventFilter(QObject* objeto, QEvent* evento)
-{
+bool TF_PontoControleRastreabilidade1::eventFilter(QObject* objeto, QEvent* evento) {
     // Keys typed while a confirm waits on the service are dropped, the reader's ones included: they
     // were meant for a screen that is about to change.
     if (confirmando_ && objeto->isWidgetType() && static_cast<QWidget*>(objeto)->window() == this) {
@@ -148,8 +148,7 @@ bool TF_PontoControleRastreabilidade1::eventFilter(QObject* objeto, QEvent* even
     return TCF_Single_Form7::eventFilter(objeto, evento);
 }
 
-void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& acao)
-{
+void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& acao) {
     try {
         acao();
     } catch (const AbortoSilencioso&) {
@@ -164,15 +163,13 @@ void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& ac
 
 // One line on the screen however many reads arrive while the server is away, never a dialog per
 // read; the cause goes to the log. The next read or key after the server is back works again.
-void TF_PontoControleRastreabilidade1::relataBancoIndisponivel(const ErroConexao& e)
-{
+void TF_PontoControleRastreabilidade1::relataBancoIndisponivel(const ErroConexao& e) {
     qWarning("Banco de dados indisponível: %s", qUtf8Printable(e.mensagem()));
     mostraMensagem(mensagemBancoIndisponivel(), cor::mensagemVermelha());
     mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + e.mensagem(), cor::mensagemBranca(), 11);
 }
 
-void TF_PontoControleRastreabilidade1::relataErro(const QString& texto)
-{
+void TF_PontoControleRastreabilidade1::relataErro(const QString& texto) {
     if (!texto.trimmed().isEmpty())
         qWarning("Erro mostrado ao operador: %s", qUtf8Printable(texto));
     dialogos().mensagem(this, TipoMensagem::erro, windowTitle(), texto);

@@ -48,18 +48,18 @@ namespace atalho {
 constexpr qint32 enterCampo = -1;
 constexpr qint32 inicio = 0;
 constexpr qint32 novoAnimal = 1;
-constexpr qint32 tipificacao = 112; // F1
-constexpr qint32 brinco = 113;      // F2
-constexpr qint32 lote = 114;        // F3
-constexpr qint32 cracha = 115;      // F4
-constexpr qint32 sexo = 116;        // F5
-constexpr qint32 idade = 117;       // F6
-constexpr qint32 raca = 118;        // F7
+constexpr qint32 tipificacao = 112;      // F1
+constexpr qint32 brinco = 113;           // F2
+constexpr qint32 lote = 114;             // F3
+constexpr qint32 cracha = 115;           // F4
+constexpr qint32 sexo = 116;             // F5
+constexpr qint32 idade = 117;            // F6
+constexpr qint32 raca = 118;             // F7
 constexpr qint32 desclassificacao = 119; // F8
-constexpr qint32 genero = 120;      // F9
-constexpr qint32 carimbo = 121;     // F10
-constexpr qint32 qualidade = 122;   // F11
-constexpr qint32 confirma = 123;    // F12
+constexpr qint32 genero = 120;           // F9
+constexpr qint32 carimbo = 121;          // F10
+constexpr qint32 qualidade = 122;        // F11
+constexpr qint32 confirma = 123;         // F12
 // The state of a function key (Qt::Key_F1..F12), or 0 for any other key.
 qint32 doTecla(int teclaQt);
 } // namespace atalho
@@ -75,12 +75,24 @@ struct TOperacao {
 
 // Colours of the screen.
 namespace cor {
-inline QColor destaque() { return QColor(247, 234, 164); }
-inline QColor prata() { return QColor(192, 192, 192); }
-inline QColor faceBotao() { return QColor(240, 240, 240); }
-inline QColor textoCampo() { return QColor(0, 0, 255); }
-inline QColor mensagemBranca() { return QColor(255, 255, 255); }
-inline QColor mensagemVermelha() { return QColor(255, 0, 0); }
+inline QColor destaque() {
+    return QColor(247, 234, 164);
+}
+inline QColor prata() {
+    return QColor(192, 192, 192);
+}
+inline QColor faceBotao() {
+    return QColor(240, 240, 240);
+}
+inline QColor textoCampo() {
+    return QColor(0, 0, 255);
+}
+inline QColor mensagemBranca() {
+    return QColor(255, 255, 255);
+}
+inline QColor mensagemVermelha() {
+    return QColor(255, 0, 0);
+}
 } // namespace cor
 
 // Traceability control point #1: the lot, the animal's identification and attributes, confirm.
@@ -234,7 +246,8 @@ public:
     // The breed's slaughter line, else the default line; with neither, the line stays as it was.
     void BuscaLinhaAbate();
     // Search texts of the lookup boxes' type-ahead; each lives while its box has the focus.
-    QString pesquisaRaca, pesquisaGenero, pesquisaTipificacao, pesquisaQualidade, pesquisaCarimbo, pesquisaMotivo;
+    QString pesquisaRaca, pesquisaGenero, pesquisaTipificacao, pesquisaQualidade, pesquisaCarimbo,
+        pesquisaMotivo;
     // Reasons offered for the manual disqualification (rows of Q_MotivoDesclassificacao).
     ListaMemoria* CDS_MotivoDesclassificacao = nullptr;
 
@@ -426,7 +439,6 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-
     // --- identification (tf_ponto_controle_identificacao*.cpp) -----------------------------------
 public:
     // The ear tag, badge and RFID statements, prepared on the first read and reused.

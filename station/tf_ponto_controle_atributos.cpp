@@ -18,7 +18,9 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+bool um(const QVariant& v) {
+    return igual(v, QVariant(1));
+}
 
 const QString brincoIncompleto = QStringLiteral("É necessário LER O BRINCO antes !");
 
@@ -26,13 +28,10 @@ const QString brincoIncompleto = QStringLiteral("É necessário LER O BRINCO ant
 class ObservadorEventos : public QObject {
 public:
     ObservadorEventos(QObject* dono, std::function<void(QObject*, QEvent*)> aoEvento)
-        : QObject(dono), aoEvento_(std::move(aoEvento))
-    {
-    }
+        : QObject(dono), aoEvento_(std::move(aoEvento)) {}
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
         aoEvento_(objeto, evento);
         return false;
     }
@@ -41,8 +40,7 @@ private:
     std::function<void(QObject*, QEvent*)> aoEvento_;
 };
 
-void habilitaCampo(QWidget* painel, QWidget* campo)
-{
+void habilitaCampo(QWidget* painel, QWidget* campo) {
     painel->setEnabled(true);
     campo->setEnabled(true);
     campo->setFocus();
@@ -50,16 +48,14 @@ void habilitaCampo(QWidget* painel, QWidget* campo)
 
 } // namespace
 
-ConsultasAtributos& TF_PontoControleRastreabilidade1::consultasAtributos()
-{
+ConsultasAtributos& TF_PontoControleRastreabilidade1::consultasAtributos() {
     // Prepared on first use and reused for every animal.
     if (!consultasAtributos_)
         consultasAtributos_.emplace(db_.DBXConnection(), db_.dialeto());
     return *consultasAtributos_;
 }
 
-void TF_PontoControleRastreabilidade1::ligaAtributos()
-{
+void TF_PontoControleRastreabilidade1::ligaAtributos() {
     dblkRaca->defineColunas(QStringLiteral("ID_RACA"), QStringLiteral("DESCRICAO"));
     DBLkGenero->defineColunas(QStringLiteral("ID_ESPECIE_GADO"), QStringLiteral("DESCRICAO"));
     DBLkTipificacao->defineColunas(QStringLiteral("ID_TIPIFICACAO_CARCACA"), QStringLiteral("DESCRICAO"));
@@ -89,13 +85,11 @@ void TF_PontoControleRastreabilidade1::ligaAtributos()
     }
 }
 
-QList<QComboBox*> TF_PontoControleRastreabilidade1::caixasPesquisa() const
-{
+QList<QComboBox*> TF_PontoControleRastreabilidade1::caixasPesquisa() const {
     return {dblkRaca, DBLkGenero, DBLkTipificacao, DBLkQualidade, dblkCarimbo, dblkDesclassificacao};
 }
 
-QString* TF_PontoControleRastreabilidade1::textoPesquisa(QObject* caixa)
-{
+QString* TF_PontoControleRastreabilidade1::textoPesquisa(QObject* caixa) {
     if (caixa == dblkRaca)
         return &pesquisaRaca;
     if (caixa == DBLkGenero)
@@ -111,8 +105,7 @@ QString* TF_PontoControleRastreabilidade1::textoPesquisa(QObject* caixa)
     return nullptr;
 }
 
-void TF_PontoControleRastreabilidade1::pesquisaCaixa(QObject* caixa, const QString& tecla)
-{
+void TF_PontoControleRastreabilidade1::pesquisaCaixa(QObject* caixa, const QString& tecla) {
     QString* texto = textoPesquisa(caixa);
     if (!texto)
         return;
@@ -125,7 +118,8 @@ void TF_PontoControleRastreabilidade1::pesquisaCaixa(QObject* caixa, const QStri
     auto* lookup = qobject_cast<CaixaLookup*>(caixa);
     if (!lookup)
         return;
-    const QString coluna = lookup == dblkCarimbo ? QStringLiteral("carimbo_recepcao") : QStringLiteral("DESCRICAO");
+    const QString coluna =
+        lookup == dblkCarimbo ? QStringLiteral("carimbo_recepcao") : QStringLiteral("DESCRICAO");
     try {
         lookup->posicionaInicio(coluna, *texto);
     } catch (const Erro& e) {
@@ -136,29 +130,28 @@ void TF_PontoControleRastreabilidade1::pesquisaCaixa(QObject* caixa, const QStri
 
 // --- lists ----------------------------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::CarregaRacas() { dblkRaca->abre(consultasAtributos().Q_Raca); }
+void TF_PontoControleRastreabilidade1::CarregaRacas() {
+    dblkRaca->abre(consultasAtributos().Q_Raca);
+}
 
-void TF_PontoControleRastreabilidade1::CarregaMotivosDesclassificacao()
-{
+void TF_PontoControleRastreabilidade1::CarregaMotivosDesclassificacao() {
     CDS_MotivoDesclassificacao->abre(consultasAtributos().Q_MotivoDesclassificacao);
 }
 
-void TF_PontoControleRastreabilidade1::PreencheListaDesclassificacao()
-{
+void TF_PontoControleRastreabilidade1::PreencheListaDesclassificacao() {
     dblkDesclassificacao->limpar();
     for (int i = 0; i < CDS_MotivoDesclassificacao->quantidade(); ++i)
-        dblkDesclassificacao->adicionar(comoTexto(CDS_MotivoDesclassificacao->valor(i, QStringLiteral("SIGLA"))));
+        dblkDesclassificacao->adicionar(
+            comoTexto(CDS_MotivoDesclassificacao->valor(i, QStringLiteral("SIGLA"))));
 }
 
-bool TF_PontoControleRastreabilidade1::motivoDesclassificacaoAtivo(const QString& sigla)
-{
+bool TF_PontoControleRastreabilidade1::motivoDesclassificacaoAtivo(const QString& sigla) {
     if (!CDS_MotivoDesclassificacao->aberta())
         CarregaMotivosDesclassificacao();
     return CDS_MotivoDesclassificacao->localiza(QStringLiteral("SIGLA"), QVariant(sigla.trimmed())) >= 0;
 }
 
-void TF_PontoControleRastreabilidade1::CarregaCarimbos(const QVariant& idLoteAbate)
-{
+void TF_PontoControleRastreabilidade1::CarregaCarimbos(const QVariant& idLoteAbate) {
     if (!um(Parametros.informar_veiculo_ponto1))
         return;
     ConsultasAtributos& q = consultasAtributos();
@@ -168,8 +161,7 @@ void TF_PontoControleRastreabilidade1::CarregaCarimbos(const QVariant& idLoteAba
 
 // --- age and genus --------------------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::BuscaFaixaIdade()
-{
+void TF_PontoControleRastreabilidade1::BuscaFaixaIdade() {
     if (!operacaoTela.leuBrinco)
         return;
     TIdade& idade = RegistroAbate.idade;
@@ -182,22 +174,19 @@ void TF_PontoControleRastreabilidade1::BuscaFaixaIdade()
     CarregaGeneros();
 }
 
-void TF_PontoControleRastreabilidade1::GenerosDaFaixa(const QVariant& idIdade)
-{
+void TF_PontoControleRastreabilidade1::GenerosDaFaixa(const QVariant& idIdade) {
     ConsultasAtributos& q = consultasAtributos();
     q.clausulaIn.insereNumeros(10, q.generosAdmitidos(idIdade, QVariant(0)));
 }
 
-void TF_PontoControleRastreabilidade1::reabreGeneros()
-{
+void TF_PontoControleRastreabilidade1::reabreGeneros() {
     const QString sexo = edtSexo->text().trimmed();
     ConsultasAtributos& q = consultasAtributos();
     q.vinculaGeneros(RegistroAbate.idLoteAbate, sexo.isEmpty() ? QStringLiteral("X") : sexo);
     DBLkGenero->abre(q.Q_Genero);
 }
 
-void TF_PontoControleRastreabilidade1::CarregaGeneros()
-{
+void TF_PontoControleRastreabilidade1::CarregaGeneros() {
     if (!um(Parametros.informa_genero_primeiro_ponto))
         return;
     pnlGeneroContainer->setVisible(true);
@@ -210,8 +199,7 @@ void TF_PontoControleRastreabilidade1::CarregaGeneros()
         especie = QVariant();
 }
 
-void TF_PontoControleRastreabilidade1::SaidaGenero()
-{
+void TF_PontoControleRastreabilidade1::SaidaGenero() {
     // The genus chosen must admit the age bracket; otherwise the age is asked again.
     const QVariant especie = DBLkGenero->valorChave();
     if (ehNulo(especie))
@@ -225,8 +213,7 @@ void TF_PontoControleRastreabilidade1::SaidaGenero()
     idade.idFaixa = QVariant();
 }
 
-void TF_PontoControleRastreabilidade1::CapturaGenero()
-{
+void TF_PontoControleRastreabilidade1::CapturaGenero() {
     TEspecieGado& especie = RegistroAbate.especie;
     if (!um(Parametros.informa_genero_primeiro_ponto)) {
         especie = TEspecieGado{};
@@ -236,18 +223,18 @@ void TF_PontoControleRastreabilidade1::CapturaGenero()
     especie.descricao = DBLkGenero->textoExibido();
 }
 
-void TF_PontoControleRastreabilidade1::escolheGeneroPorId(qint64 id) { DBLkGenero->escolhe(QVariant(id)); }
+void TF_PontoControleRastreabilidade1::escolheGeneroPorId(qint64 id) {
+    DBLkGenero->escolhe(QVariant(id));
+}
 
-bool TF_PontoControleRastreabilidade1::idadeCadastrada(const QString& codigo)
-{
+bool TF_PontoControleRastreabilidade1::idadeCadastrada(const QString& codigo) {
     TIdade faixa;
     return consultasIdentificacao().faixaPorCodigo(QVariant(codigo), faixa);
 }
 
 // --- breed and slaughter line ---------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::CapturaRaca()
-{
+void TF_PontoControleRastreabilidade1::CapturaRaca() {
     RegistroAbate.raca.idRaca = dblkRaca->valorChave();
     RegistroAbate.raca.descricao = dblkRaca->textoExibido();
     AvaliaRacaRegra(RegistroAbate, Parametros);
@@ -255,112 +242,102 @@ void TF_PontoControleRastreabilidade1::CapturaRaca()
     BuscaLinhaAbate();
 }
 
-void TF_PontoControleRastreabilidade1::SaidaRaca()
-{
+void TF_PontoControleRastreabilidade1::SaidaRaca() {
     RegistroAbate.raca.idRaca = dblkRaca->valorChave();
     RegistroAbate.raca.descricao = dblkRaca->textoExibido();
 }
 
-void TF_PontoControleRastreabilidade1::BuscaLinhaAbate()
-{
+void TF_PontoControleRastreabilidade1::BuscaLinhaAbate() {
     const QVariant linha = consultasAtributos().linhaAbate(RegistroAbate.raca.idRaca);
     if (linha.isValid())
         RegistroAbate.idLinhaAbate = linha;
 }
 
-void TF_PontoControleRastreabilidade1::escolheRacaPorCodigo(qint64 codigoRaca)
-{
+void TF_PontoControleRastreabilidade1::escolheRacaPorCodigo(qint64 codigoRaca) {
     dblkRaca->escolhePor(QStringLiteral("CODIGO_RACA"), QVariant(codigoRaca));
 }
 
 // --- typification, quality, stamp -----------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::CapturaTipificacao()
-{
+void TF_PontoControleRastreabilidade1::CapturaTipificacao() {
     const bool usa = um(Parametros.NaoAlteraClassifPontoAnt);
     RegistroAbate.Tipificacao.idTipificacao = usa ? DBLkTipificacao->valorChave() : QVariant();
     RegistroAbate.Tipificacao.descricao = usa ? DBLkTipificacao->textoExibido() : QVariant();
 }
 
-void TF_PontoControleRastreabilidade1::SaidaTipificacao()
-{
+void TF_PontoControleRastreabilidade1::SaidaTipificacao() {
     RegistroAbate.Tipificacao.idTipificacao = DBLkTipificacao->valorChave();
     RegistroAbate.Tipificacao.descricao = DBLkTipificacao->textoExibido();
 }
 
-void TF_PontoControleRastreabilidade1::CapturaQualidade()
-{
+void TF_PontoControleRastreabilidade1::CapturaQualidade() {
     const bool usa = um(Parametros.NaoAlteraClassifPontoAnt);
     RegistroAbate.Qualidade.idQualidade = usa ? DBLkQualidade->valorChave() : QVariant();
     RegistroAbate.Qualidade.descricao = usa ? DBLkQualidade->textoExibido() : QVariant();
 }
 
-void TF_PontoControleRastreabilidade1::SaidaQualidade()
-{
+void TF_PontoControleRastreabilidade1::SaidaQualidade() {
     RegistroAbate.Qualidade.idQualidade = DBLkQualidade->valorChave();
     RegistroAbate.Qualidade.descricao = DBLkQualidade->textoExibido();
 }
 
-void TF_PontoControleRastreabilidade1::escolheTipificacaoPorId(qint64 id) { DBLkTipificacao->escolhe(QVariant(id)); }
+void TF_PontoControleRastreabilidade1::escolheTipificacaoPorId(qint64 id) {
+    DBLkTipificacao->escolhe(QVariant(id));
+}
 
-void TF_PontoControleRastreabilidade1::escolheQualidadePorId(qint64 id) { DBLkQualidade->escolhe(QVariant(id)); }
+void TF_PontoControleRastreabilidade1::escolheQualidadePorId(qint64 id) {
+    DBLkQualidade->escolhe(QVariant(id));
+}
 
-void TF_PontoControleRastreabilidade1::CapturaCarimbo()
-{
-    RegistroAbate.id_recebimento_gado = um(Parametros.informar_veiculo_ponto1) ? dblkCarimbo->valorChave() : QVariant();
+void TF_PontoControleRastreabilidade1::CapturaCarimbo() {
+    RegistroAbate.id_recebimento_gado =
+        um(Parametros.informar_veiculo_ponto1) ? dblkCarimbo->valorChave() : QVariant();
 }
 
 // --- manual disqualification ----------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::MarcaDesclassificacaoManual()
-{
+void TF_PontoControleRastreabilidade1::MarcaDesclassificacaoManual() {
     RegistroAbate.anomalias.desclassificadoCanaleta = true;
     PintaAnomalias();
 }
 
 // --- entry actions (the dispatcher has checked the ear tag and the panels) -------------------------
 
-void TF_PontoControleRastreabilidade1::EntradaTipificacao()
-{
+void TF_PontoControleRastreabilidade1::EntradaTipificacao() {
     DBLkTipificacao->abre(consultasAtributos().Q_Tipificacao);
     lblMensagemTecnica->clear();
     habilitaCampo(pnlEdtTipificacao, DBLkTipificacao);
     CapturaTipificacao();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaQualidade()
-{
+void TF_PontoControleRastreabilidade1::EntradaQualidade() {
     DBLkQualidade->abre(consultasAtributos().Q_Qualidade);
     lblMensagemTecnica->clear();
     habilitaCampo(pnlEdtQualidade, DBLkQualidade);
     CapturaQualidade();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaSexo()
-{
+void TF_PontoControleRastreabilidade1::EntradaSexo() {
     habilitaCampo(pnlEdtSexo, edtSexo);
     const QString sexo = igual(RegistroAbate.sexo.value, QVariant(QStringLiteral("F"))) ? QStringLiteral("M")
-                                                                                         : QStringLiteral("F");
+                                                                                        : QStringLiteral("F");
     RegistroAbate.sexo.value = QVariant(sexo);
     edtSexo->setText(sexo);
     AvaliaSexo();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaIdade()
-{
+void TF_PontoControleRastreabilidade1::EntradaIdade() {
     habilitaCampo(pnlEdtIdade, edtIdade);
     edtIdade->selectAll();
     AvaliaIdade();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaRaca()
-{
+void TF_PontoControleRastreabilidade1::EntradaRaca() {
     habilitaCampo(pnlEdtRaca, dblkRaca);
     CapturaRaca();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaDesclassificacao()
-{
+void TF_PontoControleRastreabilidade1::EntradaDesclassificacao() {
     RegistroAbate.anomalias.desclassificadoCanaleta = false;
     CarregaMotivosDesclassificacao();
     PreencheListaDesclassificacao();
@@ -370,13 +347,13 @@ void TF_PontoControleRastreabilidade1::EntradaDesclassificacao()
     MarcaDesclassificacaoManual();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaGenero()
-{
+void TF_PontoControleRastreabilidade1::EntradaGenero() {
     TOperacao& op = operacaoTela;
     const QString codigo = edtIdade->text().trimmed();
     if (codigo.isEmpty()) {
         op.atalhoAcionado = atalho::idade;
-        mostraMensagemTecnica(QStringLiteral("É necessário informar a Idade antes !"), cor::mensagemBranca(), 15);
+        mostraMensagemTecnica(QStringLiteral("É necessário informar a Idade antes !"), cor::mensagemBranca(),
+                              15);
         return;
     }
     if (!idadeCadastrada(codigo)) {
@@ -395,8 +372,7 @@ void TF_PontoControleRastreabilidade1::EntradaGenero()
     CapturaGenero();
 }
 
-void TF_PontoControleRastreabilidade1::EntradaCarimbo()
-{
+void TF_PontoControleRastreabilidade1::EntradaCarimbo() {
     pnlEdtCarimbo->setEnabled(true);
     dblkCarimbo->setEnabled(true);
     // A lot received from a single truck needs no choice.

@@ -25,40 +25,37 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+bool um(const QVariant& v) {
+    return igual(v, QVariant(1));
+}
 
-QAction* acaoDe(QToolBar* barra, QWidget* w)
-{
+QAction* acaoDe(QToolBar* barra, QWidget* w) {
     for (QAction* a : barra->actions())
         if (barra->widgetForAction(a) == w)
             return a;
     return nullptr;
 }
 
-void mostraNaBarra(QToolBar* barra, QWidget* w, bool visivel)
-{
+void mostraNaBarra(QToolBar* barra, QWidget* w, bool visivel) {
     if (QAction* a = acaoDe(barra, w))
         a->setVisible(visivel);
 }
 
 } // namespace
 
-void TF_PontoControleRastreabilidade1::showEvent(QShowEvent* evento)
-{
+void TF_PontoControleRastreabilidade1::showEvent(QShowEvent* evento) {
     TCF_Single_Form7::showEvent(evento);
     if (!evento->spontaneous())
         FormShow();
 }
 
-void TF_PontoControleRastreabilidade1::done(int resultado)
-{
+void TF_PontoControleRastreabilidade1::done(int resultado) {
     if (isVisible())
         protegido([this] { FormClose(); });
     TCF_Single_Form7::done(resultado);
 }
 
-void TF_PontoControleRastreabilidade1::FormShow()
-{
+void TF_PontoControleRastreabilidade1::FormShow() {
     // A failure ends the show step where it happened; the window shows what was prepared so far.
     try {
         vCodigoBarraUSB.clear();
@@ -72,8 +69,8 @@ void TF_PontoControleRastreabilidade1::FormShow()
         CarregaParametros();
 
         mostraNaBarra(ToolBar1, B_Impressora,
-                      igual(Parametros.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E")))
-                          && um(Parametros.pontoLeituraCracha));
+                      igual(Parametros.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E"))) &&
+                          um(Parametros.pontoLeituraCracha));
 
         CarregaRacas();
         CarregaMotivosDesclassificacao();
@@ -125,14 +122,12 @@ void TF_PontoControleRastreabilidade1::FormShow()
     }
 }
 
-void TF_PontoControleRastreabilidade1::FormClose()
-{
+void TF_PontoControleRastreabilidade1::FormClose() {
     fechaConsultaIntegracao();
     leitores_->aoFechar();
 }
 
-void TF_PontoControleRastreabilidade1::AjustaLayout()
-{
+void TF_PontoControleRastreabilidade1::AjustaLayout() {
     // Each show starts from the designed sizes, the main column drawn as designed.
     escalaColuna(1.0);
     const GeometriaProjeto& projeto = projeto_;
@@ -196,8 +191,7 @@ void TF_PontoControleRastreabilidade1::AjustaLayout()
     ajustaAoEcra();
 }
 
-void TF_PontoControleRastreabilidade1::empacotaBarraFerramentas()
-{
+void TF_PontoControleRastreabilidade1::empacotaBarraFerramentas() {
     // For each Tag from 0 up, the first control with it goes next when visible; the rest follow
     // in the order they had.
     const QList<QAction*> atuais = ToolBar1->actions();

@@ -24,12 +24,15 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+bool um(const QVariant& v) {
+    return igual(v, QVariant(1));
+}
 
-bool texto(const QVariant& v, const char16_t* t) { return igual(v, QVariant(QString::fromUtf16(t))); }
+bool texto(const QVariant& v, const char16_t* t) {
+    return igual(v, QVariant(QString::fromUtf16(t)));
+}
 
-QString textoDoErro(const std::exception& e)
-{
+QString textoDoErro(const std::exception& e) {
     if (const auto* erro = dynamic_cast<const Erro*>(&e))
         return erro->mensagem();
     if (dynamic_cast<const AbortoSilencioso*>(&e))
@@ -37,39 +40,38 @@ QString textoDoErro(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-QString prefixoEnvio() { return QStringLiteral("Enviando ao serviço de rastreabilidade"); }
+QString prefixoEnvio() {
+    return QStringLiteral("Enviando ao serviço de rastreabilidade");
+}
 
 } // namespace
 
-RegistroAbateBanco& TF_PontoControleRastreabilidade1::registroAbateBanco()
-{
+RegistroAbateBanco& TF_PontoControleRastreabilidade1::registroAbateBanco() {
     if (!registroAbateBanco_)
         registroAbateBanco_.emplace(db_.DBXConnection(), db_.dialeto());
     return *registroAbateBanco_;
 }
 
-TCorrelacionamentoEstacao& TF_PontoControleRastreabilidade1::correlacionamento()
-{
+TCorrelacionamentoEstacao& TF_PontoControleRastreabilidade1::correlacionamento() {
     if (!correlacionamento_)
         correlacionamento_.emplace(db_);
     return *correlacionamento_;
 }
 
-void TF_PontoControleRastreabilidade1::abreConsultaIntegracao() { correlacionamento().TestaMetodo(); }
+void TF_PontoControleRastreabilidade1::abreConsultaIntegracao() {
+    correlacionamento().TestaMetodo();
+}
 
-void TF_PontoControleRastreabilidade1::fechaConsultaIntegracao()
-{
+void TF_PontoControleRastreabilidade1::fechaConsultaIntegracao() {
     if (correlacionamento_)
         correlacionamento_->FechaTestaMetodo();
 }
 
-bool TF_PontoControleRastreabilidade1::consultaIntegracaoAberta() const
-{
+bool TF_PontoControleRastreabilidade1::consultaIntegracaoAberta() const {
     return correlacionamento_ && correlacionamento_->Q_TestaMetodo.ativa();
 }
 
-void TF_PontoControleRastreabilidade1::btnConfirmaClick()
-{
+void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
     // The report to the service holds this thread; the keys typed meanwhile (a second F12, "900000")
     // are delivered by the first event processing inside the confirm or right after it, and must not
     // start another registration.
@@ -83,8 +85,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
         TF_PontoControleRastreabilidade1* janela;
         QString mensagemAntes;
         QColor corAntes;
-        ~FimConfirmacao()
-        {
+        ~FimConfirmacao() {
             // A failure after the report that said nothing of its own must not leave "Enviando ..."
             // on the line as if the station still waited.
             if (janela->lblMensagem->text().startsWith(prefixoEnvio()))
@@ -135,8 +136,7 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick()
         caudaLeitor();
 }
 
-bool TF_PontoControleRastreabilidade1::registraAnimal()
-{
+bool TF_PontoControleRastreabilidade1::registraAnimal() {
     TRegistroAbate& r = RegistroAbate;
     if (igual(Parametros.modoDesclassificacaoRastreab, QVariant(2)))
         AvaliaIdade();
@@ -187,21 +187,21 @@ bool TF_PontoControleRastreabilidade1::registraAnimal()
             // A blank text marks a refusal already told on the message line.
             if (!textoDoErro(e).trimmed().isEmpty())
                 qWarning("Confirmação desfeita: %s", qUtf8Printable(textoDoErro(e)));
-            mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + textoDoErro(e), cor::mensagemBranca(), 11);
+            mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + textoDoErro(e),
+                                  cor::mensagemBranca(), 11);
         }
     }
     return true;
 }
 
-void TF_PontoControleRastreabilidade1::gravaRegistro()
-{
+void TF_PontoControleRastreabilidade1::gravaRegistro() {
     TRegistroAbate& r = RegistroAbate;
     RegistroAbateBanco& banco = registroAbateBanco();
 
     // Stations of one numbering scope take turns from here to their commit: each sees the others'
     // registrations before it checks the document and computes the sequence.
-    banco.travaNumeracao(dataAbate(),
-                         empresaDaNumeracao(Parametros.tipo_sequencia_abate, comoInteiro(Parametros.defaultCompany)));
+    banco.travaNumeracao(dataAbate(), empresaDaNumeracao(Parametros.tipo_sequencia_abate,
+                                                         comoInteiro(Parametros.defaultCompany)));
 
     const auto recusaDocumento = [this](const QString& sequencia) {
         mostraMensagem(QStringLiteral("Atenção! Brinco já registrado na sequência ") + sequencia,
@@ -211,7 +211,8 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
         throw Erro(QStringLiteral(" "));
     };
     if (!ehNulo(r.DIA.idDIA)) {
-        if (const std::optional<QString> sequencia = banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA))
+        if (const std::optional<QString> sequencia =
+                banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA))
             recusaDocumento(*sequencia);
     }
 
@@ -219,9 +220,10 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
     const auto calculaSequencia = [this, &r] {
         CalculaSequencia();
         if (comoInteiro(r.sequenciaAbate) <= 0) {
-            const QString mensagem = QStringLiteral("Sequência de abate não encontrada para o lote ")
-                + lblDescricaoLote->text().trimmed() + QStringLiteral(" na escala de abate de ")
-                + textoData(dataAbate()) + QStringLiteral("!");
+            const QString mensagem = QStringLiteral("Sequência de abate não encontrada para o lote ") +
+                                     lblDescricaoLote->text().trimmed() +
+                                     QStringLiteral(" na escala de abate de ") + textoData(dataAbate()) +
+                                     QStringLiteral("!");
             mostraMensagem(mensagem, cor::mensagemVermelha());
             throw Erro(mensagem);
         }
@@ -246,11 +248,12 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
             qWarning("registro do abate recusado pelo índice único: %s", e.what());
             banco.desfazInsercao();
             if (violacao == ViolacaoUnica::documento) {
-                recusaDocumento(banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA).value_or(QString()));
+                recusaDocumento(
+                    banco.sequenciaDoDocumentoRegistrado(dataAbate(), r.DIA.idDIA).value_or(QString()));
             } else if (violacao == ViolacaoUnica::cracha) {
                 RegistroAbate.numeroCracha = QVariant();
-                mostraMensagem(QStringLiteral("Crachá já lido nesta data de abate (") + textoData(dataAbate())
-                                   + QStringLiteral(") !"),
+                mostraMensagem(QStringLiteral("Crachá já lido nesta data de abate (") +
+                                   textoData(dataAbate()) + QStringLiteral(") !"),
                                cor::mensagemVermelha());
                 operacaoTela.atalhoAcionado = atalho::cracha;
                 DestacaAtalho();
@@ -259,8 +262,9 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
                 calculaSequencia();
                 continue;
             }
-            const QString mensagem = QStringLiteral("Sequência de abate ") + QString::number(comoInteiro(r.sequenciaAbate))
-                + QStringLiteral(" já registrada em ") + textoData(dataAbate()) + QStringLiteral("!");
+            const QString mensagem =
+                QStringLiteral("Sequência de abate ") + QString::number(comoInteiro(r.sequenciaAbate)) +
+                QStringLiteral(" já registrada em ") + textoData(dataAbate()) + QStringLiteral("!");
             mostraMensagem(mensagem, cor::mensagemVermelha());
             throw Erro(mensagem);
         }
@@ -269,8 +273,7 @@ void TF_PontoControleRastreabilidade1::gravaRegistro()
     relataRegistro();
 }
 
-void TF_PontoControleRastreabilidade1::gravaHistoricoAnomalias()
-{
+void TF_PontoControleRastreabilidade1::gravaHistoricoAnomalias() {
     const TRegistroAbate& r = RegistroAbate;
     const QVariant siglaDestino = r.destino.siglaDestinoAbate;
     const auto motivoDestino = [this, siglaDestino](const QString& siglaMotivo) {
@@ -281,8 +284,7 @@ void TF_PontoControleRastreabilidade1::gravaHistoricoAnomalias()
         HistoricoAnomalias(r, SiglaRastreabilidade, dblkDesclassificacao->marcados(), motivoDestino));
 }
 
-void TF_PontoControleRastreabilidade1::relataRegistro()
-{
+void TF_PontoControleRastreabilidade1::relataRegistro() {
     TCorrelacionamentoEstacao& relato = correlacionamento();
     if (!relato.TestaMetodo())
         return;
@@ -303,8 +305,7 @@ void TF_PontoControleRastreabilidade1::relataRegistro()
     }
 }
 
-void TF_PontoControleRastreabilidade1::caudaLeitor()
-{
+void TF_PontoControleRastreabilidade1::caudaLeitor() {
     if (texto(Parametros.tipo_leitor, u"L"))
         executaEstado(atalho::brinco);
 }

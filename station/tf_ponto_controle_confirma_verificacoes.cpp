@@ -11,22 +11,24 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+bool um(const QVariant& v) {
+    return igual(v, QVariant(1));
+}
 
-bool texto(const QVariant& v, const char16_t* t) { return igual(v, QVariant(QString::fromUtf16(t))); }
+bool texto(const QVariant& v, const char16_t* t) {
+    return igual(v, QVariant(QString::fromUtf16(t)));
+}
 
 } // namespace
 
 void TF_PontoControleRastreabilidade1::recusaConfirmacao(const QString& mensagem, const QColor& corTexto,
-                                                         qint32 estado)
-{
+                                                         qint32 estado) {
     mostraMensagem(mensagem, corTexto);
     operacaoTela.atalhoAcionado = estado;
     DestacaAtalho();
 }
 
-bool TF_PontoControleRastreabilidade1::verificaConfirmacao()
-{
+bool TF_PontoControleRastreabilidade1::verificaConfirmacao() {
     const TParametros& p = Parametros;
     const TRegistroAbate& r = RegistroAbate;
     const TOperacao& op = operacaoTela;
@@ -48,8 +50,8 @@ bool TF_PontoControleRastreabilidade1::verificaConfirmacao()
         recusaConfirmacao(QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco);
         return false;
     }
-    if (pontoCracha && texto(p.metodoIdentificaAnimalAbate, u"C")
-        && (!op.leuCracha || naoInformado(r.numeroCracha) || comoTexto(r.numeroCracha) == QStringLiteral("?"))) {
+    if (pontoCracha && texto(p.metodoIdentificaAnimalAbate, u"C") &&
+        (!op.leuCracha || naoInformado(r.numeroCracha) || comoTexto(r.numeroCracha) == QStringLiteral("?"))) {
         recusaConfirmacao(QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha);
         return false;
     }
@@ -76,22 +78,24 @@ bool TF_PontoControleRastreabilidade1::verificaConfirmacao()
         recusaConfirmacao(QStringLiteral("Informe o GÊNERO para poder CONFIRMAR!"), branca, atalho::genero);
         return false;
     }
-    if (informaGenero && !registroAbateBanco().existeClassificacaoPesagem(p.defaultCompany, r.especie.idEspecieGado)) {
-        recusaConfirmacao(QStringLiteral("Não existe Classificação Pesagem para o Gênero Selecionado!"), vermelha,
-                          atalho::genero);
+    if (informaGenero &&
+        !registroAbateBanco().existeClassificacaoPesagem(p.defaultCompany, r.especie.idEspecieGado)) {
+        recusaConfirmacao(QStringLiteral("Não existe Classificação Pesagem para o Gênero Selecionado!"),
+                          vermelha, atalho::genero);
         return false;
     }
     if (informaGenero) {
         // A genus without a row passes; an empty SEXO differs from any sex.
         const std::optional<QVariant> sexoGenero = registroAbateBanco().sexoDoGenero(r.especie.idEspecieGado);
         if (sexoGenero && diferente(QVariant(comoTexto(*sexoGenero)), r.sexo.value)) {
-            recusaConfirmacao(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"), vermelha,
-                              atalho::sexo);
+            recusaConfirmacao(QStringLiteral("Sexo informado difere do Sexo do Gênero Selecionado!"),
+                              vermelha, atalho::sexo);
             return false;
         }
     }
     if (um(p.informar_veiculo_ponto1) && ehNulo(r.id_recebimento_gado)) {
-        recusaConfirmacao(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), vermelha, atalho::carimbo);
+        recusaConfirmacao(QStringLiteral("Informe o CARIMBO para poder CONFIRMAR!"), vermelha,
+                          atalho::carimbo);
         return false;
     }
     return true;

@@ -16,8 +16,7 @@ namespace korim {
 namespace {
 
 // Red with white text where an anomaly counts; otherwise the fields' usual colours.
-void pintaAnomalia(QWidget* painel, QWidget* campo, bool conta)
-{
+void pintaAnomalia(QWidget* painel, QWidget* campo, bool conta) {
     const QColor fundo = conta ? cor::mensagemVermelha() : cor::faceBotao();
     const QColor texto = conta ? cor::mensagemBranca() : cor::textoCampo();
     for (QWidget* w : {painel, campo}) {
@@ -33,8 +32,7 @@ void pintaAnomalia(QWidget* painel, QWidget* campo, bool conta)
 
 } // namespace
 
-ConsultasElegibilidade& TF_PontoControleRastreabilidade1::consultasElegibilidade()
-{
+ConsultasElegibilidade& TF_PontoControleRastreabilidade1::consultasElegibilidade() {
     // Prepared on first use and reused for every lot and animal.
     if (!consultasElegibilidade_)
         consultasElegibilidade_.emplace(db_.DBXConnection(), db_.dialeto());
@@ -43,13 +41,11 @@ ConsultasElegibilidade& TF_PontoControleRastreabilidade1::consultasElegibilidade
 
 // --- what belongs to the lot ----------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::CarregaSiglas(const QVariant& idLoteAbate)
-{
+void TF_PontoControleRastreabilidade1::CarregaSiglas(const QVariant& idLoteAbate) {
     consultasElegibilidade().carregaSiglas(idLoteAbate, SiglaRastreabilidade);
 }
 
-void TF_PontoControleRastreabilidade1::CarregaValidacoes()
-{
+void TF_PontoControleRastreabilidade1::CarregaValidacoes() {
     // Every next animal asks for the same reasons of the destination: one statement reads them all.
     const QVariant siglaDestino = RegistroAbate.destino.siglaDestinoAbate;
     std::optional<QHash<QString, QVariant>> motivos;
@@ -61,30 +57,27 @@ void TF_PontoControleRastreabilidade1::CarregaValidacoes()
                      });
 }
 
-void TF_PontoControleRastreabilidade1::CarregaGta()
-{
+void TF_PontoControleRastreabilidade1::CarregaGta() {
     RegistroAbate.Gta = consultasElegibilidade().carregaGta(RegistroAbate.idLoteAbate);
 }
 
 // --- what belongs to the animal -------------------------------------------------------------------
 
-bool TF_PontoControleRastreabilidade1::AvaliaSexoGta(const QString& argumento)
-{
+bool TF_PontoControleRastreabilidade1::AvaliaSexoGta(const QString& argumento) {
     if (argumento != QStringLiteral("SEXO"))
         return false;
     return korim::AvaliaSexoGta(argumento, RegistroAbate.sexo.value, RegistroAbate.Gta,
                                 consultasElegibilidade().faixaAnimaisAbatidos(RegistroAbate.idLoteAbate));
 }
 
-void TF_PontoControleRastreabilidade1::AvaliaSexo()
-{
-    AvaliaSexoRegra(RegistroAbate, edtSexo->text(), Parametros,
-                    [this] { return consultasElegibilidade().faixaAnimaisAbatidos(RegistroAbate.idLoteAbate); });
+void TF_PontoControleRastreabilidade1::AvaliaSexo() {
+    AvaliaSexoRegra(RegistroAbate, edtSexo->text(), Parametros, [this] {
+        return consultasElegibilidade().faixaAnimaisAbatidos(RegistroAbate.idLoteAbate);
+    });
     PintaAnomalias();
 }
 
-void TF_PontoControleRastreabilidade1::AvaliaIdade()
-{
+void TF_PontoControleRastreabilidade1::AvaliaIdade() {
     if (!operacaoTela.leuBrinco)
         return;
     BuscaFaixaIdade();
@@ -92,8 +85,7 @@ void TF_PontoControleRastreabilidade1::AvaliaIdade()
     PintaAnomalias();
 }
 
-void TF_PontoControleRastreabilidade1::PintaAnomalias()
-{
+void TF_PontoControleRastreabilidade1::PintaAnomalias() {
     const CamposAnomalos c = camposAnomalos(RegistroAbate.anomalias);
     pintaAnomalia(pnlEdtBrinco, edtBrinco, c.brinco);
     pintaAnomalia(pnlEdtSexo, edtSexo, c.sexo);
@@ -105,8 +97,7 @@ void TF_PontoControleRastreabilidade1::PintaAnomalias()
         painel->update();
 }
 
-QString TF_PontoControleRastreabilidade1::ClassificaRegistro() const
-{
+QString TF_PontoControleRastreabilidade1::ClassificaRegistro() const {
     return korim::ClassificaRegistro(RegistroAbate, SiglaRastreabilidade);
 }
 

@@ -17,11 +17,14 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) { return igual(v, QVariant(1)); }
-bool texto(const QVariant& v, const char16_t* t) { return igual(v, QVariant(QString::fromUtf16(t))); }
+bool um(const QVariant& v) {
+    return igual(v, QVariant(1));
+}
+bool texto(const QVariant& v, const char16_t* t) {
+    return igual(v, QVariant(QString::fromUtf16(t)));
+}
 
-void pintaFundo(QWidget* w, const QColor& fundo)
-{
+void pintaFundo(QWidget* w, const QColor& fundo) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, fundo);
     pal.setColor(QPalette::Base, fundo);
@@ -32,14 +35,12 @@ const QString brincoIncompleto = QStringLiteral("É necessário LER O BRINCO ant
 
 } // namespace
 
-void TF_PontoControleRastreabilidade1::executaEstado(qint32 estado)
-{
+void TF_PontoControleRastreabilidade1::executaEstado(qint32 estado) {
     operacaoTela.atalhoAcionado = estado;
     ExecutaAtalho();
 }
 
-void TF_PontoControleRastreabilidade1::ExecutaAtalho()
-{
+void TF_PontoControleRastreabilidade1::ExecutaAtalho() {
     FechaListas();
     DesabilitaCampos();
     TOperacao& op = operacaoTela;
@@ -143,7 +144,8 @@ void TF_PontoControleRastreabilidade1::ExecutaAtalho()
                 op.atalhoAcionado = atalho::brinco;
             }
         } else if (porEtiqueta) {
-            mostraMensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), cor::mensagemBranca());
+            mostraMensagem(QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"),
+                           cor::mensagemBranca());
         } else if (porCracha) {
             if (op.leuBrinco) {
                 pnlEdtCracha->setEnabled(true);
@@ -208,8 +210,7 @@ void TF_PontoControleRastreabilidade1::ExecutaAtalho()
         btnConfirmaClick();
 }
 
-void TF_PontoControleRastreabilidade1::limpaCampos(bool tambemBrinco)
-{
+void TF_PontoControleRastreabilidade1::limpaCampos(bool tambemBrinco) {
     // After an animal registered without a usable tag the next one keeps what was entered.
     if (ehAnimalSemBrinco(QVariant(vDIAOld), SiglaRastreabilidade))
         return;
@@ -225,34 +226,36 @@ void TF_PontoControleRastreabilidade1::limpaCampos(bool tambemBrinco)
     dblkDesclassificacao->marcarTodos(false);
 }
 
-void TF_PontoControleRastreabilidade1::pintaAtalho(QFrame* painel, const QColor& c) { pintaFundo(painel, c); }
+void TF_PontoControleRastreabilidade1::pintaAtalho(QFrame* painel, const QColor& c) {
+    pintaFundo(painel, c);
+}
 
-QColor TF_PontoControleRastreabilidade1::corAtalho(const QFrame* painel) const
-{
+QColor TF_PontoControleRastreabilidade1::corAtalho(const QFrame* painel) const {
     return painel->palette().color(QPalette::Window);
 }
 
-void TF_PontoControleRastreabilidade1::DesabilitaCampos()
-{
-    for (QFrame* p : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade, pnlAtalhoRaca,
-                      pnlAtalhoDesclassificacao, pnlAtalhoGenero, pnlAtalhoCarimbo, pnlAtalhoTipificacao,
-                      pnlAtalhoQualidade, pnlAtalhoConfirma})
+void TF_PontoControleRastreabilidade1::DesabilitaCampos() {
+    for (QFrame* p : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
+                      pnlAtalhoRaca, pnlAtalhoDesclassificacao, pnlAtalhoGenero, pnlAtalhoCarimbo,
+                      pnlAtalhoTipificacao, pnlAtalhoQualidade, pnlAtalhoConfirma})
         pintaAtalho(p, cor::prata());
-    const std::initializer_list<QWidget*> paineis{pnlEdtBrinco, pnlEdtCracha, pnlEdtRFID, pnlEdtSexo, pnlEdtIdade,
-                                                  pnlEdtRaca, pnlEdtGenero, pnlEdtCarimbo, pnlEdtDesclassificacao,
+    const std::initializer_list<QWidget*> paineis{pnlEdtBrinco,      pnlEdtCracha,   pnlEdtRFID,
+                                                  pnlEdtSexo,        pnlEdtIdade,    pnlEdtRaca,
+                                                  pnlEdtGenero,      pnlEdtCarimbo,  pnlEdtDesclassificacao,
                                                   pnlEdtTipificacao, pnlEdtQualidade};
     for (QWidget* w : paineis)
         pintaFundo(w, cor::faceBotao());
-    for (QWidget* w : std::initializer_list<QWidget*>{edtBrinco, edtCracha, edtIdentificadorRFID, edtSexo, edtIdade,
-                                                      dblkRaca, DBLkGenero, dblkCarimbo, dblkDesclassificacao,
-                                                      DBLkTipificacao, DBLkQualidade})
+    for (QWidget* w : std::initializer_list<QWidget*>{edtBrinco, edtCracha, edtIdentificadorRFID, edtSexo,
+                                                      edtIdade, dblkRaca, DBLkGenero, dblkCarimbo,
+                                                      dblkDesclassificacao, DBLkTipificacao, DBLkQualidade})
         pintaFundo(w, cor::faceBotao());
     // The window itself keeps the focus while the fields are shut: disabling the panel that holds it
     // would have the focus passed on to the next enabled field (the badge field when the badge is read
     // here), and that field's entry would run as a side effect. The same when no field has it yet, or
     // the window's activation would put it in the first enabled field.
     QWidget* foco = focusWidget();
-    if (!foco || std::any_of(paineis.begin(), paineis.end(), [foco](QWidget* p) { return p->isAncestorOf(foco); }))
+    if (!foco ||
+        std::any_of(paineis.begin(), paineis.end(), [foco](QWidget* p) { return p->isAncestorOf(foco); }))
         setFocus(Qt::OtherFocusReason);
     for (QWidget* w : paineis)
         w->setEnabled(false);
@@ -266,25 +269,46 @@ void TF_PontoControleRastreabilidade1::DesabilitaCampos()
     pnlTipificacaoQualidade->setVisible(classificacao);
 }
 
-void TF_PontoControleRastreabilidade1::DestacaAtalho()
-{
-    for (QFrame* p : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade, pnlAtalhoRaca,
-                      pnlAtalhoConfirma, pnlAtalhoGenero})
+void TF_PontoControleRastreabilidade1::DestacaAtalho() {
+    for (QFrame* p : {pnlAtalhoLote, pnlAtalhoBrinco, pnlAtalhoCracha, pnlAtalhoSexo, pnlAtalhoIdade,
+                      pnlAtalhoRaca, pnlAtalhoConfirma, pnlAtalhoGenero})
         pintaAtalho(p, cor::prata());
 
     const qint32 estado = operacaoTela.atalhoAcionado;
     QFrame* destacado = nullptr;
     switch (estado) {
-    case atalho::inicio: case atalho::lote: destacado = pnlAtalhoLote; break;
-    case atalho::novoAnimal: case atalho::brinco: destacado = pnlAtalhoBrinco; break;
-    case atalho::tipificacao: destacado = pnlAtalhoTipificacao; break;
-    case atalho::cracha: destacado = pnlAtalhoCracha; break;
-    case atalho::sexo: destacado = pnlAtalhoSexo; break;
-    case atalho::idade: destacado = pnlAtalhoIdade; break;
-    case atalho::raca: destacado = pnlAtalhoRaca; break;
-    case atalho::genero: destacado = pnlAtalhoGenero; break;
-    case atalho::carimbo: destacado = pnlAtalhoCarimbo; break;
-    case atalho::qualidade: destacado = pnlAtalhoQualidade; break;
+    case atalho::inicio:
+    case atalho::lote:
+        destacado = pnlAtalhoLote;
+        break;
+    case atalho::novoAnimal:
+    case atalho::brinco:
+        destacado = pnlAtalhoBrinco;
+        break;
+    case atalho::tipificacao:
+        destacado = pnlAtalhoTipificacao;
+        break;
+    case atalho::cracha:
+        destacado = pnlAtalhoCracha;
+        break;
+    case atalho::sexo:
+        destacado = pnlAtalhoSexo;
+        break;
+    case atalho::idade:
+        destacado = pnlAtalhoIdade;
+        break;
+    case atalho::raca:
+        destacado = pnlAtalhoRaca;
+        break;
+    case atalho::genero:
+        destacado = pnlAtalhoGenero;
+        break;
+    case atalho::carimbo:
+        destacado = pnlAtalhoCarimbo;
+        break;
+    case atalho::qualidade:
+        destacado = pnlAtalhoQualidade;
+        break;
     default:
         if (estado == atalho::confirma || btnConfirma->isEnabled())
             destacado = pnlAtalhoConfirma;
@@ -303,30 +327,29 @@ void TF_PontoControleRastreabilidade1::DestacaAtalho()
     atualizaEspera();
 }
 
-void TF_PontoControleRastreabilidade1::HabilitaConfirma()
-{
+void TF_PontoControleRastreabilidade1::HabilitaConfirma() {
     const TOperacao& op = operacaoTela;
-    const bool exigeCracha = um(Parametros.pontoLeituraCracha) && texto(Parametros.metodoIdentificaAnimalAbate, u"C");
-    btnConfirma->setEnabled(!op.erroLeituraRFID && op.selecionouLoteAbate && op.leuBrinco && loteComSaldo()
-                            && (!exigeCracha || op.leuCracha));
+    const bool exigeCracha =
+        um(Parametros.pontoLeituraCracha) && texto(Parametros.metodoIdentificaAnimalAbate, u"C");
+    btnConfirma->setEnabled(!op.erroLeituraRFID && op.selecionouLoteAbate && op.leuBrinco && loteComSaldo() &&
+                            (!exigeCracha || op.leuCracha));
     DestacaAtalho();
 }
 
-void TF_PontoControleRastreabilidade1::FechaListas()
-{
-    for (QComboBox* c : std::initializer_list<QComboBox*>{dblkRaca, dblkDesclassificacao, DBLkGenero, dblkCarimbo,
-                                                          DBLkTipificacao, DBLkQualidade})
+void TF_PontoControleRastreabilidade1::FechaListas() {
+    for (QComboBox* c : std::initializer_list<QComboBox*>{dblkRaca, dblkDesclassificacao, DBLkGenero,
+                                                          dblkCarimbo, DBLkTipificacao, DBLkQualidade})
         c->hidePopup();
 }
 
-void TF_PontoControleRastreabilidade1::LimpaRegistro()
-{
+void TF_PontoControleRastreabilidade1::LimpaRegistro() {
     TRegistroAbate& r = RegistroAbate;
     r.idRegistroAbate = QVariant();
     r.resultadoClassificacao = QVariant();
     r.idLinhaAbate = QVariant();
     r.DIA.idDIA = QVariant();
-    if (!ehAnimalSemBrinco(QVariant(vDIAOld), SiglaRastreabilidade) || um(Parametros.limpa_brinco_primeiro_ponto)) {
+    if (!ehAnimalSemBrinco(QVariant(vDIAOld), SiglaRastreabilidade) ||
+        um(Parametros.limpa_brinco_primeiro_ponto)) {
         r.numeroBrinco = QVariant();
         r.sexo.value = QVariant();
         r.idade = TIdade{};
@@ -357,17 +380,17 @@ void TF_PontoControleRastreabilidade1::LimpaRegistro()
     operacaoTela.leuBrinco = false;
 }
 
-void TF_PontoControleRastreabilidade1::LimpaDesclassificacaoManual() { dblkDesclassificacao->marcarTodos(false); }
+void TF_PontoControleRastreabilidade1::LimpaDesclassificacaoManual() {
+    dblkDesclassificacao->marcarTodos(false);
+}
 
-void TF_PontoControleRastreabilidade1::LimpaTagRFID()
-{
+void TF_PontoControleRastreabilidade1::LimpaTagRFID() {
     RegistroAbate.tagRFID = QVariant();
     edtIdentificadorRFID->setText(QStringLiteral("?"));
     operacaoTela.erroLeituraRFID = false;
 }
 
-void TF_PontoControleRastreabilidade1::mostraMensagem(const QString& texto, const QColor& corTexto)
-{
+void TF_PontoControleRastreabilidade1::mostraMensagem(const QString& texto, const QColor& corTexto) {
     QPalette pal = lblMensagem->palette();
     pal.setColor(QPalette::WindowText, corTexto);
     lblMensagem->setPalette(pal);
@@ -375,8 +398,7 @@ void TF_PontoControleRastreabilidade1::mostraMensagem(const QString& texto, cons
 }
 
 void TF_PontoControleRastreabilidade1::mostraMensagemTecnica(const QString& texto, const QColor& corTexto,
-                                                             int tamanhoFonte)
-{
+                                                             int tamanhoFonte) {
     QPalette pal = lblMensagemTecnica->palette();
     pal.setColor(QPalette::WindowText, corTexto);
     lblMensagemTecnica->setPalette(pal);
@@ -388,14 +410,12 @@ void TF_PontoControleRastreabilidade1::mostraMensagemTecnica(const QString& text
     lblMensagemTecnica->setText(texto);
 }
 
-void TF_PontoControleRastreabilidade1::limpaMensagens()
-{
+void TF_PontoControleRastreabilidade1::limpaMensagens() {
     lblMensagem->clear();
     lblMensagemTecnica->clear();
 }
 
-void TF_PontoControleRastreabilidade1::TimerLimpaMensagemTimer()
-{
+void TF_PontoControleRastreabilidade1::TimerLimpaMensagemTimer() {
     limpaMensagens();
     operacaoTela.erroLeituraRFID = false;
     TimerLimpaMensagem->stop();

@@ -21,45 +21,48 @@
 namespace korim {
 
 namespace {
-bool porEtiqueta(const TParametros& p) { return igual(p.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E"))); }
-bool imprimeCouro(const TParametros& p) { return igual(p.imprimir_etiqueta_couro_p1, QVariant(1)); }
+bool porEtiqueta(const TParametros& p) {
+    return igual(p.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E")));
+}
+bool imprimeCouro(const TParametros& p) {
+    return igual(p.imprimir_etiqueta_couro_p1, QVariant(1));
+}
 } // namespace
 
-EtiquetasAnimal& TF_PontoControleRastreabilidade1::etiquetas()
-{
+EtiquetasAnimal& TF_PontoControleRastreabilidade1::etiquetas() {
     if (!etiquetas_)
         etiquetas_ = std::make_unique<EtiquetasAnimal>(db_, dialogos(), *this);
     return *etiquetas_;
 }
 
-void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao()
-{
-    etiquetas().EmitirEtiquetaIdentificacao(ParametrosEtiquetas::de(Parametros), RegistroEtiqueta::de(RegistroAbate),
-                                            reimpressao);
+void TF_PontoControleRastreabilidade1::EmitirEtiquetaIdentificacao() {
+    etiquetas().EmitirEtiquetaIdentificacao(ParametrosEtiquetas::de(Parametros),
+                                            RegistroEtiqueta::de(RegistroAbate), reimpressao);
 }
 
-void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro()
-{
+void TF_PontoControleRastreabilidade1::EmitirEtiquetaCouro() {
     etiquetas().EmitirEtiquetaCouro(ParametrosEtiquetas::de(Parametros), RegistroEtiqueta::de(RegistroAbate),
                                     reimpressao);
 }
 
 // --- the window as the labels see it ----------------------------------------------------------------
 
-QWidget* TF_PontoControleRastreabilidade1::janela() { return this; }
+QWidget* TF_PontoControleRastreabilidade1::janela() {
+    return this;
+}
 
-QString TF_PontoControleRastreabilidade1::dataAbateTexto() const { return edtDataAbate->text(); }
+QString TF_PontoControleRastreabilidade1::dataAbateTexto() const {
+    return edtDataAbate->text();
+}
 
-QString TF_PontoControleRastreabilidade1::sequenciaSegundaVia() const
-{
+QString TF_PontoControleRastreabilidade1::sequenciaSegundaVia() const {
     return QString::number(edtSequenciaAbate->Value(), 'f', 0);
 }
 
 // The station goes on where it was before the copy. Hiding the panel with the focus in its field would
 // have Qt pass the focus on to the next field, the badge field when the badge is read here, whose entry
 // moves the state to the badge and turns the next ear-tag read into a badge read: the window keeps it.
-void TF_PontoControleRastreabilidade1::encerrarSegundaVia()
-{
+void TF_PontoControleRastreabilidade1::encerrarSegundaVia() {
     QWidget* foco = focusWidget();
     if (foco && PanelSequenciaAbate->isAncestorOf(foco))
         setFocus(Qt::OtherFocusReason);
@@ -67,8 +70,8 @@ void TF_PontoControleRastreabilidade1::encerrarSegundaVia()
     PanelSequenciaAbate->setVisible(false);
 }
 
-void TF_PontoControleRastreabilidade1::mostrarFalhaImpressao(const QString& mensagem, const QString& mensagemTecnica)
-{
+void TF_PontoControleRastreabilidade1::mostrarFalhaImpressao(const QString& mensagem,
+                                                             const QString& mensagemTecnica) {
     mostraMensagem(mensagem, cor::mensagemVermelha());
     mostraMensagemTecnica(mensagemTecnica, cor::mensagemVermelha(), 9);
 }
@@ -76,8 +79,7 @@ void TF_PontoControleRastreabilidade1::mostrarFalhaImpressao(const QString& mens
 // --- printer ports ------------------------------------------------------------------------------------
 
 // The ports chosen hold in memory until the window closes; nothing is written.
-void TF_PontoControleRastreabilidade1::B_ImpressoraClick()
-{
+void TF_PontoControleRastreabilidade1::B_ImpressoraClick() {
     if (!imprimeCouro(Parametros)) {
         TF_Impressora dialogo(dialogos(), this);
         preencherPortas(dialogo.cbPortaImpressao, Parametros.portaImpressora);
@@ -96,8 +98,7 @@ void TF_PontoControleRastreabilidade1::B_ImpressoraClick()
 
 // --- reprints -----------------------------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::escolheEtiquetasReimpressao()
-{
+void TF_PontoControleRastreabilidade1::escolheEtiquetasReimpressao() {
     reimpressao.vReimprimirEtiquetaCouro = false;
     reimpressao.vReimprimirEtiquetaIdentificacao = true;
     if (!imprimeCouro(Parametros))
@@ -109,8 +110,7 @@ void TF_PontoControleRastreabilidade1::escolheEtiquetasReimpressao()
     reimpressao.vReimprimirEtiquetaIdentificacao = dialogo.chkEtiquetaIdentificacao->isChecked();
 }
 
-void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick()
-{
+void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick() {
     escolheEtiquetasReimpressao();
     if (reimpressao.vReimprimirEtiquetaIdentificacao && porEtiqueta(Parametros)) {
         reimpressao.ultimaEtiqueta = true;
@@ -122,11 +122,10 @@ void TF_PontoControleRastreabilidade1::B_UltimaEtiquetaClick()
     }
 }
 
-void TF_PontoControleRastreabilidade1::B_SegundaViaClick()
-{
+void TF_PontoControleRastreabilidade1::B_SegundaViaClick() {
     escolheEtiquetasReimpressao();
-    if ((reimpressao.vReimprimirEtiquetaIdentificacao || reimpressao.vReimprimirEtiquetaCouro)
-        && porEtiqueta(Parametros)) {
+    if ((reimpressao.vReimprimirEtiquetaIdentificacao || reimpressao.vReimprimirEtiquetaCouro) &&
+        porEtiqueta(Parametros)) {
         PanelSequenciaAbate->setVisible(true);
         QPalette paleta = edtSequenciaAbate->palette();
         paleta.setColor(QPalette::Text, cor::textoCampo());
@@ -136,8 +135,7 @@ void TF_PontoControleRastreabilidade1::B_SegundaViaClick()
 }
 
 // The labels read the sequence from the panel and clear it when done.
-void TF_PontoControleRastreabilidade1::confirmaSegundaVia()
-{
+void TF_PontoControleRastreabilidade1::confirmaSegundaVia() {
     if (reimpressao.vReimprimirEtiquetaIdentificacao) {
         reimpressao.segundaVia = true;
         EmitirEtiquetaIdentificacao();
@@ -150,14 +148,12 @@ void TF_PontoControleRastreabilidade1::confirmaSegundaVia()
 
 // --- label graphics -----------------------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::Q_GrfBeforeOpen()
-{
+void TF_PontoControleRastreabilidade1::Q_GrfBeforeOpen() {
     Q_Grf->vincular(QStringLiteral("ID_LAYOUT_EXP"), QVariant(Layout_EXP_GRF));
 }
 
 // Only tells whether the graphics can be reached: a failure hides "Carregar GRF".
-void TF_PontoControleRastreabilidade1::abreConsultaPacoteGRF()
-{
+void TF_PontoControleRastreabilidade1::abreConsultaPacoteGRF() {
     if (!Q_Grf) {
         auto consulta = std::make_unique<Consulta>(db_.DBXConnection());
         consulta->preparar(sql::pacotesDoLayoutEstacao());
@@ -168,8 +164,7 @@ void TF_PontoControleRastreabilidade1::abreConsultaPacoteGRF()
     Q_Grf->executar();
 }
 
-void TF_PontoControleRastreabilidade1::B_CarregarGRFClick()
-{
+void TF_PontoControleRastreabilidade1::B_CarregarGRFClick() {
     LimpaClausulaIn(db_, 99);
     InsereClausulaIn(db_, 99, QVariant(Layout_EXP_GRF));
     TF_ImpressaoGRF7 dialogo(db_, dialogos(), this);

@@ -21,23 +21,20 @@ namespace korim {
 namespace {
 
 // Months and codes come from numeric columns: shown without a fraction.
-QString textoCampo(const QVariant& v)
-{
+QString textoCampo(const QVariant& v) {
     if (ehNumero(v))
         return QString::number(comoInteiro(v));
     return comoTexto(v);
 }
 
 // A pen value overrides the document only when the pen says something and it differs.
-bool penDifere(const QVariant& curral, const QVariant& documento)
-{
+bool penDifere(const QVariant& curral, const QVariant& documento) {
     return !ehNulo(curral) && diferente(curral, documento);
 }
 
 } // namespace
 
-ConsultasIdentificacao& TF_PontoControleRastreabilidade1::consultasIdentificacao()
-{
+ConsultasIdentificacao& TF_PontoControleRastreabilidade1::consultasIdentificacao() {
     // Prepared on the first read and reused for every read after it.
     if (!consultasIdentificacao_)
         consultasIdentificacao_.emplace(db_.DBXConnection(), db_.dialeto());
@@ -46,8 +43,7 @@ ConsultasIdentificacao& TF_PontoControleRastreabilidade1::consultasIdentificacao
 
 // --- typed input ----------------------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::ValidaLeitura()
-{
+void TF_PontoControleRastreabilidade1::ValidaLeitura() {
     if (operacaoTela.atalhoAcionado == atalho::brinco) {
         if (brincoDigitadoValido(edtBrinco->text(), SiglaRastreabilidade)) {
             TrataLeitura(edtBrinco->text());
@@ -67,13 +63,13 @@ void TF_PontoControleRastreabilidade1::ValidaLeitura()
 
 // --- ear tag --------------------------------------------------------------------------------------
 
-QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura)
-{
-    const BrincoNormalizado r = korim::NormalizaBrinco(
-        leitura, operacaoTela.atalhoAcionado == atalho::brinco, SiglaRastreabilidade, [this](const QString& codigo) {
-            return consultasIdentificacao().buscaSisbov(codigo, dataAbate(), Parametros.defaultCompany,
-                                                        RegistroAbate.idLoteAbate);
-        });
+QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura) {
+    const BrincoNormalizado r = korim::NormalizaBrinco(leitura, operacaoTela.atalhoAcionado == atalho::brinco,
+                                                       SiglaRastreabilidade, [this](const QString& codigo) {
+                                                           return consultasIdentificacao().buscaSisbov(
+                                                               codigo, dataAbate(), Parametros.defaultCompany,
+                                                               RegistroAbate.idLoteAbate);
+                                                       });
     if (r.abandonada) {
         // Several animals share the short code: the operator must read the whole tag; nothing
         // else of this read happens.
@@ -83,8 +79,7 @@ QString TF_PontoControleRastreabilidade1::NormalizaBrinco(const QString& leitura
     return r.texto;
 }
 
-void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco)
-{
+void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco) {
     LimpaRegistro();
     pnlAguardandoBrinco->setVisible(false);
     if (!operacaoTela.selecionouLoteAbate)
@@ -103,8 +98,7 @@ void TF_PontoControleRastreabilidade1::ProcessaBrinco(const QString& brinco)
 }
 
 // The ear tag of a selected lot that still has room: its document, duplicates and pen data.
-void TF_PontoControleRastreabilidade1::identificaBrinco(const QString& brinco)
-{
+void TF_PontoControleRastreabilidade1::identificaBrinco(const QString& brinco) {
     ConsultasIdentificacao& q = consultasIdentificacao();
     TRegistroAbate& r = RegistroAbate;
     const QVariant lote = r.idLoteAbate;
@@ -145,7 +139,8 @@ void TF_PontoControleRastreabilidade1::identificaBrinco(const QString& brinco)
             mostraMensagem(QStringLiteral("Brinco já foi lido"), cor::mensagemVermelha());
         } else {
             operacaoTela.leuBrinco = true;
-            const DesclassificacaoPreAbate pre = q.desclassificacoes(r.DIA.idDIA, r.destino.siglaDestinoAbate, lote);
+            const DesclassificacaoPreAbate pre =
+                q.desclassificacoes(r.DIA.idDIA, r.destino.siglaDestinoAbate, lote);
             r.anomalias.preAbate = pre.itens;
             if (!pre.itens.empty()) {
                 r.anomalias.desclassificadoPreAbate = true;
@@ -182,9 +177,9 @@ void TF_PontoControleRastreabilidade1::identificaBrinco(const QString& brinco)
 
 // What the pen registration says wins over the document where the two differ; then the sex and the
 // genus are evaluated for every ear tag.
-void TF_PontoControleRastreabilidade1::aplicaDadosCurral(const QString& brinco)
-{
-    const std::optional<DadosCurral> curral = consultasIdentificacao().verificaDiaCurral(RegistroAbate.idLoteAbate, brinco);
+void TF_PontoControleRastreabilidade1::aplicaDadosCurral(const QString& brinco) {
+    const std::optional<DadosCurral> curral =
+        consultasIdentificacao().verificaDiaCurral(RegistroAbate.idLoteAbate, brinco);
     if (curral) {
         const TDia& dia = RegistroAbate.DIA;
         if (penDifere(curral->sexo, dia.sexo.value)) {
@@ -212,8 +207,7 @@ void TF_PontoControleRastreabilidade1::aplicaDadosCurral(const QString& brinco)
 
 // --- badge ----------------------------------------------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha)
-{
+void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha) {
     TOperacao& op = operacaoTela;
     op.leuCracha = false;
     bool repinta = true;
@@ -223,8 +217,8 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha)
     } else if (diferente(Parametros.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E")))) {
         if (consultasIdentificacao().crachaJaLido(cracha, dataAbate())) {
             RegistroAbate.numeroCracha = QVariant();
-            mostraMensagem(QStringLiteral("Crachá já lido nesta data de abate (") + textoData(dataAbate())
-                               + QStringLiteral(") !"),
+            mostraMensagem(QStringLiteral("Crachá já lido nesta data de abate (") + textoData(dataAbate()) +
+                               QStringLiteral(") !"),
                            cor::mensagemVermelha());
             repinta = false;
         } else {
@@ -245,8 +239,7 @@ void TF_PontoControleRastreabilidade1::ProcessaCracha(const QString& cracha)
 
 // --- the breed the document or the pen names -----------------------------------------------------
 
-void TF_PontoControleRastreabilidade1::escolheRacaPorId(const QVariant& idRaca)
-{
+void TF_PontoControleRastreabilidade1::escolheRacaPorId(const QVariant& idRaca) {
     if (ehNulo(idRaca))
         dblkRaca->limpa();
     else

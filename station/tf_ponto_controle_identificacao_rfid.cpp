@@ -12,8 +12,7 @@ namespace korim {
 
 namespace {
 
-void pintaCampo(QLineEdit* campo, const QColor& fundo, const QColor& texto)
-{
+void pintaCampo(QLineEdit* campo, const QColor& fundo, const QColor& texto) {
     QPalette pal = campo->palette();
     pal.setColor(QPalette::Base, fundo);
     pal.setColor(QPalette::Window, fundo);
@@ -23,8 +22,7 @@ void pintaCampo(QLineEdit* campo, const QColor& fundo, const QColor& texto)
 
 } // namespace
 
-void TF_PontoControleRastreabilidade1::ProcessaTagRFID(const QString& tag)
-{
+void TF_PontoControleRastreabilidade1::ProcessaTagRFID(const QString& tag) {
     if (const QString motivo = motivoLeituraRecusada(tag); !motivo.isEmpty()) {
         mostraMensagem(motivo, cor::mensagemVermelha());
         return;
@@ -39,8 +37,7 @@ void TF_PontoControleRastreabilidade1::ProcessaTagRFID(const QString& tag)
     VerificaTagRFIDLote();
 }
 
-bool TF_PontoControleRastreabilidade1::VerificaTagRFIDLote()
-{
+bool TF_PontoControleRastreabilidade1::VerificaTagRFIDLote() {
     operacaoTela.erroLeituraRFID = false;
     pintaCampo(edtIdentificadorRFID, cor::faceBotao(), cor::textoCampo());
     if (!leitorRFIDAtivo())

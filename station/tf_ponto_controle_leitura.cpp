@@ -13,8 +13,7 @@ namespace korim {
 namespace {
 
 // "F1".."F99": the number of the function key a read names.
-std::optional<int> teclaDeFuncao(const QString& texto)
-{
+std::optional<int> teclaDeFuncao(const QString& texto) {
     if (texto.size() < 2 || texto.size() > 3 || texto.at(0) != u'F')
         return std::nullopt;
     for (qsizetype i = 1; i < texto.size(); ++i)
@@ -23,8 +22,7 @@ std::optional<int> teclaDeFuncao(const QString& texto)
     return texto.mid(1).toInt();
 }
 
-std::optional<qint64> numero(const QString& texto)
-{
+std::optional<qint64> numero(const QString& texto) {
     bool ok = false;
     const qint64 n = texto.trimmed().toLongLong(&ok);
     return ok ? std::optional<qint64>(n) : std::nullopt;
@@ -32,17 +30,17 @@ std::optional<qint64> numero(const QString& texto)
 
 } // namespace
 
-void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const QString& leitura)
-{
+void TF_PontoControleRastreabilidade1::ComDataPacketPacket(const QString& leitura) {
     if (operacaoTela.atalhoAcionado == atalho::brinco)
         operacaoTela.brincoManual = 0;
     TrataLeitura(leitura);
 }
 
-void TF_PontoControleRastreabilidade1::ComDataPacketRFIDPacket(const QString& leitura) { ProcessaTagRFID(leitura); }
+void TF_PontoControleRastreabilidade1::ComDataPacketRFIDPacket(const QString& leitura) {
+    ProcessaTagRFID(leitura);
+}
 
-void TF_PontoControleRastreabilidade1::TrataLeitura(const QString& leitura)
-{
+void TF_PontoControleRastreabilidade1::TrataLeitura(const QString& leitura) {
     const QString texto = leitura.trimmed();
     limpaMensagens();
     // Noise on a reader or a stuck key: refused before anything looks it up, and nothing else changes.
@@ -58,7 +56,8 @@ void TF_PontoControleRastreabilidade1::TrataLeitura(const QString& leitura)
         if (*f >= 1 && *f <= 11)
             executaEstado(atalho::tipificacao + *f - 1);
         else
-            mostraMensagem(QStringLiteral("Código de leitura desconhecido: ") + texto, cor::mensagemVermelha());
+            mostraMensagem(QStringLiteral("Código de leitura desconhecido: ") + texto,
+                           cor::mensagemVermelha());
     } else if (!trataComando(texto)) {
         const QString brinco = NormalizaBrinco(texto);
         if (!brinco.isEmpty()) {
@@ -81,8 +80,7 @@ void TF_PontoControleRastreabilidade1::TrataLeitura(const QString& leitura)
 }
 
 // Coded reads: a letter (or two) and a value. False when the text is none of them.
-bool TF_PontoControleRastreabilidade1::trataComando(const QString& texto)
-{
+bool TF_PontoControleRastreabilidade1::trataComando(const QString& texto) {
     if (texto.isEmpty())
         return false;
     const QChar prefixo = texto.at(0);
@@ -166,8 +164,7 @@ bool TF_PontoControleRastreabilidade1::trataComando(const QString& texto)
 }
 
 // After an accepted ear tag, the badge comes next when it is read here and not read yet.
-void TF_PontoControleRastreabilidade1::etapaCracha()
-{
+void TF_PontoControleRastreabilidade1::etapaCracha() {
     if (!operacaoTela.leuBrinco || !igual(Parametros.pontoLeituraCracha, QVariant(1)))
         return;
     const bool porCracha = igual(Parametros.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("C")));

@@ -21,16 +21,16 @@ namespace korim {
 
 namespace {
 
-void prepara(Consulta& q, const QString& texto)
-{
+void prepara(Consulta& q, const QString& texto) {
     if (q.sql() != texto)
         q.preparar(texto);
 }
 
-QVariant dataSql(const QDate& d) { return QVariant(d); }
+QVariant dataSql(const QDate& d) {
+    return QVariant(d);
+}
 
-QString textoNumero(const QVariant& v)
-{
+QString textoNumero(const QVariant& v) {
     if (ehNumero(v))
         return QString::number(comoInteiro(v));
     return comoTexto(v);
@@ -38,26 +38,27 @@ QString textoNumero(const QVariant& v)
 
 } // namespace
 
-QDate TF_PontoControleRastreabilidade1::dataAbate() const { return edtDataAbate->date(); }
-
-void TF_PontoControleRastreabilidade1::setDataAbate(const QDate& data) { edtDataAbate->setDate(data); }
-
-bool TF_PontoControleRastreabilidade1::loteEncerrado() const
-{
-    const TRegistroAbate& r = RegistroAbate;
-    return ehNumero(r.quantidadeCbAbatidaLote) && ehNumero(r.quantidadeCbLote)
-           && comoDouble(r.quantidadeCbAbatidaLote) >= comoDouble(r.quantidadeCbLote);
+QDate TF_PontoControleRastreabilidade1::dataAbate() const {
+    return edtDataAbate->date();
 }
 
-bool TF_PontoControleRastreabilidade1::loteComSaldo() const
-{
-    const TRegistroAbate& r = RegistroAbate;
-    return ehNumero(r.quantidadeCbAbatidaLote) && ehNumero(r.quantidadeCbLote)
-           && comoDouble(r.quantidadeCbAbatidaLote) < comoDouble(r.quantidadeCbLote);
+void TF_PontoControleRastreabilidade1::setDataAbate(const QDate& data) {
+    edtDataAbate->setDate(data);
 }
 
-void TF_PontoControleRastreabilidade1::copiaDadosLote(const Consulta* q)
-{
+bool TF_PontoControleRastreabilidade1::loteEncerrado() const {
+    const TRegistroAbate& r = RegistroAbate;
+    return ehNumero(r.quantidadeCbAbatidaLote) && ehNumero(r.quantidadeCbLote) &&
+           comoDouble(r.quantidadeCbAbatidaLote) >= comoDouble(r.quantidadeCbLote);
+}
+
+bool TF_PontoControleRastreabilidade1::loteComSaldo() const {
+    const TRegistroAbate& r = RegistroAbate;
+    return ehNumero(r.quantidadeCbAbatidaLote) && ehNumero(r.quantidadeCbLote) &&
+           comoDouble(r.quantidadeCbAbatidaLote) < comoDouble(r.quantidadeCbLote);
+}
+
+void TF_PontoControleRastreabilidade1::copiaDadosLote(const Consulta* q) {
     auto col = [q](const char16_t* nome) { return q ? q->valor(QString::fromUtf16(nome)) : QVariant(); };
     TRegistroAbate& r = RegistroAbate;
     r.idOrdemCompraGado = col(u"ID_ORDEM_COMPRA_GADO");
@@ -79,19 +80,19 @@ void TF_PontoControleRastreabilidade1::copiaDadosLote(const Consulta* q)
     anotarCampoRegistro(kCampoLote, textoNumero(r.idLoteAbate));
 }
 
-void TF_PontoControleRastreabilidade1::limpaDadosLote() { copiaDadosLote(nullptr); }
+void TF_PontoControleRastreabilidade1::limpaDadosLote() {
+    copiaDadosLote(nullptr);
+}
 
-void TF_PontoControleRastreabilidade1::atualizaRotulosLote()
-{
+void TF_PontoControleRastreabilidade1::atualizaRotulosLote() {
     const TRegistroAbate& r = RegistroAbate;
     lblDescricaoLote->setText(textoNumero(r.sequenciaLote));
-    lblDescricaoQtd->setText(textoNumero(r.quantidadeCbAbatidaLote) + QStringLiteral(" - ")
-                             + textoNumero(r.quantidadeCbLote));
+    lblDescricaoQtd->setText(textoNumero(r.quantidadeCbAbatidaLote) + QStringLiteral(" - ") +
+                             textoNumero(r.quantidadeCbLote));
     lblDescricaoDestino->setText(comoTexto(r.destino.siglaDestinoRebaixada));
 }
 
-void TF_PontoControleRastreabilidade1::SelecionaLote()
-{
+void TF_PontoControleRastreabilidade1::SelecionaLote() {
     LimpaRegistro();
     LimpaTagRFID();
 
@@ -112,7 +113,8 @@ void TF_PontoControleRastreabilidade1::SelecionaLote()
             TF_PontoControlePesquisaLote dialogo(dialogos(), this);
             prepara(Q_PesquisaLote, sql::pesquisaLote(db_.dialeto()));
             Q_PesquisaLote.vincular(QStringLiteral("DATA_ABATE"), dataSql(dataAbate()));
-            Q_PesquisaLote.vincular(QStringLiteral("EMPRESA"), QVariant(qint32(comoInteiro(Parametros.defaultCompany))));
+            Q_PesquisaLote.vincular(QStringLiteral("EMPRESA"),
+                                    QVariant(qint32(comoInteiro(Parametros.defaultCompany))));
             Q_PesquisaLote.executar();
             dialogo.carrega(Q_PesquisaLote);
             if (dialogos().executar(dialogo) == QDialog::Accepted) {
@@ -134,8 +136,7 @@ void TF_PontoControleRastreabilidade1::SelecionaLote()
     listas();
 }
 
-void TF_PontoControleRastreabilidade1::LoteAutomaticoEscala()
-{
+void TF_PontoControleRastreabilidade1::LoteAutomaticoEscala() {
     LimpaRegistro();
     LimpaTagRFID();
 
@@ -179,8 +180,7 @@ void TF_PontoControleRastreabilidade1::LoteAutomaticoEscala()
     }
 }
 
-void TF_PontoControleRastreabilidade1::AtualizaLote()
-{
+void TF_PontoControleRastreabilidade1::AtualizaLote() {
     if (operacaoTela.selecionouLoteAbate) {
         Consulta& q = Q_LoteAbate;
         prepara(q, sql::loteAbate(db_.dialeto()));
@@ -196,12 +196,11 @@ void TF_PontoControleRastreabilidade1::AtualizaLote()
     CarregaValidacoes();
 }
 
-void TF_PontoControleRastreabilidade1::CalculaSequencia()
-{
+void TF_PontoControleRastreabilidade1::CalculaSequencia() {
     const qint64 empresa = comoInteiro(Parametros.defaultCompany);
     qint64 sequencia = 0;
-    if (modoSequencia(Parametros.buscaSequenciaRastreabilidade, Parametros.tipo_sequencia_abate)
-        == ModoSequencia::FaixaDoLote) {
+    if (modoSequencia(Parametros.buscaSequenciaRastreabilidade, Parametros.tipo_sequencia_abate) ==
+        ModoSequencia::FaixaDoLote) {
         Consulta& q = Q_SeqLote;
         prepara(q, sql::seqLote());
         q.vincular(QStringLiteral("DATA"), dataSql(dataAbate()));
@@ -243,16 +242,15 @@ void TF_PontoControleRastreabilidade1::CalculaSequencia()
 // its top rows are read and put in place, so a confirm late in the day costs a few rows, not the
 // whole day. The top rows are read again because another station's registration may commit after a
 // newer one.
-void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas()
-{
+void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
     if (pnlSequenciaGerada->isHidden())
         return;
     constexpr int margem = 20;
     QStandardItemModel* m = modeloSequenciaGerada_;
     const QDate data = dataAbate();
     const qint32 empresa = qint32(comoInteiro(Parametros.defaultCompany));
-    const bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == data
-                          && m->property("empresa").toInt() == empresa;
+    const bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == data &&
+                          m->property("empresa").toInt() == empresa;
     if (!mesmoDia)
         m->removeRows(0, m->rowCount());
     auto idDaLinha = [m](int linha) { return m->item(linha, 0)->data(Qt::UserRole).toLongLong(); };
@@ -265,8 +263,8 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas()
     q.vincular(QStringLiteral("codigo_empresa"), QVariant(empresa));
     q.vincular(QStringLiteral("apos"), QVariant(apos));
     q.executar();
-    static const char16_t* const colunas[] = {u"SEQUENCIA_ABATE", u"NUMERO_LOTE", u"NUMERO_BRINCO",
-                                             u"SIGLA", u"IDADE_DESCRICAO", u"SEXO"};
+    static const char16_t* const colunas[] = {u"SEQUENCIA_ABATE", u"NUMERO_LOTE",     u"NUMERO_BRINCO",
+                                              u"SIGLA",           u"IDADE_DESCRICAO", u"SEXO"};
     // Rows come newest first; `linha` walks down the board alongside them.
     int linha = 0;
     int inseridas = 0;
@@ -291,8 +289,7 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas()
     ajustaColunasQuadro(mesmoDia ? revistas + inseridas : m->rowCount(), mesmoDia);
 }
 
-void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias()
-{
+void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias() {
     if (igual(Parametros.exibi_quadro_sequencia_gerada, QVariant(1))) {
         pnlSequenciaGerada->setVisible(true);
         ajustaAoEcra();

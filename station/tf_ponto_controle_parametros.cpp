@@ -12,11 +12,12 @@
 namespace korim {
 
 namespace {
-QVariant zeroSeNulo(const QVariant& v) { return ehNulo(v) ? QVariant(0) : v; }
+QVariant zeroSeNulo(const QVariant& v) {
+    return ehNulo(v) ? QVariant(0) : v;
+}
 } // namespace
 
-void TF_PontoControleRastreabilidade1::CarregaParametros()
-{
+void TF_PontoControleRastreabilidade1::CarregaParametros() {
     TParametros& p = Parametros;
     p.defaultCompany = EmpresaAtual(db_);
     p.estacao = QVariant(NomeEstacao());

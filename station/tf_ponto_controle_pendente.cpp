@@ -9,8 +9,7 @@
 namespace korim {
 
 namespace {
-[[maybe_unused]] void naoConstruido(const char* operacao)
-{
+[[maybe_unused]] void naoConstruido(const char* operacao) {
     static QSet<QByteArray> avisadas;
     if (avisadas.contains(operacao))
         return;

@@ -19,15 +19,19 @@ struct Coluna {
     const char16_t* campo;
 };
 constexpr Coluna colunas[] = {
-    {u"Seq", u"SEQUENCIA_LOTE"},       {u"Lote", u"NUMERO_LOTE"},
-    {u"Curral", u"CURRAL"},            {u"O.C.", u"ID_ORDEM_COMPRA_GADO"},
-    {u"Pecuarista", u"PECUARISTA"},    {u"Cidade", u"PROCEDENCIA"},
-    {u"Quantidade", u"QUANTIDADE_CABECAS"}, {u"", u"DESCRICAO_RASTREADO"},
-    {u"Procedência", u"SIGLA_DESTINO_REBAIXADA"}, {u"Espécie", u"ESPECIE"},
+    {u"Seq", u"SEQUENCIA_LOTE"},
+    {u"Lote", u"NUMERO_LOTE"},
+    {u"Curral", u"CURRAL"},
+    {u"O.C.", u"ID_ORDEM_COMPRA_GADO"},
+    {u"Pecuarista", u"PECUARISTA"},
+    {u"Cidade", u"PROCEDENCIA"},
+    {u"Quantidade", u"QUANTIDADE_CABECAS"},
+    {u"", u"DESCRICAO_RASTREADO"},
+    {u"Procedência", u"SIGLA_DESTINO_REBAIXADA"},
+    {u"Espécie", u"ESPECIE"},
 };
 
-QString textoCelula(const QVariant& v)
-{
+QString textoCelula(const QVariant& v) {
     if (ehNumero(v) && comoDouble(v) == double(comoInteiro(v)))
         return QString::number(comoInteiro(v));
     return comoTexto(v);
@@ -35,8 +39,7 @@ QString textoCelula(const QVariant& v)
 } // namespace
 
 TF_PontoControlePesquisaLote::TF_PontoControlePesquisaLote(Dialogos& dialogos, QWidget* parent)
-    : TCF_Single_Form7(dialogos, parent)
-{
+    : TCF_Single_Form7(dialogos, parent) {
     setObjectName(QStringLiteral("F_PontoControlePesquisaLote"));
     setWindowTitle(QStringLiteral("Pesquisa Lote"));
     B_Sair->setText(QStringLiteral("<F11> &Cancela"));
@@ -67,8 +70,7 @@ TF_PontoControlePesquisaLote::TF_PontoControlePesquisaLote(Dialogos& dialogos, Q
     resize(1000, 450);
 }
 
-void TF_PontoControlePesquisaLote::carrega(Consulta& Q_PesquisaLote)
-{
+void TF_PontoControlePesquisaLote::carrega(Consulta& Q_PesquisaLote) {
     modelo_->removeRows(0, modelo_->rowCount());
     QSqlQuery& q = Q_PesquisaLote.query();
     const int posicao = q.at();
@@ -88,18 +90,18 @@ void TF_PontoControlePesquisaLote::carrega(Consulta& Q_PesquisaLote)
     gridLotes->setFocus();
 }
 
-int TF_PontoControlePesquisaLote::linhaEscolhida() const
-{
+int TF_PontoControlePesquisaLote::linhaEscolhida() const {
     if (modelo_->rowCount() == 0)
         return -1;
     const QModelIndex atual = gridLotes->currentIndex();
     return atual.isValid() ? atual.row() : 0;
 }
 
-void TF_PontoControlePesquisaLote::B_OkClick() { done(QDialog::Accepted); }
+void TF_PontoControlePesquisaLote::B_OkClick() {
+    done(QDialog::Accepted);
+}
 
-void TF_PontoControlePesquisaLote::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
-{
+void TF_PontoControlePesquisaLote::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
     TCF_Single_Form7::FormKeyDown(sender, key, shift);
     // The buttons' captions name their keys: F12 takes the row like Enter, F11 cancels like Esc.
     if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) && B_Ok->isEnabled()) {

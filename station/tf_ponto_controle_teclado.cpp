@@ -16,19 +16,21 @@
 namespace korim {
 
 namespace {
-bool ehEnter(int tecla) { return tecla == Qt::Key_Return || tecla == Qt::Key_Enter; }
-bool modoAutomaticoAtivo(const TParametros& p) { return igual(p.modoDesclassificacaoRastreab, QVariant(2)); }
+bool ehEnter(int tecla) {
+    return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+}
+bool modoAutomaticoAtivo(const TParametros& p) {
+    return igual(p.modoDesclassificacaoRastreab, QVariant(2));
+}
 
 // The sex field left empty by the operator is not informed, whatever the evaluation mode.
-void sexoDoCampo(const QLineEdit& campo, TRegistroAbate& r)
-{
+void sexoDoCampo(const QLineEdit& campo, TRegistroAbate& r) {
     if (naoInformado(campo.text()))
         r.sexo.value = QVariant();
 }
 } // namespace
 
-void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
-{
+void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift) {
     TCF_Single_Form7::FormKeyDown(sender, key, shift);
     if (const qint32 estado = atalho::doTecla(key)) {
         key = 0;
@@ -45,8 +47,7 @@ void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt
     }
 }
 
-void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
-{
+void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key) {
     const bool enter = key.unicode() == 13;
     const auto encerraCodigoBarraUSB = [this] {
         const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
@@ -94,18 +95,16 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
     }
 }
 
-void TF_PontoControleRastreabilidade1::promptCodigoBarras()
-{
-    const std::optional<QString> resposta = dialogos().entrada(this, QStringLiteral("Código de Barras - MANUAL"),
-                                                               QStringLiteral("Código de Barras:"), QString());
+void TF_PontoControleRastreabilidade1::promptCodigoBarras() {
+    const std::optional<QString> resposta = dialogos().entrada(
+        this, QStringLiteral("Código de Barras - MANUAL"), QStringLiteral("Código de Barras:"), QString());
     if (resposta && !resposta->trimmed().isEmpty())
         ComDataPacketPacket(resposta->toUpper());
 }
 
-void TF_PontoControleRastreabilidade1::promptDataAbate()
-{
-    const std::optional<QString> resposta =
-        dialogos().entrada(this, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), QString());
+void TF_PontoControleRastreabilidade1::promptDataAbate() {
+    const std::optional<QString> resposta = dialogos().entrada(this, QStringLiteral("Alteração Data Abate"),
+                                                               QStringLiteral("Data Abate:"), QString());
     if (!resposta || resposta->trimmed().isEmpty())
         return;
     const QDate data = lerData(*resposta);
@@ -114,8 +113,7 @@ void TF_PontoControleRastreabilidade1::promptDataAbate()
 
 // --- fields that take their own keys ----------------------------------------------------------------
 
-bool TF_PontoControleRastreabilidade1::filtraCampo(QObject* campo, QEvent* evento)
-{
+bool TF_PontoControleRastreabilidade1::filtraCampo(QObject* campo, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::FocusIn:
         protegido([this, campo] { entraCampo(campo); });
@@ -149,8 +147,7 @@ bool TF_PontoControleRastreabilidade1::filtraCampo(QObject* campo, QEvent* event
     return consumida;
 }
 
-void TF_PontoControleRastreabilidade1::entraCampo(QObject* campo)
-{
+void TF_PontoControleRastreabilidade1::entraCampo(QObject* campo) {
     setKeyPreview(false);
     if (campo == edtBrinco) {
         if (!operacaoTela.leuBrinco)
@@ -162,8 +159,7 @@ void TF_PontoControleRastreabilidade1::entraCampo(QObject* campo)
     }
 }
 
-void TF_PontoControleRastreabilidade1::saiCampo(QObject* campo)
-{
+void TF_PontoControleRastreabilidade1::saiCampo(QObject* campo) {
     setKeyPreview(true);
     if (campo == edtSexo) {
         if (modoAutomaticoAtivo(Parametros))
@@ -188,8 +184,7 @@ void TF_PontoControleRastreabilidade1::saiCampo(QObject* campo)
     }
 }
 
-bool TF_PontoControleRastreabilidade1::teclaEdtBrinco(int tecla)
-{
+bool TF_PontoControleRastreabilidade1::teclaEdtBrinco(int tecla) {
     if (const qint32 estado = atalho::doTecla(tecla)) {
         if (!operacaoTela.leuBrinco)
             ValidaLeitura();
@@ -206,8 +201,7 @@ bool TF_PontoControleRastreabilidade1::teclaEdtBrinco(int tecla)
     return false;
 }
 
-bool TF_PontoControleRastreabilidade1::teclaEdtCracha(int tecla)
-{
+bool TF_PontoControleRastreabilidade1::teclaEdtCracha(int tecla) {
     if (const qint32 estado = atalho::doTecla(tecla)) {
         if (!operacaoTela.leuCracha)
             ValidaLeitura();
@@ -220,8 +214,7 @@ bool TF_PontoControleRastreabilidade1::teclaEdtCracha(int tecla)
     return false;
 }
 
-bool TF_PontoControleRastreabilidade1::teclaEdtIdentificadorRFID(int tecla)
-{
+bool TF_PontoControleRastreabilidade1::teclaEdtIdentificadorRFID(int tecla) {
     if (const qint32 estado = atalho::doTecla(tecla)) {
         executaEstado(estado);
         return true;
@@ -231,8 +224,7 @@ bool TF_PontoControleRastreabilidade1::teclaEdtIdentificadorRFID(int tecla)
     return false;
 }
 
-bool TF_PontoControleRastreabilidade1::teclaEdtSexo(QKeyEvent* evento)
-{
+bool TF_PontoControleRastreabilidade1::teclaEdtSexo(QKeyEvent* evento) {
     const int tecla = evento->key();
     const qint32 estado = atalho::doTecla(tecla);
     if (estado || ehEnter(tecla)) {
@@ -256,8 +248,7 @@ bool TF_PontoControleRastreabilidade1::teclaEdtSexo(QKeyEvent* evento)
     return !digitado.isEmpty();
 }
 
-bool TF_PontoControleRastreabilidade1::teclaEdtIdade(QKeyEvent* evento)
-{
+bool TF_PontoControleRastreabilidade1::teclaEdtIdade(QKeyEvent* evento) {
     const int tecla = evento->key();
     const qint32 estado = atalho::doTecla(tecla);
     if (estado || ehEnter(tecla)) {
@@ -275,8 +266,7 @@ bool TF_PontoControleRastreabilidade1::teclaEdtIdade(QKeyEvent* evento)
     return !digitado.isEmpty() && digitado.at(0).isLetter() && digitado.at(0).unicode() < 128;
 }
 
-bool TF_PontoControleRastreabilidade1::teclaCaixa(QObject* caixa, int tecla)
-{
+bool TF_PontoControleRastreabilidade1::teclaCaixa(QObject* caixa, int tecla) {
     const qint32 estado = atalho::doTecla(tecla);
     if (!estado && !ehEnter(tecla)) {
         if (tecla >= Qt::Key_Left && tecla <= Qt::Key_Down)
@@ -307,8 +297,7 @@ bool TF_PontoControleRastreabilidade1::teclaCaixa(QObject* caixa, int tecla)
 }
 
 // A field that passes Enter on lets the window have it: the focus goes to the next field.
-void TF_PontoControleRastreabilidade1::passaEnter(QObject* campo)
-{
+void TF_PontoControleRastreabilidade1::passaEnter(QObject* campo) {
     QChar enter(13);
     FormKeyPress(campo, enter);
 }

@@ -37,11 +37,14 @@ constexpr double fatorMinimoColuna = 0.75;
 
 // A value in a field the state machine has shut stays readable: dark blue, not the grey of a
 // disabled control.
-QColor textoCampoFechado() { return QColor(0, 0, 150); }
-QColor legendaFechada() { return QColor(60, 60, 60); }
+QColor textoCampoFechado() {
+    return QColor(0, 0, 150);
+}
+QColor legendaFechada() {
+    return QColor(60, 60, 60);
+}
 
-void pinta(QWidget* w, const QColor& fundo, const QColor& texto = QColor())
-{
+void pinta(QWidget* w, const QColor& fundo, const QColor& texto = QColor()) {
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, fundo);
     pal.setColor(QPalette::Base, fundo);
@@ -63,8 +66,7 @@ class LinhaMensagem : public QLabel {
 public:
     LinhaMensagem(QWidget* pai, int pontosMinimos) : QLabel(pai), pontosMinimos_(pontosMinimos) {}
 
-    void definirEspera(const QString& texto)
-    {
+    void definirEspera(const QString& texto) {
         if (texto == espera_)
             return;
         espera_ = texto;
@@ -73,8 +75,7 @@ public:
     const QString& espera() const { return espera_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         const bool emEspera = text().isEmpty();
         const QString t = emEspera ? espera_ : comQuebrasDeLinha(text());
         if (t.isEmpty())
@@ -100,8 +101,7 @@ private:
 };
 
 // A field that must show every character it holds: the font shrinks to the text and the room.
-void fonteCabe(QWidget* w, const QString& texto, int pontosMaximos, int folga)
-{
+void fonteCabe(QWidget* w, const QString& texto, int pontosMaximos, int folga) {
     QFont f = w->font();
     f.setBold(true);
     const int largura = w->contentsRect().width() - folga;
@@ -117,13 +117,14 @@ void fonteCabe(QWidget* w, const QString& texto, int pontosMaximos, int folga)
         w->setFont(f);
 }
 
-void fonteCabeNoCampo(QLineEdit* e, int pontosMaximos) { fonteCabe(e, e->text(), pontosMaximos, 12); }
+void fonteCabeNoCampo(QLineEdit* e, int pontosMaximos) {
+    fonteCabe(e, e->text(), pontosMaximos, 12);
+}
 
 // Frames the focused field in a thick, unmistakable line; it lets mouse and keys through.
 class MolduraFoco : public QFrame {
 public:
-    explicit MolduraFoco(QWidget* pai) : QFrame(pai)
-    {
+    explicit MolduraFoco(QWidget* pai) : QFrame(pai) {
         setObjectName(QStringLiteral("molduraFoco"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
@@ -131,8 +132,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QPen caneta(QColor(230, 80, 0));
         caneta.setWidth(espessura);
@@ -145,16 +145,14 @@ public:
     static constexpr int espessura = 4;
 };
 
-QFont fonte(int pontos, bool negrito = true)
-{
+QFont fonte(int pontos, bool negrito = true) {
     QFont f;
     f.setPointSize(pontos);
     f.setBold(negrito);
     return f;
 }
 
-QFrame* painel(QWidget* pai, const QString& nome, QRect geometria)
-{
+QFrame* painel(QWidget* pai, const QString& nome, QRect geometria) {
     auto* p = new QFrame(pai);
     p->setObjectName(nome);
     p->setFrameShape(QFrame::StyledPanel);
@@ -164,8 +162,7 @@ QFrame* painel(QWidget* pai, const QString& nome, QRect geometria)
 }
 
 // A row of the main column: fixed height, children placed by position.
-QFrame* linha(QWidget* pai, QVBoxLayout* coluna, const QString& nome, int altura)
-{
+QFrame* linha(QWidget* pai, QVBoxLayout* coluna, const QString& nome, int altura) {
     auto* l = new QFrame(pai);
     l->setObjectName(nome);
     l->setFixedSize(larguraColuna, altura);
@@ -174,8 +171,7 @@ QFrame* linha(QWidget* pai, QVBoxLayout* coluna, const QString& nome, int altura
 }
 
 QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, QRect geometria, int pontos = 9,
-               Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter)
-{
+               Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* r = new QLabel(texto, pai);
     if (!nome.isEmpty())
         r->setObjectName(nome);
@@ -195,8 +191,7 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, QRect ge
     return r;
 }
 
-QLineEdit* edicao(QWidget* pai, const QString& nome, QRect geometria, int pontos)
-{
+QLineEdit* edicao(QWidget* pai, const QString& nome, QRect geometria, int pontos) {
     auto* e = new QLineEdit(pai);
     e->setObjectName(nome);
     e->setGeometry(geometria);
@@ -205,8 +200,7 @@ QLineEdit* edicao(QWidget* pai, const QString& nome, QRect geometria, int pontos
     return e;
 }
 
-CaixaLookup* caixa(QWidget* pai, const QString& nome, QRect geometria)
-{
+CaixaLookup* caixa(QWidget* pai, const QString& nome, QRect geometria) {
     auto* c = new CaixaLookup(pai);
     c->setObjectName(nome);
     c->setGeometry(geometria);
@@ -216,8 +210,7 @@ CaixaLookup* caixa(QWidget* pai, const QString& nome, QRect geometria)
     return c;
 }
 
-QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto, const QString& dica, int tag)
-{
+QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto, const QString& dica, int tag) {
     auto* b = new QToolButton(barra);
     b->setObjectName(nome);
     b->setText(texto);
@@ -235,8 +228,7 @@ QToolButton* botao(QToolBar* barra, const QString& nome, const QString& texto, c
 
 // A shortcut panel: the small panel beside a field showing its key.
 static QFrame* painelAtalho(QWidget* pai, const QString& nome, const QString& tecla, QRect geometria,
-                            QLabel** legenda = nullptr)
-{
+                            QLabel** legenda = nullptr) {
     QFrame* p = painel(pai, nome, geometria);
     p->setFrameShape(QFrame::Box);
     auto* l = new QLabel(tecla, p);
@@ -250,8 +242,7 @@ static QFrame* painelAtalho(QWidget* pai, const QString& nome, const QString& te
     return p;
 }
 
-void TF_PontoControleRastreabilidade1::montaTela()
-{
+void TF_PontoControleRastreabilidade1::montaTela() {
     montaBarraFerramentas();
 
     auto* area = new QHBoxLayout(AreaCliente);
@@ -289,8 +280,7 @@ void TF_PontoControleRastreabilidade1::montaTela()
     TimerLimpaMensagem->setSingleShot(false);
 }
 
-void TF_PontoControleRastreabilidade1::montaBarraFerramentas()
-{
+void TF_PontoControleRastreabilidade1::montaBarraFerramentas() {
     // The base form's separator and "Sair" come first; Tag gives the packing order at show.
     Template_Separator1->setProperty("Tag", 1);
     for (QAction* a : ToolBar1->actions())
@@ -325,16 +315,18 @@ void TF_PontoControleRastreabilidade1::montaBarraFerramentas()
     a2->setProperty("Tag", 10);
 }
 
-void TF_PontoControleRastreabilidade1::montaLote(QWidget* pai)
-{
+void TF_PontoControleRastreabilidade1::montaLote(QWidget* pai) {
     pnlAtalhoLote = painelAtalho(pai, QStringLiteral("pnlAtalhoLote"), QStringLiteral("F3"), {5, 3, 40, 85});
     pnlLote = painel(pai, QStringLiteral("pnlLote"), {50, 3, 440, 85});
     rotulo(pnlLote, {}, QStringLiteral("Seq. Lote"), {8, 4, 130, 18});
     rotulo(pnlLote, {}, QStringLiteral("Quantidade"), {145, 4, 150, 18});
     rotulo(pnlLote, {}, QStringLiteral("Habilitação"), {300, 4, 135, 18});
-    lblDescricaoLote = rotulo(pnlLote, QStringLiteral("lblDescricaoLote"), QStringLiteral("?"), {8, 26, 130, 52}, 24);
-    lblDescricaoQtd = rotulo(pnlLote, QStringLiteral("lblDescricaoQtd"), QStringLiteral("?"), {145, 26, 150, 52}, 20);
-    lblDescricaoDestino = rotulo(pnlLote, QStringLiteral("lblDescricaoDestino"), QStringLiteral("?"), {300, 26, 135, 52}, 20);
+    lblDescricaoLote =
+        rotulo(pnlLote, QStringLiteral("lblDescricaoLote"), QStringLiteral("?"), {8, 26, 130, 52}, 24);
+    lblDescricaoQtd =
+        rotulo(pnlLote, QStringLiteral("lblDescricaoQtd"), QStringLiteral("?"), {145, 26, 150, 52}, 20);
+    lblDescricaoDestino =
+        rotulo(pnlLote, QStringLiteral("lblDescricaoDestino"), QStringLiteral("?"), {300, 26, 135, 52}, 20);
     for (QLabel* l : {lblDescricaoLote, lblDescricaoQtd, lblDescricaoDestino})
         pinta(l, cor::faceBotao(), cor::textoCampo());
 
@@ -352,38 +344,41 @@ void TF_PontoControleRastreabilidade1::montaLote(QWidget* pai)
 
     auto* pnlSeq = painel(pai, QStringLiteral("pnlSeqAbate"), {700, 3, 225, 85});
     rotulo(pnlSeq, {}, QStringLiteral("Seq. Abate"), {8, 4, 200, 18});
-    lblDescricaoSeqAbate = rotulo(pnlSeq, QStringLiteral("lblDescricaoSeqAbate"), QString(), {8, 26, 210, 52}, 26,
-                                  Qt::AlignCenter);
+    lblDescricaoSeqAbate = rotulo(pnlSeq, QStringLiteral("lblDescricaoSeqAbate"), QString(), {8, 26, 210, 52},
+                                  26, Qt::AlignCenter);
     pinta(lblDescricaoSeqAbate, cor::faceBotao(), cor::textoCampo());
 
     pnlEtiquetaCouro = painel(pai, QStringLiteral("pnlEtiquetaCouro"), {495, 91, 430, 25});
-    rotulo(pnlEtiquetaCouro, {}, QStringLiteral("Impressão Etiqueta Couro Ativa"), {0, 0, 430, 25}, 11, Qt::AlignCenter);
+    rotulo(pnlEtiquetaCouro, {}, QStringLiteral("Impressão Etiqueta Couro Ativa"), {0, 0, 430, 25}, 11,
+           Qt::AlignCenter);
     pinta(pnlEtiquetaCouro, QColor(255, 165, 0));
     pnlEtiquetaCouro->setVisible(false);
 }
 
-void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai)
-{
-    pnlAtalhoBrinco = painelAtalho(pai, QStringLiteral("pnlAtalhoBrinco"), QStringLiteral("F2"), {5, 3, 40, 66});
+void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai) {
+    pnlAtalhoBrinco =
+        painelAtalho(pai, QStringLiteral("pnlAtalhoBrinco"), QStringLiteral("F2"), {5, 3, 40, 66});
     pnlEdtBrinco = painel(pai, QStringLiteral("pnlEdtBrinco"), {50, 3, 440, 66});
     rotulo(pnlEdtBrinco, {}, QStringLiteral("Brinco"), {8, 2, 200, 16});
     edtBrinco = edicao(pnlEdtBrinco, QStringLiteral("edtBrinco"), {8, 20, 424, 40}, 20);
     edtBrinco->setText(QStringLiteral("?"));
     pnlAguardandoBrinco = painel(pnlEdtBrinco, QStringLiteral("pnlAguardandoBrinco"), {0, 0, 440, 66});
-    rotulo(pnlAguardandoBrinco, QStringLiteral("lblAguardandoBrinco"), QStringLiteral("Aguardando Leitura de Brinco ..."),
-           {0, 0, 440, 66}, 18, Qt::AlignCenter)
+    rotulo(pnlAguardandoBrinco, QStringLiteral("lblAguardandoBrinco"),
+           QStringLiteral("Aguardando Leitura de Brinco ..."), {0, 0, 440, 66}, 18, Qt::AlignCenter)
         ->setWordWrap(true);
     pinta(pnlAguardandoBrinco, cor::destaque());
     pnlAguardandoBrinco->setVisible(false);
 
-    pnlAtalhoCracha = painelAtalho(pai, QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"), {495, 3, 40, 66},
-                                   &lblAtalhoCracha);
+    pnlAtalhoCracha = painelAtalho(pai, QStringLiteral("pnlAtalhoCracha"), QStringLiteral("F4"),
+                                   {495, 3, 40, 66}, &lblAtalhoCracha);
     pnlEdtCracha = painel(pai, QStringLiteral("pnlEdtCracha"), {540, 3, 252, 66});
-    lblTopoCracha = rotulo(pnlEdtCracha, QStringLiteral("lblTopoCracha"), QStringLiteral("Crachá"), {8, 2, 200, 16});
+    lblTopoCracha =
+        rotulo(pnlEdtCracha, QStringLiteral("lblTopoCracha"), QStringLiteral("Crachá"), {8, 2, 200, 16});
     edtCracha = edicao(pnlEdtCracha, QStringLiteral("edtCracha"), {8, 20, 236, 40}, 20);
     edtCracha->setText(QStringLiteral("?"));
     pnlAvisoPontoCracha = painel(pai, QStringLiteral("pnlAvisoPontoCracha"), {540, 3, 252, 66});
-    rotulo(pnlAvisoPontoCracha, {}, QStringLiteral("Exec no Ponto de Ctrl #2"), {0, 0, 252, 66}, 14, Qt::AlignCenter);
+    rotulo(pnlAvisoPontoCracha, {}, QStringLiteral("Exec no Ponto de Ctrl #2"), {0, 0, 252, 66}, 14,
+           Qt::AlignCenter);
     pnlAvisoPontoCracha->setVisible(false);
 
     pnlIdentificadorRFID = painel(pai, QStringLiteral("pnlIdentificadorRFID"), {797, 3, 128, 66});
@@ -395,8 +390,7 @@ void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai)
             [e = edtIdentificadorRFID] { fonteCabeNoCampo(e, 10); });
 }
 
-void TF_PontoControleRastreabilidade1::montaSexoIdade(QWidget* pai)
-{
+void TF_PontoControleRastreabilidade1::montaSexoIdade(QWidget* pai) {
     pnlAtalhoSexo = painelAtalho(pai, QStringLiteral("pnlAtalhoSexo"), QStringLiteral("F5"), {5, 3, 40, 98});
     pnlEdtSexo = painel(pai, QStringLiteral("pnlEdtSexo"), {50, 3, 200, 98});
     rotulo(pnlEdtSexo, {}, QStringLiteral("Sexo"), {8, 2, 100, 16});
@@ -405,13 +399,14 @@ void TF_PontoControleRastreabilidade1::montaSexoIdade(QWidget* pai)
     rotulo(pnlEdtSexo, QStringLiteral("lblLegendaMacho"), QStringLiteral("M - Macho"), {90, 24, 105, 20});
     rotulo(pnlEdtSexo, QStringLiteral("lblLegendaFemea"), QStringLiteral("F - Fêmea"), {90, 48, 105, 20});
 
-    pnlAtalhoIdade = painelAtalho(pai, QStringLiteral("pnlAtalhoIdade"), QStringLiteral("F6"), {255, 3, 40, 98});
+    pnlAtalhoIdade =
+        painelAtalho(pai, QStringLiteral("pnlAtalhoIdade"), QStringLiteral("F6"), {255, 3, 40, 98});
     pnlEdtIdade = painel(pai, QStringLiteral("pnlEdtIdade"), {300, 3, 625, 98});
     rotulo(pnlEdtIdade, {}, QStringLiteral("Idade"), {8, 2, 100, 16});
     edtIdade = edicao(pnlEdtIdade, QStringLiteral("edtIdade"), {8, 20, 90, 50}, 26);
     rotulo(pnlEdtIdade, {}, QStringLiteral("Meses"), {108, 2, 80, 16});
-    lblDescricaoIdadeMeses = rotulo(pnlEdtIdade, QStringLiteral("lblDescricaoIdadeMeses"), QString(), {108, 20, 90, 50},
-                                    22, Qt::AlignCenter);
+    lblDescricaoIdadeMeses = rotulo(pnlEdtIdade, QStringLiteral("lblDescricaoIdadeMeses"), QString(),
+                                    {108, 20, 90, 50}, 22, Qt::AlignCenter);
     mmLegendaIdade = new QPlainTextEdit(pnlEdtIdade);
     mmLegendaIdade->setObjectName(QStringLiteral("mmLegendaIdade"));
     mmLegendaIdade->setGeometry(205, 4, 414, 90);
@@ -419,15 +414,14 @@ void TF_PontoControleRastreabilidade1::montaSexoIdade(QWidget* pai)
     mmLegendaIdade->setFocusPolicy(Qt::NoFocus);
 }
 
-void TF_PontoControleRastreabilidade1::montaRacaDesclassificacao(QWidget* pai)
-{
+void TF_PontoControleRastreabilidade1::montaRacaDesclassificacao(QWidget* pai) {
     pnlAtalhoRaca = painelAtalho(pai, QStringLiteral("pnlAtalhoRaca"), QStringLiteral("F7"), {5, 3, 40, 56});
     pnlEdtRaca = painel(pai, QStringLiteral("pnlEdtRaca"), {50, 3, 440, 56});
     rotulo(pnlEdtRaca, {}, QStringLiteral("Raça"), {8, 2, 100, 14});
     dblkRaca = caixa(pnlEdtRaca, QStringLiteral("dblkRaca"), {8, 17, 424, 34});
 
-    pnlAtalhoDesclassificacao = painelAtalho(pai, QStringLiteral("pnlAtalhoDesclassificacao"), QStringLiteral("F8"),
-                                             {495, 3, 40, 56});
+    pnlAtalhoDesclassificacao = painelAtalho(pai, QStringLiteral("pnlAtalhoDesclassificacao"),
+                                             QStringLiteral("F8"), {495, 3, 40, 56});
     pnlEdtDesclassificacao = painel(pai, QStringLiteral("pnlEdtDesclassificacao"), {540, 3, 385, 56});
     rotulo(pnlEdtDesclassificacao, {}, QStringLiteral("Desclassificação"), {8, 2, 200, 14});
     dblkDesclassificacao = new CaixaMarcavel(pnlEdtDesclassificacao);
@@ -436,8 +430,7 @@ void TF_PontoControleRastreabilidade1::montaRacaDesclassificacao(QWidget* pai)
     dblkDesclassificacao->setFont(fonte(14));
 }
 
-void TF_PontoControleRastreabilidade1::montaGeneroCarimbo(QWidget* pai)
-{
+void TF_PontoControleRastreabilidade1::montaGeneroCarimbo(QWidget* pai) {
     // The two containers sit side by side from the left: hiding one lets the other take its place.
     pnlGeneroCarimbo = new QFrame(pai);
     pnlGeneroCarimbo->setObjectName(QStringLiteral("pnlGeneroCarimbo"));
@@ -449,8 +442,8 @@ void TF_PontoControleRastreabilidade1::montaGeneroCarimbo(QWidget* pai)
     pnlGeneroContainer = new QFrame(pnlGeneroCarimbo);
     pnlGeneroContainer->setObjectName(QStringLiteral("pnlGeneroContainer"));
     pnlGeneroContainer->setFixedSize(492, 62);
-    pnlAtalhoGenero = painelAtalho(pnlGeneroContainer, QStringLiteral("pnlAtalhoGenero"), QStringLiteral("F9"),
-                                   {5, 3, 40, 56});
+    pnlAtalhoGenero = painelAtalho(pnlGeneroContainer, QStringLiteral("pnlAtalhoGenero"),
+                                   QStringLiteral("F9"), {5, 3, 40, 56});
     pnlEdtGenero = painel(pnlGeneroContainer, QStringLiteral("pnlEdtGenero"), {50, 3, 440, 56});
     rotulo(pnlEdtGenero, {}, QStringLiteral("Gênero"), {8, 2, 100, 14});
     DBLkGenero = caixa(pnlEdtGenero, QStringLiteral("DBLkGenero"), {8, 17, 424, 34});
@@ -458,8 +451,8 @@ void TF_PontoControleRastreabilidade1::montaGeneroCarimbo(QWidget* pai)
     pnlCarimboContainer = new QFrame(pnlGeneroCarimbo);
     pnlCarimboContainer->setObjectName(QStringLiteral("pnlCarimboContainer"));
     pnlCarimboContainer->setFixedSize(433, 62);
-    pnlAtalhoCarimbo = painelAtalho(pnlCarimboContainer, QStringLiteral("pnlAtalhoCarimbo"), QStringLiteral("F10"),
-                                    {3, 3, 40, 56});
+    pnlAtalhoCarimbo = painelAtalho(pnlCarimboContainer, QStringLiteral("pnlAtalhoCarimbo"),
+                                    QStringLiteral("F10"), {3, 3, 40, 56});
     pnlEdtCarimbo = painel(pnlCarimboContainer, QStringLiteral("pnlEdtCarimbo"), {48, 3, 385, 56});
     rotulo(pnlEdtCarimbo, {}, QStringLiteral("Carimbo"), {8, 2, 100, 14});
     dblkCarimbo = caixa(pnlEdtCarimbo, QStringLiteral("dblkCarimbo"), {8, 17, 369, 34});
@@ -469,14 +462,14 @@ void TF_PontoControleRastreabilidade1::montaGeneroCarimbo(QWidget* pai)
     faixa->addStretch(1);
 }
 
-void TF_PontoControleRastreabilidade1::montaTipificacaoQualidade(QWidget* pai)
-{
+void TF_PontoControleRastreabilidade1::montaTipificacaoQualidade(QWidget* pai) {
     pnlTipificacaoQualidade = new QFrame(pai);
     pnlTipificacaoQualidade->setObjectName(QStringLiteral("pnlTipificacaoQualidade"));
     pnlTipificacaoQualidade->setFixedSize(larguraColuna, 75);
     pnlAtalhoTipificacao = painelAtalho(pnlTipificacaoQualidade, QStringLiteral("pnlAtalhoTipificacao"),
                                         QStringLiteral("F1"), {5, 3, 40, 68});
-    pnlEdtTipificacao = painel(pnlTipificacaoQualidade, QStringLiteral("pnlEdtTipificacao"), {50, 3, 440, 68});
+    pnlEdtTipificacao =
+        painel(pnlTipificacaoQualidade, QStringLiteral("pnlEdtTipificacao"), {50, 3, 440, 68});
     rotulo(pnlEdtTipificacao, {}, QStringLiteral("Tipificação"), {8, 2, 200, 14});
     DBLkTipificacao = caixa(pnlEdtTipificacao, QStringLiteral("DBLkTipificacao"), {8, 20, 424, 40});
     pnlAtalhoQualidade = painelAtalho(pnlTipificacaoQualidade, QStringLiteral("pnlAtalhoQualidade"),
@@ -487,9 +480,9 @@ void TF_PontoControleRastreabilidade1::montaTipificacaoQualidade(QWidget* pai)
     pnlTipificacaoQualidade->setVisible(false);
 }
 
-void TF_PontoControleRastreabilidade1::montaConfirmaMensagens(QWidget* pai)
-{
-    pnlAtalhoConfirma = painelAtalho(pai, QStringLiteral("pnlAtalhoConfirma"), QStringLiteral("F12"), {5, 3, 40, 60});
+void TF_PontoControleRastreabilidade1::montaConfirmaMensagens(QWidget* pai) {
+    pnlAtalhoConfirma =
+        painelAtalho(pai, QStringLiteral("pnlAtalhoConfirma"), QStringLiteral("F12"), {5, 3, 40, 60});
     btnConfirma = new QPushButton(QStringLiteral("Confirma"), pai);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
     btnConfirma->setGeometry(50, 3, 260, 60);
@@ -527,8 +520,7 @@ void TF_PontoControleRastreabilidade1::montaConfirmaMensagens(QWidget* pai)
     pinta(lblMensagemTecnica, QColor(128, 128, 128), cor::mensagemBranca());
 }
 
-void TF_PontoControleRastreabilidade1::montaSequenciaGerada(QWidget* pai)
-{
+void TF_PontoControleRastreabilidade1::montaSequenciaGerada(QWidget* pai) {
     pnlSequenciaGerada = new QFrame(pai);
     pnlSequenciaGerada->setObjectName(QStringLiteral("pnlSequenciaGerada"));
     pnlSequenciaGerada->setFixedWidth(larguraQuadroProjeto);
@@ -537,9 +529,9 @@ void TF_PontoControleRastreabilidade1::montaSequenciaGerada(QWidget* pai)
     gridSequenciaGerada = new QTableView(pnlSequenciaGerada);
     gridSequenciaGerada->setObjectName(QStringLiteral("gridSequenciaGerada"));
     modeloSequenciaGerada_ = new QStandardItemModel(0, 6, this);
-    modeloSequenciaGerada_->setHorizontalHeaderLabels({QStringLiteral("Seq."), QStringLiteral("Lote"),
-                                                       QStringLiteral("Brinco"), QStringLiteral("Habilitação"),
-                                                       QStringLiteral("Idade"), QStringLiteral("Sexo")});
+    modeloSequenciaGerada_->setHorizontalHeaderLabels(
+        {QStringLiteral("Seq."), QStringLiteral("Lote"), QStringLiteral("Brinco"),
+         QStringLiteral("Habilitação"), QStringLiteral("Idade"), QStringLiteral("Sexo")});
     gridSequenciaGerada->setModel(modeloSequenciaGerada_);
     gridSequenciaGerada->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridSequenciaGerada->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -564,18 +556,17 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) { return igual(v, QVariant(1)); }
+bool um(const QVariant& v) {
+    return igual(v, QVariant(1));
+}
 
 // The plain containers of the main column: their children are placed by position.
-bool ehContainer(const QWidget* w)
-{
+bool ehContainer(const QWidget* w) {
     const QMetaObject* m = w->metaObject();
     return m == &QFrame::staticMetaObject || m == &QWidget::staticMetaObject;
 }
 
-template <typename F>
-void paraCadaItem(QWidget* pai, const F& f)
-{
+template <typename F> void paraCadaItem(QWidget* pai, const F& f) {
     for (QObject* o : pai->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow() || w->objectName() == QStringLiteral("molduraFoco"))
@@ -591,8 +582,7 @@ const char* const propLargura = "korimProjetoLargura";
 
 } // namespace
 
-void TF_PontoControleRastreabilidade1::registraProjetoColuna()
-{
+void TF_PontoControleRastreabilidade1::registraProjetoColuna() {
     // Only meaningful while the column is drawn as designed.
     paraCadaItem(pnlPrincipal_, [](QWidget* w) {
         const bool fixa = w->minimumWidth() == w->maximumWidth();
@@ -602,8 +592,7 @@ void TF_PontoControleRastreabilidade1::registraProjetoColuna()
     pnlPrincipal_->setProperty(propLargura, larguraColuna);
 }
 
-void TF_PontoControleRastreabilidade1::escalaColuna(double fator)
-{
+void TF_PontoControleRastreabilidade1::escalaColuna(double fator) {
     if (!pnlPrincipal_->property(propLargura).isValid())
         registraProjetoColuna();
     if (qFuzzyCompare(fator, fatorColuna_))
@@ -632,8 +621,7 @@ void TF_PontoControleRastreabilidade1::escalaColuna(double fator)
     seguirFoco(QApplication::focusWidget());
 }
 
-int TF_PontoControleRastreabilidade1::larguraMinimaQuadro() const
-{
+int TF_PontoControleRastreabilidade1::larguraMinimaQuadro() const {
     const QTableView* g = gridSequenciaGerada;
     const QFontMetrics valores = g->fontMetrics();
     const QFontMetrics titulos = g->horizontalHeader()->fontMetrics();
@@ -643,15 +631,14 @@ int TF_PontoControleRastreabilidade1::larguraMinimaQuadro() const
         {"Seq.", "0000"}, {"Lote", "000"}, {"Brinco", "0000000000000000"}};
     for (const auto& [titulo, valor] : colunas)
         largura += std::max(titulos.horizontalAdvance(QString::fromLatin1(titulo)),
-                            valores.horizontalAdvance(QString::fromLatin1(valor)))
-                   + folga;
+                            valores.horizontalAdvance(QString::fromLatin1(valor))) +
+                   folga;
     const int barra = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, g);
     const QMargins m = pnlSequenciaGerada->layout()->contentsMargins();
     return largura + barra + 2 * g->frameWidth() + m.left() + m.right();
 }
 
-void TF_PontoControleRastreabilidade1::ajustaColunasQuadro(int linhas, bool soCresce)
-{
+void TF_PontoControleRastreabilidade1::ajustaColunasQuadro(int linhas, bool soCresce) {
     // Measured here rather than by the view, which measures only the rows it shows at that moment.
     // Within a day columns only grow, so a confirm measures the board's top rows alone.
     QHeaderView* h = gridSequenciaGerada->horizontalHeader();
@@ -660,7 +647,8 @@ void TF_PontoControleRastreabilidade1::ajustaColunasQuadro(int linhas, bool soCr
     const QAbstractItemModel* m = gridSequenciaGerada->model();
     for (int c = 0; c < m->columnCount(); ++c) {
         const int margemTitulo = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
-        int largura = h->fontMetrics().horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + margemTitulo;
+        int largura =
+            h->fontMetrics().horizontalAdvance(m->headerData(c, Qt::Horizontal).toString()) + margemTitulo;
         if (soCresce)
             largura = std::max(largura, h->sectionSize(c));
         for (int l = 0; l < std::min(linhas, m->rowCount()); ++l)
@@ -669,8 +657,7 @@ void TF_PontoControleRastreabilidade1::ajustaColunasQuadro(int linhas, bool soCr
     }
 }
 
-void TF_PontoControleRastreabilidade1::ajustaAoEcra()
-{
+void TF_PontoControleRastreabilidade1::ajustaAoEcra() {
     QScreen* tela = screen() ? screen() : QGuiApplication::primaryScreen();
     const bool comQuadro = !pnlSequenciaGerada->isHidden();
     int largura = larguraSemQuadro_ + (comQuadro ? larguraQuadroProjeto : 0);
@@ -712,11 +699,11 @@ void TF_PontoControleRastreabilidade1::ajustaAoEcra()
     }
 }
 
-void TF_PontoControleRastreabilidade1::seguirFoco(QWidget* foco)
-{
+void TF_PontoControleRastreabilidade1::seguirFoco(QWidget* foco) {
     if (!molduraFoco_)
         return;
-    if (!foco || foco == this || foco->window() != this || !foco->parentWidget() || foco->parentWidget() == this) {
+    if (!foco || foco == this || foco->window() != this || !foco->parentWidget() ||
+        foco->parentWidget() == this) {
         molduraFoco_->hide();
         return;
     }
@@ -728,14 +715,12 @@ void TF_PontoControleRastreabilidade1::seguirFoco(QWidget* foco)
     molduraFoco_->show();
 }
 
-QString TF_PontoControleRastreabilidade1::textoLinhaMensagem() const
-{
+QString TF_PontoControleRastreabilidade1::textoLinhaMensagem() const {
     const QString t = lblMensagem->text();
     return t.isEmpty() ? static_cast<const LinhaMensagem*>(lblMensagem)->espera() : t;
 }
 
-void TF_PontoControleRastreabilidade1::atualizaEspera()
-{
+void TF_PontoControleRastreabilidade1::atualizaEspera() {
     const TOperacao& op = operacaoTela;
     QString espera;
     if (confirmando_)

@@ -22,8 +22,7 @@ namespace {
 thread_local std::string ultimoErro;
 thread_local std::string relatorioVerificacao;
 
-template <typename F> void protegido(F&& f) noexcept
-{
+template <typename F> void protegido(F&& f) noexcept {
     ultimoErro.clear();
     try {
         f();
@@ -38,8 +37,7 @@ template <typename F> void protegido(F&& f) noexcept
 }
 } // namespace
 
-KORIM_EXPORT void KORIM_CALL DBSyncXE(int32_t, int32_t, const char* configuracao)
-{
+KORIM_EXPORT void KORIM_CALL DBSyncXE(int32_t, int32_t, const char* configuracao) {
     protegido([&] {
         auto& modulo = korim::ModuloBiblioteca::instancia();
         const QString texto = QString::fromLocal8Bit(configuracao ? configuracao : "");
@@ -48,23 +46,19 @@ KORIM_EXPORT void KORIM_CALL DBSyncXE(int32_t, int32_t, const char* configuracao
     });
 }
 
-KORIM_EXPORT void KORIM_CALL SetEmpresa(double empresa)
-{
+KORIM_EXPORT void KORIM_CALL SetEmpresa(double empresa) {
     protegido([&] { korim::ModuloBiblioteca::instancia().dados().SetEmpresa(empresa); });
 }
 
-KORIM_EXPORT void KORIM_CALL Ex_F_PontoControleRastreabilidade1(int32_t, uint8_t modal)
-{
+KORIM_EXPORT void KORIM_CALL Ex_F_PontoControleRastreabilidade1(int32_t, uint8_t modal) {
     protegido([&] { korim::ModuloBiblioteca::instancia().abrirJanelaEstacao(modal != 0); });
 }
 
-KORIM_EXPORT void KORIM_CALL LibExit()
-{
+KORIM_EXPORT void KORIM_CALL LibExit() {
     protegido([] { korim::ModuloBiblioteca::liberar(); });
 }
 
-KORIM_EXPORT const char* KORIM_CALL VerificaEstacao(const char* configuracao, int32_t* falhas)
-{
+KORIM_EXPORT const char* KORIM_CALL VerificaEstacao(const char* configuracao, int32_t* falhas) {
     relatorioVerificacao.clear();
     protegido([&] {
         // A host without an application object gets the library's own, as for the window.
@@ -72,7 +66,8 @@ KORIM_EXPORT const char* KORIM_CALL VerificaEstacao(const char* configuracao, in
             korim::ModuloBiblioteca::instancia();
         int32_t naoPassaram = 0;
         QStringList linhas;
-        for (const auto& item : korim::diagnostico::verificarEstacao(QString::fromLocal8Bit(configuracao ? configuracao : ""))) {
+        for (const auto& item :
+             korim::diagnostico::verificarEstacao(QString::fromLocal8Bit(configuracao ? configuracao : ""))) {
             linhas << item.linha();
             if (!item.passou())
                 ++naoPassaram;
@@ -84,7 +79,6 @@ KORIM_EXPORT const char* KORIM_CALL VerificaEstacao(const char* configuracao, in
     return relatorioVerificacao.c_str();
 }
 
-KORIM_EXPORT const char* KORIM_CALL UltimoErro()
-{
+KORIM_EXPORT const char* KORIM_CALL UltimoErro() {
     return ultimoErro.c_str();
 }

@@ -4,8 +4,7 @@
 
 namespace korim {
 
-std::unique_ptr<QWidget> criarJanelaEstacao(TGlobal_Library& dados, Dialogos& dialogos)
-{
+std::unique_ptr<QWidget> criarJanelaEstacao(TGlobal_Library& dados, Dialogos& dialogos) {
     return std::make_unique<TF_PontoControleRastreabilidade1>(dados, dialogos);
 }
 

@@ -19,8 +19,7 @@ namespace korim {
 namespace {
 // Freed by LibExit, or by the host's application object when it goes first. A host that ends the
 // process without either leaves it to the system: at static destruction Qt's own globals are gone.
-ModuloBiblioteca*& unico()
-{
+ModuloBiblioteca*& unico() {
     static ModuloBiblioteca* modulo = nullptr;
     return modulo;
 }
@@ -30,25 +29,22 @@ int argcProprio = 1;
 char nomeProprio[] = "pontocontrole1";
 char* argvProprio[] = {nomeProprio, nullptr};
 
-void escolherPlataformaSemDisplay()
-{
+void escolherPlataformaSemDisplay() {
 #ifndef Q_OS_WIN
     // The xcb platform aborts the process without a display: decide before the object exists.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
 }
 
 // Runs a modal loop until the window is hidden or destroyed.
-void mostrarModal(QWidget& janela)
-{
+void mostrarModal(QWidget& janela) {
     QEventLoop laco;
     class Observador : public QObject {
     public:
         explicit Observador(QEventLoop& l) : laco_(l) {}
-        bool eventFilter(QObject*, QEvent* e) override
-        {
+        bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
                 QMetaObject::invokeMethod(&laco_, &QEventLoop::quit, Qt::QueuedConnection);
             return false;
@@ -66,17 +62,17 @@ void mostrarModal(QWidget& janela)
 }
 } // namespace
 
-bool ModuloBiblioteca::existe() { return unico() != nullptr; }
+bool ModuloBiblioteca::existe() {
+    return unico() != nullptr;
+}
 
-ModuloBiblioteca& ModuloBiblioteca::instancia()
-{
+ModuloBiblioteca& ModuloBiblioteca::instancia() {
     if (!unico())
         unico() = new ModuloBiblioteca();
     return *unico();
 }
 
-ModuloBiblioteca::ModuloBiblioteca()
-{
+ModuloBiblioteca::ModuloBiblioteca() {
     if (!QCoreApplication::instance()) {
         escolherPlataformaSemDisplay();
         aplicacaoPropria_ = std::make_unique<QApplication>(argcProprio, argvProprio);
@@ -92,8 +88,7 @@ ModuloBiblioteca::ModuloBiblioteca()
     qAddPostRoutine(&ModuloBiblioteca::liberar);
 }
 
-ModuloBiblioteca::~ModuloBiblioteca()
-{
+ModuloBiblioteca::~ModuloBiblioteca() {
     if (unico() == this)
         unico() = nullptr;
     contexto_.reset();
@@ -104,12 +99,15 @@ ModuloBiblioteca::~ModuloBiblioteca()
     aplicacaoPropria_.reset();
 }
 
-void ModuloBiblioteca::liberarJanelas() { janelasNaoModais_.clear(); }
+void ModuloBiblioteca::liberarJanelas() {
+    janelasNaoModais_.clear();
+}
 
-TGlobal_Library& ModuloBiblioteca::dados() { return *dados_; }
+TGlobal_Library& ModuloBiblioteca::dados() {
+    return *dados_;
+}
 
-void ModuloBiblioteca::liberar()
-{
+void ModuloBiblioteca::liberar() {
     // Taken out first: freeing the library's own application object runs this again.
     std::unique_ptr<ModuloBiblioteca> modulo(std::exchange(unico(), nullptr));
     if (!modulo)
@@ -121,8 +119,7 @@ void ModuloBiblioteca::liberar()
     modulo.reset();
 }
 
-void ModuloBiblioteca::abrirJanelaEstacao(bool modal)
-{
+void ModuloBiblioteca::abrirJanelaEstacao(bool modal) {
     std::unique_ptr<QWidget> janela = criarJanelaEstacao(*dados_, *dialogos_);
     janelaAtual_ = janela.get();
     if (!modal) {

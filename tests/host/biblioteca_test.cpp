@@ -32,8 +32,7 @@ struct Entradas {
     UltimoErro_t UltimoErro = nullptr;
 };
 
-const Entradas& biblioteca()
-{
+const Entradas& biblioteca() {
     static const Entradas e = [] {
         static QLibrary lib(QStringLiteral(KORIM_BIBLIOTECA));
         if (!lib.load())
@@ -41,7 +40,8 @@ const Entradas& biblioteca()
         Entradas r;
         r.DBSyncXE = reinterpret_cast<DBSyncXE_t>(lib.resolve("DBSyncXE"));
         r.SetEmpresa = reinterpret_cast<SetEmpresa_t>(lib.resolve("SetEmpresa"));
-        r.Ex_F = reinterpret_cast<Ex_F_PontoControleRastreabilidade1_t>(lib.resolve("Ex_F_PontoControleRastreabilidade1"));
+        r.Ex_F = reinterpret_cast<Ex_F_PontoControleRastreabilidade1_t>(
+            lib.resolve("Ex_F_PontoControleRastreabilidade1"));
         r.LibExit = reinterpret_cast<LibExit_t>(lib.resolve("LibExit"));
         r.UltimoErro = reinterpret_cast<UltimoErro_t>(lib.resolve("UltimoErro"));
         if (!r.DBSyncXE || !r.SetEmpresa || !r.Ex_F || !r.LibExit || !r.UltimoErro)
@@ -51,16 +51,16 @@ const Entradas& biblioteca()
     return e;
 }
 
-QString ultimoErro() { return QString::fromUtf8(biblioteca().UltimoErro()); }
+QString ultimoErro() {
+    return QString::fromUtf8(biblioteca().UltimoErro());
+}
 
-void dbSync(const QString& texto)
-{
+void dbSync(const QString& texto) {
     const QByteArray oito = texto.toLocal8Bit();
     biblioteca().DBSyncXE(0, 0, oito.constData());
 }
 
-QList<QWidget*> janelasEstacao(bool soVisiveis)
-{
+QList<QWidget*> janelasEstacao(bool soVisiveis) {
     QList<QWidget*> r;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (RoboEstacao::ehJanelaEstacao(w) && (!soVisiveis || w->isVisible()))
@@ -68,8 +68,7 @@ QList<QWidget*> janelasEstacao(bool soVisiveis)
     return r;
 }
 
-bool esperar(const std::function<bool()>& condicao, int ms = 5000)
-{
+bool esperar(const std::function<bool()>& condicao, int ms = 5000) {
     QElapsedTimer t;
     t.start();
     while (!condicao() && t.elapsed() < ms)
@@ -79,8 +78,7 @@ bool esperar(const std::function<bool()>& condicao, int ms = 5000)
 
 class HostBiblioteca : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         biblioteca();
         for (QWidget* w : QApplication::topLevelWidgets())
             antes_ << w;
@@ -98,30 +96,32 @@ END $$;
         atendente.iniciar();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         biblioteca().LibExit();
         atendente.parar();
     }
 
-    QList<double> empresas() const
-    {
+    QList<double> empresas() const {
         QList<double> r;
-        const QString lista = banco.adminValor(QStringLiteral(
-            "SELECT string_agg(empresa::text, ',' ORDER BY n) FROM public.empresas_da_sessao")).toString();
+        const QString lista =
+            banco
+                .adminValor(QStringLiteral(
+                    "SELECT string_agg(empresa::text, ',' ORDER BY n) FROM public.empresas_da_sessao"))
+                .toString();
         for (const QString& e : lista.split(u',', Qt::SkipEmptyParts))
             r << e.toDouble();
         return r;
     }
 
-    int sessoes(const QString& usuario) const
-    {
-        return banco.adminValor(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2'")
-                                    .arg(banco.nome(), usuario)).toInt();
+    int sessoes(const QString& usuario) const {
+        return banco
+            .adminValor(QStringLiteral(
+                            "SELECT count(*) FROM pg_stat_activity WHERE datname = '%1' AND usename = '%2'")
+                            .arg(banco.nome(), usuario))
+            .toInt();
     }
 
-    QStringList textosDialogos()
-    {
+    QStringList textosDialogos() {
         QStringList r;
         for (const DialogoAtendido& d : atendente.retirarAtendidos())
             r << d.titulo + QStringLiteral(": ") + d.texto;
@@ -135,15 +135,18 @@ END $$;
 
 } // namespace
 
-TEST_F(HostBiblioteca, ConfiguracaoComNomesEmMinusculasEValorComIgual)
-{
+TEST_F(HostBiblioteca, ConfiguracaoComNomesEmMinusculasEValorComIgual) {
     // A login of its own whose password holds "=": only the text after the first "=" gets it in.
     const QString login = banco.nome() + QStringLiteral("_login");
-    banco.admin(QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT PASSWORD 'chave=valor=x'; GRANT korim_user TO %1;").arg(login));
+    banco.admin(
+        QStringLiteral("CREATE ROLE %1 LOGIN NOINHERIT PASSWORD 'chave=valor=x'; GRANT korim_user TO %1;")
+            .arg(login));
     const auto& c = Cluster::atual();
     dbSync(QStringLiteral("server name=%1:%2/%3\nuser name=%4\npassword=chave=valor=x\ndefault company=7\n"
                           "driver name=PostgreSQL\n")
-               .arg(c.socket).arg(c.porta).arg(banco.nome(), login));
+               .arg(c.socket)
+               .arg(c.porta)
+               .arg(banco.nome(), login));
     EXPECT_EQ(ultimoErro(), QString());
     EXPECT_EQ(sessoes(login), 1);
     EXPECT_EQ(empresas(), QList<double>{7});
@@ -157,15 +160,13 @@ TEST_F(HostBiblioteca, ConfiguracaoComNomesEmMinusculasEValorComIgual)
     banco.admin(QStringLiteral("DROP ROLE %1").arg(login));
 }
 
-TEST_F(HostBiblioteca, EmpresaPadraoQueNaoENumeroViraZero)
-{
+TEST_F(HostBiblioteca, EmpresaPadraoQueNaoENumeroViraZero) {
     dbSync(banco.textoConfiguracao(QStringLiteral("matriz")));
     EXPECT_EQ(ultimoErro(), QString());
     EXPECT_EQ(empresas(), QList<double>{0});
 }
 
-TEST_F(HostBiblioteca, FalhasChegamAoHostPorUltimoErro)
-{
+TEST_F(HostBiblioteca, FalhasChegamAoHostPorUltimoErro) {
     // Before any settings, the first database access has nothing to connect with.
     biblioteca().SetEmpresa(1);
     EXPECT_FALSE(ultimoErro().isEmpty());
@@ -173,7 +174,8 @@ TEST_F(HostBiblioteca, FalhasChegamAoHostPorUltimoErro)
     QString errado = banco.textoConfiguracao();
     errado.replace(QStringLiteral("PASSWORD=") + senhaTeste(), QStringLiteral("PASSWORD=trocada"));
     dbSync(errado);
-    EXPECT_TRUE(ultimoErro().contains(QStringLiteral("password authentication failed"))) << ultimoErro().toStdString();
+    EXPECT_TRUE(ultimoErro().contains(QStringLiteral("password authentication failed")))
+        << ultimoErro().toStdString();
 
     // The next call that works leaves the text empty again.
     dbSync(banco.textoConfiguracao());
@@ -181,8 +183,7 @@ TEST_F(HostBiblioteca, FalhasChegamAoHostPorUltimoErro)
     EXPECT_EQ(empresas(), QList<double>{1});
 }
 
-TEST_F(HostBiblioteca, ModalComRelogioDoServidorForaDaTolerancia)
-{
+TEST_F(HostBiblioteca, ModalComRelogioDoServidorForaDaTolerancia) {
     carregaDemo(banco);
     deslocaRelogioServidor(banco, -(3 * 3600 + 60)); // 3 h 01 min behind
     dbSync(banco.textoConfiguracao());
@@ -190,7 +191,8 @@ TEST_F(HostBiblioteca, ModalComRelogioDoServidorForaDaTolerancia)
 
     bool janelaApareceu = false;
     QTimer olho;
-    QObject::connect(&olho, &QTimer::timeout, [&] { janelaApareceu = janelaApareceu || !janelasEstacao(true).isEmpty(); });
+    QObject::connect(&olho, &QTimer::timeout,
+                     [&] { janelaApareceu = janelaApareceu || !janelasEstacao(true).isEmpty(); });
     olho.start(10);
     biblioteca().Ex_F(0, 1);
     olho.stop();
@@ -203,8 +205,7 @@ TEST_F(HostBiblioteca, ModalComRelogioDoServidorForaDaTolerancia)
     EXPECT_TRUE(dialogos.constFirst().endsWith(avisoRelogio)) << dialogos.constFirst().toStdString();
 }
 
-TEST_F(HostBiblioteca, ModalDentroDaToleranciaMostraAJanelaAteFechar)
-{
+TEST_F(HostBiblioteca, ModalDentroDaToleranciaMostraAJanelaAteFechar) {
     carregaDemo(banco);
     deslocaRelogioServidor(banco, 2 * 3600 + 59 * 60); // 2 h 59 min ahead
     dbSync(banco.textoConfiguracao());
@@ -233,8 +234,7 @@ TEST_F(HostBiblioteca, ModalDentroDaToleranciaMostraAJanelaAteFechar)
         EXPECT_FALSE(d.contains(avisoRelogio)) << d.toStdString();
 }
 
-TEST_F(HostBiblioteca, NaoModalNaoConfereRelogioEDuasChamadasDaoDuasJanelas)
-{
+TEST_F(HostBiblioteca, NaoModalNaoConfereRelogioEDuasChamadasDaoDuasJanelas) {
     carregaDemo(banco);
     deslocaRelogioServidor(banco, 5 * 3600); // far beyond the modal tolerance
     dbSync(banco.textoConfiguracao());

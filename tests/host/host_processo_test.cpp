@@ -18,14 +18,13 @@ using namespace korim::teste;
 namespace {
 const QString biblioteca = QStringLiteral(KORIM_BIBLIOTECA);
 
-QStringList argumentos(const QString& configuracao, const QStringList& mais = {})
-{
-    return QStringList{QStringLiteral("--settings"), configuracao, QStringLiteral("--library"), biblioteca} + mais;
+QStringList argumentos(const QString& configuracao, const QStringList& mais = {}) {
+    return QStringList{QStringLiteral("--settings"), configuracao, QStringLiteral("--library"), biblioteca} +
+           mais;
 }
 
 // Exactly one line on stderr, the host's own, holding every expected piece.
-void confereUmaLinha(const ExecucaoHost& r, int codigo, const QStringList& trechos)
-{
+void confereUmaLinha(const ExecucaoHost& r, int codigo, const QStringList& trechos) {
     EXPECT_EQ(r.codigo, codigo);
     ASSERT_EQ(r.linhasErro.size(), 1) << r.linhasErro.join(u'\n').toStdString();
     const QString& linha = r.linhasErro.constFirst();
@@ -35,8 +34,7 @@ void confereUmaLinha(const ExecucaoHost& r, int codigo, const QStringList& trech
 }
 } // namespace
 
-TEST(HostProcesso, ArquivoDeConfiguracaoAusenteOuMalformado)
-{
+TEST(HostProcesso, ArquivoDeConfiguracaoAusenteOuMalformado) {
     struct Caso {
         QString texto; // null: the file does not exist
         QStringList trechos;
@@ -49,8 +47,8 @@ TEST(HostProcesso, ArquivoDeConfiguracaoAusenteOuMalformado)
         {QStringLiteral("USER NAME=app\nPASSWORD=x\n"), {QStringLiteral("falta SERVER NAME")}},
     };
     for (const Caso& c : casos) {
-        const QString caminho =
-            c.texto.isNull() ? QStringLiteral("/nonexistent/korim/estacao.settings") : arquivoConfiguracao(c.texto);
+        const QString caminho = c.texto.isNull() ? QStringLiteral("/nonexistent/korim/estacao.settings")
+                                                 : arquivoConfiguracao(c.texto);
         SCOPED_TRACE(caminho.toStdString());
         confereUmaLinha(executarHost(argumentos(caminho)), 2, c.trechos);
     }
@@ -58,8 +56,7 @@ TEST(HostProcesso, ArquivoDeConfiguracaoAusenteOuMalformado)
 
 // Settings and scenario files are read whole: a device, a FIFO or a huge file must be refused at
 // once with the usage exit, never read for ever (a FIFO without a writer blocks its opener).
-TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado)
-{
+TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString fifo = pasta.filePath(QStringLiteral("fifo"));
@@ -71,7 +68,8 @@ TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado)
         f.write("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n");
         f.write(QByteArray(8 * 1024 * 1024, '#'));
     }
-    const QString config = arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
+    const QString config =
+        arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
 
     struct Caso {
         QString configuracao;
@@ -79,14 +77,24 @@ TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado)
         QStringList trechos;
     };
     const Caso casos[] = {
-        {QStringLiteral("/dev/zero"), {}, {QStringLiteral("arquivo de configuração não é um arquivo comum"), QStringLiteral("/dev/zero")}},
+        {QStringLiteral("/dev/zero"),
+         {},
+         {QStringLiteral("arquivo de configuração não é um arquivo comum"), QStringLiteral("/dev/zero")}},
         {fifo, {}, {QStringLiteral("arquivo de configuração não é um arquivo comum"), fifo}},
         {pasta.path(), {}, {QStringLiteral("arquivo de configuração não é um arquivo comum")}},
-        {grande, {}, {QStringLiteral("arquivo de configuração grande demais"), QStringLiteral("limite de 65536 bytes")}},
-        {config, QStringLiteral("/dev/zero"), {QStringLiteral("roteiro não é um arquivo comum"), QStringLiteral("/dev/zero")}},
+        {grande,
+         {},
+         {QStringLiteral("arquivo de configuração grande demais"), QStringLiteral("limite de 65536 bytes")}},
+        {config,
+         QStringLiteral("/dev/zero"),
+         {QStringLiteral("roteiro não é um arquivo comum"), QStringLiteral("/dev/zero")}},
         {config, fifo, {QStringLiteral("roteiro não é um arquivo comum"), fifo}},
-        {config, grande, {QStringLiteral("roteiro grande demais"), QStringLiteral("limite de 4194304 bytes")}},
-        {config, QStringLiteral("/nonexistent/korim/turno.roteiro"), {QStringLiteral("roteiro não encontrado")}},
+        {config,
+         grande,
+         {QStringLiteral("roteiro grande demais"), QStringLiteral("limite de 4194304 bytes")}},
+        {config,
+         QStringLiteral("/nonexistent/korim/turno.roteiro"),
+         {QStringLiteral("roteiro não encontrado")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE((c.configuracao + u' ' + c.roteiro).toStdString());
@@ -98,18 +106,21 @@ TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado)
 }
 
 // A usage error: the usage on stderr, then the host's own line last.
-TEST(HostProcesso, ArgumentosErradosMostramOUso)
-{
-    const QString config = arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
+TEST(HostProcesso, ArgumentosErradosMostramOUso) {
+    const QString config =
+        arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
     struct Caso {
         QStringList argumentos;
         QString ultimaLinha;
     };
     const Caso casos[] = {
-        {argumentos(config, {QStringLiteral("--nada")}), QStringLiteral("korim-host: opção desconhecida: --nada")},
+        {argumentos(config, {QStringLiteral("--nada")}),
+         QStringLiteral("korim-host: opção desconhecida: --nada")},
         {argumentos(config, {QStringLiteral("-x")}), QStringLiteral("korim-host: opção desconhecida: -x")},
-        {argumentos(config, {QStringLiteral("sobra")}), QStringLiteral("korim-host: argumento inesperado: sobra")},
-        {argumentos(config, {QStringLiteral("--script")}), QStringLiteral("korim-host: opção --script sem valor")},
+        {argumentos(config, {QStringLiteral("sobra")}),
+         QStringLiteral("korim-host: argumento inesperado: sobra")},
+        {argumentos(config, {QStringLiteral("--script")}),
+         QStringLiteral("korim-host: opção --script sem valor")},
         // Not a database error: the company is checked before anything loads.
         {argumentos(config, {QStringLiteral("--company"), QStringLiteral("nan")}),
          QStringLiteral("korim-host: empresa inválida: nan")},
@@ -131,20 +142,23 @@ TEST(HostProcesso, ArgumentosErradosMostramOUso)
 }
 
 // --help and --version answer on stdout and exit 0 whatever else is on the line, touching no file.
-TEST(HostProcesso, AjudaEVersao)
-{
+TEST(HostProcesso, AjudaEVersao) {
     const QString versao = QStringLiteral("korim-host " KORIM_VERSAO "\n");
     struct Caso {
         QStringList argumentos;
-        QString inicio; // of stdout
+        QString inicio;  // of stdout
         QString inteira; // when not empty: the whole of stdout
     };
     const Caso casos[] = {
         {{QStringLiteral("--help")}, QStringLiteral("uso: korim-host"), {}},
         {{QStringLiteral("-h")}, QStringLiteral("uso: korim-host"), {}},
-        {{QStringLiteral("--settings"), QStringLiteral("/nonexistent/x"), QStringLiteral("--help")}, QStringLiteral("uso: korim-host"), {}},
+        {{QStringLiteral("--settings"), QStringLiteral("/nonexistent/x"), QStringLiteral("--help")},
+         QStringLiteral("uso: korim-host"),
+         {}},
         {{QStringLiteral("--version")}, versao, versao},
-        {{QStringLiteral("--library"), QStringLiteral("/nonexistent/lib.so"), QStringLiteral("--version")}, versao, versao},
+        {{QStringLiteral("--library"), QStringLiteral("/nonexistent/lib.so"), QStringLiteral("--version")},
+         versao,
+         versao},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.argumentos.join(u' ').toStdString());
@@ -157,22 +171,22 @@ TEST(HostProcesso, AjudaEVersao)
     }
     // Every option is in the usage.
     const QString ajuda = executarHost({QStringLiteral("--help")}).saida;
-    for (const char* o : {"--settings", "--library", "--modeless", "--company", "--script", "--close-after", "--help",
-                          "--version", "--check", "estacao.conf"})
+    for (const char* o : {"--settings", "--library", "--modeless", "--company", "--script", "--close-after",
+                          "--help", "--version", "--check", "estacao.conf"})
         EXPECT_TRUE(ajuda.contains(QString::fromLatin1(o))) << o;
 }
 
 // Without --settings: $XDG_CONFIG_HOME/korim/estacao.conf (~/.config when unset), then
 // /etc/korim/estacao.conf; the log names the file taken, and the version once.
-TEST(HostProcesso, ConfiguracaoNosLugaresPadrao)
-{
+TEST(HostProcesso, ConfiguracaoNosLugaresPadrao) {
     QTemporaryDir pasta;
     ASSERT_TRUE(pasta.isValid());
     const QString xdg = pasta.filePath(QStringLiteral("xdg-config"));
     const QString home = pasta.filePath(QStringLiteral("casa"));
     const QString noXdg = xdg + QStringLiteral("/korim/estacao.conf");
     const QString naCasa = home + QStringLiteral("/.config/korim/estacao.conf");
-    const QByteArray inalcancavel = "SERVER NAME=127.0.0.1:1/korim\nUSER NAME=korim_app\nPASSWORD=x\nDRIVER NAME=PostgreSQL\n";
+    const QByteArray inalcancavel =
+        "SERVER NAME=127.0.0.1:1/korim\nUSER NAME=korim_app\nPASSWORD=x\nDRIVER NAME=PostgreSQL\n";
     for (const QString& arquivo : {noXdg, naCasa}) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(arquivo).path()));
         QFile f(arquivo);
@@ -206,8 +220,7 @@ TEST(HostProcesso, ConfiguracaoNosLugaresPadrao)
         else
             ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), c.xdgConfigHome);
         ambiente.insert(QStringLiteral("HOME"), c.home);
-        const ExecucaoHost r =
-            executarHost({QStringLiteral("--library"), biblioteca}, ambiente, 30000);
+        const ExecucaoHost r = executarHost({QStringLiteral("--library"), biblioteca}, ambiente, 30000);
         if (c.usado.isEmpty()) {
             confereUmaLinha(r, c.codigo,
                             {QStringLiteral("arquivo de configuração não encontrado"),
@@ -224,8 +237,7 @@ TEST(HostProcesso, ConfiguracaoNosLugaresPadrao)
 }
 
 // Under X the title bar names the build: the window's own caption, then the version.
-TEST(HostProcesso, TituloDaJanelaTrazAVersao)
-{
+TEST(HostProcesso, TituloDaJanelaTrazAVersao) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
     const QString xwininfo = QStandardPaths::findExecutable(QStringLiteral("xwininfo"));
     if (xvfb.isEmpty() || xwininfo.isEmpty())
@@ -254,8 +266,8 @@ TEST(HostProcesso, TituloDaJanelaTrazAVersao)
     const QString esperado =
         QStringLiteral("\"Ponto de Controle da Rastreabilidade #1 \u2014 korim-host " KORIM_VERSAO "\"");
     QString arvore;
-    for (int tentativa = 0; tentativa < 300 && !arvore.contains(esperado) && host.state() == QProcess::Running;
-         ++tentativa) {
+    for (int tentativa = 0;
+         tentativa < 300 && !arvore.contains(esperado) && host.state() == QProcess::Running; ++tentativa) {
         QProcess olhar;
         olhar.setProcessEnvironment(ambiente);
         olhar.start(xwininfo, {QStringLiteral("-root"), QStringLiteral("-tree")});
@@ -264,7 +276,8 @@ TEST(HostProcesso, TituloDaJanelaTrazAVersao)
         if (!arvore.contains(esperado))
             host.waitForFinished(200); // returns at once if the host ends
     }
-    EXPECT_TRUE(arvore.contains(esperado)) << arvore.toStdString() << host.readAllStandardError().toStdString();
+    EXPECT_TRUE(arvore.contains(esperado))
+        << arvore.toStdString() << host.readAllStandardError().toStdString();
 
     host.terminate();
     host.waitForFinished(10000);
@@ -272,18 +285,18 @@ TEST(HostProcesso, TituloDaJanelaTrazAVersao)
     servidor.waitForFinished(10000);
 }
 
-TEST(HostProcesso, RoteiroInvalidoAntesDeConectar)
-{
+TEST(HostProcesso, RoteiroInvalidoAntesDeConectar) {
     // The settings point at nothing: the scenario's fault is reported before any connection.
-    const QString config = arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
+    const QString config =
+        arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
     const QString roteiro = arquivoConfiguracao(QStringLiteral("abrir\ntecla F3\npular\n"));
     confereUmaLinha(executarHost(argumentos(config, {QStringLiteral("--script"), roteiro})), 2,
                     {QStringLiteral("linha 3"), QStringLiteral("comando desconhecido: pular")});
 }
 
-TEST(HostProcesso, BibliotecaQueNaoCarregaOuNaoEADaEstacao)
-{
-    const QString config = arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
+TEST(HostProcesso, BibliotecaQueNaoCarregaOuNaoEADaEstacao) {
+    const QString config =
+        arquivoConfiguracao(QStringLiteral("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n"));
     confereUmaLinha(executarHost({QStringLiteral("--settings"), config, QStringLiteral("--library"),
                                   QStringLiteral("/nonexistent/libpontocontrole1.so")}),
                     3, {QStringLiteral("não foi possível carregar a biblioteca")});
@@ -297,21 +310,19 @@ TEST(HostProcesso, BibliotecaQueNaoCarregaOuNaoEADaEstacao)
             break;
         }
     ASSERT_FALSE(outra.isEmpty());
-    confereUmaLinha(executarHost({QStringLiteral("--settings"), config, QStringLiteral("--library"), outra}), 3,
-                    {QStringLiteral("não exporta DBSyncXE")});
+    confereUmaLinha(executarHost({QStringLiteral("--settings"), config, QStringLiteral("--library"), outra}),
+                    3, {QStringLiteral("não exporta DBSyncXE")});
 }
 
-TEST(HostProcesso, BancoInalcancavel)
-{
+TEST(HostProcesso, BancoInalcancavel) {
     // Nothing listens on port 1 of the loopback address.
-    const QString config = arquivoConfiguracao(
-        QStringLiteral("SERVER NAME=127.0.0.1:1/korim\nUSER NAME=korim_app\nPASSWORD=x\nDRIVER NAME=PostgreSQL\n"));
+    const QString config = arquivoConfiguracao(QStringLiteral(
+        "SERVER NAME=127.0.0.1:1/korim\nUSER NAME=korim_app\nPASSWORD=x\nDRIVER NAME=PostgreSQL\n"));
     confereUmaLinha(executarHost(argumentos(config)), 4,
                     {QStringLiteral("falha ao conectar ao banco"), QStringLiteral("127.0.0.1")});
 }
 
-TEST(HostProcesso, LoginOuPapelRecusados)
-{
+TEST(HostProcesso, LoginOuPapelRecusados) {
     BancoTeste banco;
     const QString certo = banco.textoConfiguracao();
 
@@ -320,7 +331,9 @@ TEST(HostProcesso, LoginOuPapelRecusados)
     errado.replace(QStringLiteral("PASSWORD=") + senhaTeste(), QStringLiteral("PASSWORD=senha-trocada-123"));
     ASSERT_NE(errado, certo);
     ExecucaoHost r = executarHost(argumentos(arquivoConfiguracao(errado)));
-    confereUmaLinha(r, 4, {QStringLiteral("falha ao conectar ao banco"), QStringLiteral("password authentication failed")});
+    confereUmaLinha(
+        r, 4,
+        {QStringLiteral("falha ao conectar ao banco"), QStringLiteral("password authentication failed")});
     EXPECT_FALSE(r.linhasErro.join(u' ').contains(QStringLiteral("senha-trocada-123")));
 
     // The right login with the wrong role password.
@@ -331,23 +344,25 @@ TEST(HostProcesso, LoginOuPapelRecusados)
     EXPECT_FALSE(r.linhasErro.join(u' ').contains(QStringLiteral("papel-errado-456")));
 
     // An unknown company in --company is the host's usage error, before anything loads.
-    r = executarHost(argumentos(arquivoConfiguracao(certo), {QStringLiteral("--company"), QStringLiteral("um")}));
+    r = executarHost(
+        argumentos(arquivoConfiguracao(certo), {QStringLiteral("--company"), QStringLiteral("um")}));
     EXPECT_EQ(r.codigo, 2);
     EXPECT_EQ(r.linhasErro.constLast(), QStringLiteral("korim-host: empresa inválida: um"));
 }
 
-TEST(HostExportacoes, SoOsQuatroPontosDeEntradaAVerificacaoEUltimoErro)
-{
+TEST(HostExportacoes, SoOsQuatroPontosDeEntradaAVerificacaoEUltimoErro) {
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), biblioteca});
     ASSERT_TRUE(nm.waitForFinished(30000));
     ASSERT_EQ(nm.exitCode(), 0) << nm.readAllStandardError().toStdString();
     // What the linker itself defines in every shared object is not the library's.
-    const QSet<QString> doLigador = {QStringLiteral("__bss_start"), QStringLiteral("_edata"), QStringLiteral("_end"),
-                                     QStringLiteral("_init"), QStringLiteral("_fini")};
+    const QSet<QString> doLigador = {QStringLiteral("__bss_start"), QStringLiteral("_edata"),
+                                     QStringLiteral("_end"), QStringLiteral("_init"),
+                                     QStringLiteral("_fini")};
     QSet<QString> funcoes;
     QStringList outros;
-    for (const QString& linha : QString::fromLatin1(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& linha :
+         QString::fromLatin1(nm.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList partes = linha.split(u' ', Qt::SkipEmptyParts);
         ASSERT_GE(partes.size(), 2) << linha.toStdString();
         const QString nome = partes.constLast();
@@ -359,8 +374,9 @@ TEST(HostExportacoes, SoOsQuatroPontosDeEntradaAVerificacaoEUltimoErro)
         else
             outros << linha;
     }
-    EXPECT_EQ(funcoes, (QSet<QString>{QStringLiteral("DBSyncXE"), QStringLiteral("SetEmpresa"),
-                                      QStringLiteral("Ex_F_PontoControleRastreabilidade1"), QStringLiteral("LibExit"),
-                                      QStringLiteral("UltimoErro"), QStringLiteral("VerificaEstacao")}));
+    EXPECT_EQ(funcoes,
+              (QSet<QString>{QStringLiteral("DBSyncXE"), QStringLiteral("SetEmpresa"),
+                             QStringLiteral("Ex_F_PontoControleRastreabilidade1"), QStringLiteral("LibExit"),
+                             QStringLiteral("UltimoErro"), QStringLiteral("VerificaEstacao")}));
     EXPECT_TRUE(outros.isEmpty()) << outros.join(u'\n').toStdString();
 }

@@ -14,15 +14,13 @@ namespace {
 // The log's own line on stderr: time, level, the host's name, then the message (and its fields).
 const QRegularExpression linhaLog(QStringLiteral("^\\S+ (INFO|DEBUG) korim-host: "));
 
-QTemporaryDir& pasta()
-{
+QTemporaryDir& pasta() {
     static QTemporaryDir d;
     return d;
 }
 } // namespace
 
-QProcessEnvironment ambienteHost()
-{
+QProcessEnvironment ambienteHost() {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString xdg = pasta().filePath(QStringLiteral("xdg"));
@@ -37,8 +35,7 @@ QProcessEnvironment ambienteHost()
     return e;
 }
 
-ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironment& ambiente, int limiteMs)
-{
+ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironment& ambiente, int limiteMs) {
     QProcess p;
     p.setProcessEnvironment(ambiente);
     p.start(QStringLiteral(KORIM_HOST_BIN), argumentos);
@@ -63,8 +60,7 @@ ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironme
     return r;
 }
 
-QString arquivoConfiguracao(const QString& texto)
-{
+QString arquivoConfiguracao(const QString& texto) {
     const QString caminho =
         pasta().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".settings"));
     QFile f(caminho);

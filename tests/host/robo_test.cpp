@@ -25,8 +25,7 @@ struct JanelaFalsa {
     QLineEdit* campo = nullptr;
     QList<QKeyCombination> teclasDaJanela;
 
-    JanelaFalsa()
-    {
+    JanelaFalsa() {
         janela.setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
         auto* layout = new QVBoxLayout(&janela);
         campo = new QLineEdit(&janela);
@@ -45,8 +44,7 @@ public:
     QString texto;
 
 protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
+    bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             // The modifier keys go down first, as on a keyboard.
@@ -61,8 +59,7 @@ protected:
 
 } // namespace
 
-TEST(HostRobo, TeclasVaoParaOCampoComFocoELeituraDoTecladoTerminaEmEnter)
-{
+TEST(HostRobo, TeclasVaoParaOCampoComFocoELeituraDoTecladoTerminaEmEnter) {
     JanelaFalsa f;
     RoboEstacao robo;
     ASSERT_EQ(robo.procurarNovaJanela(), &f.janela);
@@ -85,8 +82,9 @@ TEST(HostRobo, TeclasVaoParaOCampoComFocoELeituraDoTecladoTerminaEmEnter)
     f.campo->installEventFilter(&filtro);
     robo.teclar(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_B));
     robo.teclar(QKeyCombination(Qt::Key_F3));
-    EXPECT_EQ(filtro.teclas, (QList<QKeyCombination>{QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_B),
-                                                     QKeyCombination(Qt::Key_F3)}));
+    EXPECT_EQ(filtro.teclas,
+              (QList<QKeyCombination>{QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_B),
+                                      QKeyCombination(Qt::Key_F3)}));
 
     // Nothing focused in the window: the window itself gets the key.
     f.campo->clearFocus();
@@ -100,8 +98,7 @@ TEST(HostRobo, TeclasVaoParaOCampoComFocoELeituraDoTecladoTerminaEmEnter)
     EXPECT_THROW(robo.textoCampo(QStringLiteral("edtNaoExiste")), korim::Erro);
 }
 
-TEST(HostRobo, DialogosRespondidosComoOOperador)
-{
+TEST(HostRobo, DialogosRespondidosComoOOperador) {
     JanelaFalsa f;
     AtendenteDialogos atendente([&](QWidget* w) { return w == &f.janela; });
     atendente.iniciar(5);
@@ -109,13 +106,15 @@ TEST(HostRobo, DialogosRespondidosComoOOperador)
     // A prompt takes the queued text.
     atendente.enfileirar({RespostaDialogo::Tipo::texto, QStringLiteral("15/12/2026"), 0, 7});
     bool ok = false;
-    const QString data = QInputDialog::getText(&f.janela, QStringLiteral("Alteração Data Abate"),
-                                               QStringLiteral("Data Abate:"), QLineEdit::Normal, QString(), &ok);
+    const QString data =
+        QInputDialog::getText(&f.janela, QStringLiteral("Alteração Data Abate"),
+                              QStringLiteral("Data Abate:"), QLineEdit::Normal, QString(), &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(data, QStringLiteral("15/12/2026"));
 
     // A message box gets its default button; a question the button the scenario names.
-    EXPECT_EQ(QMessageBox::warning(&f.janela, QStringLiteral("Aviso"), QStringLiteral("Data/hora ...")), QMessageBox::Ok);
+    EXPECT_EQ(QMessageBox::warning(&f.janela, QStringLiteral("Aviso"), QStringLiteral("Data/hora ...")),
+              QMessageBox::Ok);
     atendente.enfileirar({RespostaDialogo::Tipo::texto, QStringLiteral("não"), 0, 9});
     QMessageBox pergunta(QMessageBox::Question, QStringLiteral("Reimpressão"), QStringLiteral("Reimprimir?"),
                          QMessageBox::NoButton, &f.janela);
@@ -126,8 +125,8 @@ TEST(HostRobo, DialogosRespondidosComoOOperador)
     EXPECT_EQ(pergunta.clickedButton(), nao);
 
     // A prompt without an answer is cancelled and the scenario hears of it; so is a queued cancel.
-    QInputDialog::getText(&f.janela, QStringLiteral("Código de Barras - MANUAL"), QStringLiteral("Código de Barras:"),
-                          QLineEdit::Normal, QString(), &ok);
+    QInputDialog::getText(&f.janela, QStringLiteral("Código de Barras - MANUAL"),
+                          QStringLiteral("Código de Barras:"), QLineEdit::Normal, QString(), &ok);
     EXPECT_FALSE(ok);
     atendente.enfileirar({RespostaDialogo::Tipo::cancelar, {}, 0, 12});
     QDialog outro(&f.janela);

@@ -8,27 +8,25 @@ using namespace korim;
 using namespace korim::host;
 using Tipo = Passo::Tipo;
 
-TEST(HostRoteiro, LinhasDeUmTurno)
-{
-    const QString texto = QStringLiteral(
-        "# turno de teste\n"
-        "\n"
-        "lote 2\n"
-        "abrir nao-modal\n"
-        "  tecla F3 Ctrl+Shift+B Enter\n"
-        "responder \"  105310044714222 \"\n"
-        "ler 105310044714222\n"
-        "serial /tmp/x/dispositivo \"\\x02\" \"\\r\\n\"\n"
-        "ler-serial S1\n"
-        "esperar 250\r\n"
-        "mensagem Aguardando Leitura do BRINCO!\n"
-        "mensagem\n"
-        "campo edtSexo M\n"
-        "campo lblMensagemTecnica\n"
-        "dialogo Data/hora do servidor\n"
-        "animal Boi 6\n"
-        "cancelar\n"
-        "fechar\n");
+TEST(HostRoteiro, LinhasDeUmTurno) {
+    const QString texto = QStringLiteral("# turno de teste\n"
+                                         "\n"
+                                         "lote 2\n"
+                                         "abrir nao-modal\n"
+                                         "  tecla F3 Ctrl+Shift+B Enter\n"
+                                         "responder \"  105310044714222 \"\n"
+                                         "ler 105310044714222\n"
+                                         "serial /tmp/x/dispositivo \"\\x02\" \"\\r\\n\"\n"
+                                         "ler-serial S1\n"
+                                         "esperar 250\r\n"
+                                         "mensagem Aguardando Leitura do BRINCO!\n"
+                                         "mensagem\n"
+                                         "campo edtSexo M\n"
+                                         "campo lblMensagemTecnica\n"
+                                         "dialogo Data/hora do servidor\n"
+                                         "animal Boi 6\n"
+                                         "cancelar\n"
+                                         "fechar\n");
     const QList<Passo> p = interpretarRoteiro(texto, QStringLiteral("t.txt"));
     ASSERT_EQ(p.size(), 16);
 
@@ -63,16 +61,14 @@ TEST(HostRoteiro, LinhasDeUmTurno)
     EXPECT_FALSE(p[8].ehAcao());
 }
 
-TEST(HostRoteiro, SerialSemTextosTerminaEmCR)
-{
+TEST(HostRoteiro, SerialSemTextosTerminaEmCR) {
     const QList<Passo> p = interpretarRoteiro(QStringLiteral("serial /dev/pts/9"), QStringLiteral("t"));
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0].inicio, QString());
     EXPECT_EQ(p[0].fim, QStringLiteral("\r"));
 }
 
-TEST(HostRoteiro, LinhaRuimDizOndeEOQue)
-{
+TEST(HostRoteiro, LinhaRuimDizOndeEOQue) {
     struct Caso {
         const char* linha;
         const char* trecho;
@@ -105,18 +101,16 @@ TEST(HostRoteiro, LinhaRuimDizOndeEOQue)
     }
 }
 
-TEST(HostRoteiro, Escapes)
-{
+TEST(HostRoteiro, Escapes) {
     EXPECT_EQ(interpretarEscapes(QStringLiteral("a\\tb\\\\c\\\"d\\x41\\n")), QStringLiteral("a\tb\\c\"dA\n"));
     EXPECT_THROW(interpretarEscapes(QStringLiteral("\\x4")), Erro);
     EXPECT_THROW(interpretarEscapes(QStringLiteral("fim\\")), Erro);
 }
 
-TEST(HostConfiguracao, NomesSemCaixaEValorDepoisDoPrimeiroIgual)
-{
-    const ConfiguracaoHost c = ConfiguracaoHost::interpretar(
-        QStringLiteral("server name=/tmp/sock:5433/korim\r\nUser Name=app\npassword=a=b=c\nDRIVER NAME= PostgreSQL \n"
-                       "SERVER NAME=segundo/ignorado\n"));
+TEST(HostConfiguracao, NomesSemCaixaEValorDepoisDoPrimeiroIgual) {
+    const ConfiguracaoHost c = ConfiguracaoHost::interpretar(QStringLiteral(
+        "server name=/tmp/sock:5433/korim\r\nUser Name=app\npassword=a=b=c\nDRIVER NAME= PostgreSQL \n"
+        "SERVER NAME=segundo/ignorado\n"));
     EXPECT_EQ(c.serverName, QStringLiteral("/tmp/sock:5433/korim"));
     EXPECT_EQ(c.userName, QStringLiteral("app"));
     EXPECT_EQ(c.password, QStringLiteral("a=b=c"));

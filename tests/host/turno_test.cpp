@@ -22,8 +22,7 @@ const QString estacao = QStringLiteral("ESTACAO-HOST");
 // The service simulator on a free port, where the demo's integration rows are pointed.
 class Simulador {
 public:
-    explicit Simulador(const BancoTeste& banco)
-    {
+    explicit Simulador(const BancoTeste& banco) {
         processo_.setProgram(QStringLiteral(KORIM_SIMULADOR));
         processo_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
         processo_.start();
@@ -35,16 +34,18 @@ public:
         while (!(m = endereco.match(saida)).hasMatch()) {
             if (!processo_.waitForReadyRead(10000))
                 throw std::runtime_error("simulator did not say its port");
-            saida += QString::fromLocal8Bit(processo_.readAllStandardOutput() + processo_.readAllStandardError());
+            saida +=
+                QString::fromLocal8Bit(processo_.readAllStandardOutput() + processo_.readAllStandardError());
         }
         const QString porta = m.captured(1);
-        banco.admin(QStringLiteral("UPDATE korim_mat.integracao_api SET url = replace(url, '127.0.0.1:18080', '127.0.0.1:%1');"
-                                   "UPDATE korim_mat.integracao_recurso SET stored_procedure = "
-                                   "replace(stored_procedure, '127.0.0.1:18080', '127.0.0.1:%1');")
-                        .arg(porta));
+        banco.admin(
+            QStringLiteral(
+                "UPDATE korim_mat.integracao_api SET url = replace(url, '127.0.0.1:18080', '127.0.0.1:%1');"
+                "UPDATE korim_mat.integracao_recurso SET stored_procedure = "
+                "replace(stored_procedure, '127.0.0.1:18080', '127.0.0.1:%1');")
+                .arg(porta));
     }
-    ~Simulador()
-    {
+    ~Simulador() {
         processo_.kill();
         processo_.waitForFinished(5000);
     }
@@ -53,41 +54,44 @@ private:
     QProcess processo_;
 };
 
-QProcessEnvironment ambienteEstacao(const QTemporaryDir& trabalho)
-{
+QProcessEnvironment ambienteEstacao(const QTemporaryDir& trabalho) {
     QProcessEnvironment e = ambienteHost();
     e.insert(QStringLiteral("ClientName"), estacao);
     e.insert(QStringLiteral("KORIM_WORK_DIR"), trabalho.path());
     return e;
 }
 
-QStringList argumentos(const BancoTeste& banco, const QString& roteiro)
-{
-    return {QStringLiteral("--settings"), arquivoConfiguracao(banco.textoConfiguracao()), QStringLiteral("--library"),
-            QStringLiteral(KORIM_BIBLIOTECA), QStringLiteral("--script"), arquivoConfiguracao(roteiro)};
+QStringList argumentos(const BancoTeste& banco, const QString& roteiro) {
+    return {QStringLiteral("--settings"), arquivoConfiguracao(banco.textoConfiguracao()),
+            QStringLiteral("--library"),  QStringLiteral(KORIM_BIBLIOTECA),
+            QStringLiteral("--script"),   arquivoConfiguracao(roteiro)};
 }
 
-QString relato(const ExecucaoHost& r) { return r.saida + (r.linhasLog + r.linhasErro).join(u'\n'); }
+QString relato(const ExecucaoHost& r) {
+    return r.saida + (r.linhasLog + r.linhasErro).join(u'\n');
+}
 
 } // namespace
 
-TEST(HostTurno, LeitorSerialTeclasEConfirmaGravamOsAnimais)
-{
+TEST(HostTurno, LeitorSerialTeclasEConfirmaGravamOsAnimais) {
     BancoTeste banco;
     carregaDemo(banco);
     Simulador simulador(banco);
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto());
     // Reader 1 of this workstation is a serial barcode reader on the pseudo-terminal, CR-terminated.
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, porta_leitor, tipo_leitor, "
-                               "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
-                               "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor, ativa_leitor_2, "
-                               "terminal_sem_porta_serial) VALUES ('%1', 1, '%2', 'S', NULL, chr(13), 9600, 8, 1, "
-                               "'NENHUM', 'NENHUM', 0, 0)")
-                    .arg(estacao, leitor.leitor()));
+    banco.admin(
+        QStringLiteral(
+            "INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, porta_leitor, tipo_leitor, "
+            "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
+            "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor, ativa_leitor_2, "
+            "terminal_sem_porta_serial) VALUES ('%1', 1, '%2', 'S', NULL, chr(13), 9600, 8, 1, "
+            "'NENHUM', 'NENHUM', 0, 0)")
+            .arg(estacao, leitor.leitor()));
     QTemporaryDir trabalho;
 
-    const QString roteiro = QStringLiteral(R"(
+    const QString roteiro =
+        QStringLiteral(R"(
 abrir
 serial %1 "" "\r"
 lote 2
@@ -132,60 +136,68 @@ ler-serial 0105540033083655
 mensagem Brinco já foi lido
 fechar
 )")
-                                .arg(leitor.dispositivo(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+            .arg(leitor.dispositivo(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
     ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
-    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 2"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 2")))
+        << r.saida.toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("Roteiro cumprido sem falhas.")));
 
     // What the station wrote: the ear tags came from the reader (not typed), the second animal is NE with
     // its pre-slaughter anomaly at the pen control point.
-    const QString linhas = banco.adminValor(QStringLiteral(
-        "SELECT string_agg(concat_ws('/', numero_brinco, cracha, sexo, resultado_classificacao, manual, "
-        "id_lote_abate, id_especie, id_tipificacao, id_qualidade), ' ' ORDER BY sequencia_abate) "
-        "FROM korim_pec.registro_abate WHERE id_lote_abate = 9102")).toString();
+    const QString linhas =
+        banco
+            .adminValor(QStringLiteral(
+                "SELECT string_agg(concat_ws('/', numero_brinco, cracha, sexo, resultado_classificacao, "
+                "manual, "
+                "id_lote_abate, id_especie, id_tipificacao, id_qualidade), ' ' ORDER BY sequencia_abate) "
+                "FROM korim_pec.registro_abate WHERE id_lote_abate = 9102"))
+            .toString();
     // Typification and quality stay in the working record from one animal to the next.
-    EXPECT_EQ(linhas.toStdString(), "105540033083655/004101/M/EX/0/9102/1/1/3 105540033085777/004102/M/NE/0/9102/1/1/3");
-    EXPECT_EQ(banco.adminValor(QStringLiteral(
-                  "SELECT string_agg(h.motivo_desclassificacao || '@' || h.ponto_controle, ',') "
-                  "FROM korim_pec.historico_anomalia h JOIN korim_pec.registro_abate r USING (id_registro_abate) "
-                  "WHERE r.numero_brinco = '105540033085777'")).toString().toStdString(),
+    EXPECT_EQ(linhas.toStdString(),
+              "105540033083655/004101/M/EX/0/9102/1/1/3 105540033085777/004102/M/NE/0/9102/1/1/3");
+    EXPECT_EQ(banco
+                  .adminValor(QStringLiteral(
+                      "SELECT string_agg(h.motivo_desclassificacao || '@' || h.ponto_controle, ',') "
+                      "FROM korim_pec.historico_anomalia h JOIN korim_pec.registro_abate r USING "
+                      "(id_registro_abate) "
+                      "WHERE r.numero_brinco = '105540033085777'"))
+                  .toString()
+                  .toStdString(),
               "VACINA@CUR");
 }
 
-TEST(HostTurno, FalhasDoRoteiroSaoRelatadasEDaoSaidaNaoZero)
-{
+TEST(HostTurno, FalhasDoRoteiroSaoRelatadasEDaoSaidaNaoZero) {
     BancoTeste banco;
     carregaDemo(banco);
     QTemporaryDir trabalho;
     // The lot search comes up without an answer queued; an expectation that does not hold; an answer
     // no dialog takes. The shift goes on after each and ends with status 6.
-    const QString roteiro = QStringLiteral(
-        "abrir nao-modal\n"
-        "tecla F3\n"
-        "mensagem Isto não está na tela\n"
-        "responder 01/01/2030\n"
-        "tecla F2\n"
-        "mensagem Selecione o Lote para informar o Brinco!\n");
+    const QString roteiro = QStringLiteral("abrir nao-modal\n"
+                                           "tecla F3\n"
+                                           "mensagem Isto não está na tela\n"
+                                           "responder 01/01/2030\n"
+                                           "tecla F2\n"
+                                           "mensagem Selecione o Lote para informar o Brinco!\n");
     const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
     EXPECT_EQ(r.codigo, 6) << relato(r).toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("diálogo «Pesquisa Lote»"))) << r.saida.toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("pesquisa de lote sem resposta no roteiro")));
-    EXPECT_TRUE(r.saida.contains(QStringLiteral("linha 3 (mensagem Isto não está na tela): mensagem: esperado")));
+    EXPECT_TRUE(
+        r.saida.contains(QStringLiteral("linha 3 (mensagem Isto não está na tela): mensagem: esperado")));
     EXPECT_TRUE(r.saida.contains(QStringLiteral("resposta da linha 4 não usada por nenhum diálogo")));
     EXPECT_TRUE(r.saida.contains(QStringLiteral("Falhas do roteiro: 3"))) << r.saida.toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 0")));
 }
 
-TEST(HostTurno, AberturaModalRecusadaPeloRelogioDoServidor)
-{
+TEST(HostTurno, AberturaModalRecusadaPeloRelogioDoServidor) {
     BancoTeste banco;
     carregaDemo(banco);
     deslocaRelogioServidor(banco, 4 * 3600);
     QTemporaryDir trabalho;
-    const QString roteiro = QStringLiteral(
-        "abrir modal\n"
-        "dialogo Data/hora do servidor é muito diferente do computador local.\n");
+    const QString roteiro =
+        QStringLiteral("abrir modal\n"
+                       "dialogo Data/hora do servidor é muito diferente do computador local.\n");
     const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambienteEstacao(trabalho));
     EXPECT_EQ(r.codigo, 0) << relato(r).toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("a estação não abriu"))) << r.saida.toStdString();
@@ -193,8 +205,7 @@ TEST(HostTurno, AberturaModalRecusadaPeloRelogioDoServidor)
 
 // The summary counts the labels a file holds: complete ZPL labels, whatever the size of the pieces
 // the file is read in.
-TEST(HostTurnoEtiquetas, ContaAsEtiquetasZplCompletas)
-{
+TEST(HostTurnoEtiquetas, ContaAsEtiquetasZplCompletas) {
     struct Caso {
         const char* nome;
         QByteArray bytes;
@@ -208,7 +219,8 @@ TEST(HostTurnoEtiquetas, ContaAsEtiquetasZplCompletas)
         {"^XZ sem ^XA", "^FD1^FS^XZ", 0},
         {"^XA repetido abre uma só", "^XA^XA^FD1^FS^XZ", 1},
         {"XA e XZ sem circunflexo no texto", "^XA^FDXAXZ ~XZ^FS^XZ", 1},
-        {"gráfico antes da etiqueta", "~DGR:COURO.GRF,00008,001,183C7EFFFF7E3C18^XA^XGR:COURO.GRF,1,1^FS^XZ", 1},
+        {"gráfico antes da etiqueta", "~DGR:COURO.GRF,00008,001,183C7EFFFF7E3C18^XA^XGR:COURO.GRF,1,1^FS^XZ",
+         1},
     };
     for (const Caso& c : casos) {
         korim::host::ContagemEtiquetasZpl inteira;
@@ -223,8 +235,7 @@ TEST(HostTurnoEtiquetas, ContaAsEtiquetasZplCompletas)
 
 // The shift's summary names each label file it is told of and how many labels it holds: the hide
 // label port of the station (a file), a file printed before, and one no label reached.
-TEST(HostTurno, ResumoNomeiaOsArquivosDeEtiquetasESuasContagens)
-{
+TEST(HostTurno, ResumoNomeiaOsArquivosDeEtiquetasESuasContagens) {
     BancoTeste banco;
     carregaDemo(banco);
     Simulador simulador(banco);
@@ -264,7 +275,8 @@ mensagem CONFIRMADO!
 fechar
 )");
     QProcessEnvironment ambiente = ambienteEstacao(trabalho);
-    ambiente.insert(QStringLiteral("KORIM_ETIQUETAS_TURNO"), QStringList{couro, anterior, ausente}.join(u':'));
+    ambiente.insert(QStringLiteral("KORIM_ETIQUETAS_TURNO"),
+                    QStringList{couro, anterior, ausente}.join(u':'));
     const ExecucaoHost r = executarHost(argumentos(banco, roteiro), ambiente);
     ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
     const QString esperado = QStringLiteral("Etiquetas impressas:\n"
@@ -276,14 +288,12 @@ fechar
 }
 
 namespace {
-QByteArray conteudo(const QString& caminho)
-{
+QByteArray conteudo(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int etiquetasZpl(const QByteArray& bytes)
-{
+int etiquetasZpl(const QByteArray& bytes) {
     korim::host::ContagemEtiquetasZpl contagem;
     contagem.ler(bytes);
     return contagem.etiquetas();
@@ -293,16 +303,15 @@ int etiquetasZpl(const QByteArray& bytes)
 // The demo shift of scripts/run, set up as there: the station identifies the animals by label, so
 // each of the twelve confirms prints the identification label on the default queue and the hide
 // label on the queue "Couro" of a private print scheduler.
-TEST(HostTurno, TurnoDeDemonstracaoImprimeAsDuasEtiquetasDeCadaAnimal)
-{
+TEST(HostTurno, TurnoDeDemonstracaoImprimeAsDuasEtiquetasDeCadaAnimal) {
     FilaCupsPrivada fila;
     ASSERT_TRUE(fila.problema().isEmpty()) << fila.problema().toStdString();
     QTemporaryDir trabalho;
     ASSERT_TRUE(trabalho.isValid());
     const QString couro = trabalho.filePath(QStringLiteral("etiqueta_couro.prn"));
-    ASSERT_EQ(fila.administrar(QStringLiteral("lpadmin"), {QStringLiteral("-p"), QStringLiteral("Couro"),
-                                                           QStringLiteral("-v"), QStringLiteral("arquivo:") + couro,
-                                                           QStringLiteral("-E")}),
+    ASSERT_EQ(fila.administrar(QStringLiteral("lpadmin"),
+                               {QStringLiteral("-p"), QStringLiteral("Couro"), QStringLiteral("-v"),
+                                QStringLiteral("arquivo:") + couro, QStringLiteral("-E")}),
               QString());
     BancoTeste banco;
     carregaDemo(banco);
@@ -313,11 +322,12 @@ TEST(HostTurno, TurnoDeDemonstracaoImprimeAsDuasEtiquetasDeCadaAnimal)
     QProcessEnvironment ambiente = ambienteEstacao(trabalho);
     ambiente.insert(QStringLiteral("KORIM_ETIQUETAS_TURNO"), couro);
     const QStringList args{QStringLiteral("--settings"), arquivoConfiguracao(banco.textoConfiguracao()),
-                           QStringLiteral("--library"), QStringLiteral(KORIM_BIBLIOTECA),
-                           QStringLiteral("--script"), QStringLiteral(KORIM_DEMO_DIR "/turno.txt")};
+                           QStringLiteral("--library"),  QStringLiteral(KORIM_BIBLIOTECA),
+                           QStringLiteral("--script"),   QStringLiteral(KORIM_DEMO_DIR "/turno.txt")};
     const ExecucaoHost r = executarHost(args, ambiente);
     ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
-    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 12"))) << r.saida.toStdString();
+    EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 12")))
+        << r.saida.toStdString();
     EXPECT_TRUE(r.saida.contains(QStringLiteral("Etiquetas impressas:\n  %1: ").arg(couro)));
 
     // What the queues wrote, once the scheduler has no job left.

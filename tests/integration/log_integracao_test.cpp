@@ -241,8 +241,8 @@ TEST_F(IntegracaoLog, NULDoServicoNaoDesfazATransacaoNemPerdeAEntrada) {
     const Caso casos[] = {
         {"texto com NUL", s(u"{\"v\":1}"), s(u"Servidor") + nul + s(u" fora"), s(u"{\"v\":1}"),
          s(u"Servidor") + troca + s(u" fora")},
-        {"JSON com NUL escapado na mensagem", s(u"{\"v\":2}"), s(u"{\"msg\":\"a\\u0000b\",\"success\":false}"),
-         s(u"{\"v\":2}"), s(u"a") + troca + s(u"b")},
+        {"JSON com NUL escapado na mensagem", s(u"{\"v\":2}"),
+         s(u"{\"msg\":\"a\\u0000b\",\"success\":false}"), s(u"{\"v\":2}"), s(u"a") + troca + s(u"b")},
         {"NUL cru dentro do JSON", s(u"{\"v\":3}"), s(u"{\"msg\":\"a") + nul + s(u"b\",\"success\":true}"),
          s(u"{\"v\":3}"), s(u"a") + troca + s(u"b")},
         {"so NUL", s(u"{\"v\":4}"), QString(3, QChar(0)), s(u"{\"v\":4}"), QString(3, troca)},

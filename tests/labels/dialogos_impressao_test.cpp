@@ -57,7 +57,8 @@ TEST(DialogosImpressora, PortasOferecidasEPortaAtual) {
     EXPECT_EQ(impressora.windowTitle(), QStringLiteral("Configurações de Impressão"));
     EXPECT_EQ(couro.windowTitle(), QStringLiteral("Configurações de Impressão"));
     // The names come first, in their order; the workstation's own ports follow them.
-    for (QComboBox* combo : {impressora.cbPortaImpressao, couro.cbPortaImpressao, couro.cbPortaImpressaoEtqCouro}) {
+    for (QComboBox* combo :
+         {impressora.cbPortaImpressao, couro.cbPortaImpressao, couro.cbPortaImpressaoEtqCouro}) {
         EXPECT_EQ(itens(combo).mid(0, 8), oito);
         EXPECT_EQ(itens(combo).mid(8), portasOferecidas(oito).mid(8));
         EXPECT_FALSE(combo->isEditable());
@@ -147,7 +148,9 @@ TEST_F(PortaGraficos, ArquivoDaPastaDeTrabalho) {
     const Caso casos[] = {
         {QByteArray("[PORTA] LPT2"), QStringLiteral("LPT2")},
         {QByteArray("[PORTA]   COM4  \r\n[PORTA] LPT1"), QStringLiteral("COM4")},
-        {QByteArray("[PORTA] Impressora Exp\xe9" "dio"), QStringLiteral("Impressora Expédio")},
+        {QByteArray("[PORTA] Impressora Exp\xe9"
+                    "dio"),
+         QStringLiteral("Impressora Expédio")},
         {QByteArray("[PORTA]"), QString()},
     };
     for (const Caso& c : casos) {
@@ -157,7 +160,8 @@ TEST_F(PortaGraficos, ArquivoDaPastaDeTrabalho) {
     }
 
     gravarPortaGraficos(QStringLiteral("\\\\servidor\\Expédio"));
-    EXPECT_EQ(ler(ini()), QByteArray("[PORTA] \\\\servidor\\Exp\xe9" "dio"));
+    EXPECT_EQ(ler(ini()), QByteArray("[PORTA] \\\\servidor\\Exp\xe9"
+                                     "dio"));
 }
 
 TEST_F(PortaGraficos, DialogoMostraEGravaAPorta) {
@@ -166,9 +170,10 @@ TEST_F(PortaGraficos, DialogoMostraEGravaAPorta) {
     EXPECT_EQ(dialogo.windowTitle(), QStringLiteral("Porta Impressão"));
     EXPECT_TRUE(dialogo.ComboBox1->isEditable());
     EXPECT_EQ(itens(dialogo.ComboBox1).mid(0, 10),
-              (QStringList{QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
-                           QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("COM1"), QStringLiteral("COM2"),
-                           QStringLiteral("COM3"), QStringLiteral("COM4")}));
+              (QStringList{QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
+                           QStringLiteral("LPT2"), QStringLiteral("LPT3"), QStringLiteral("LPT4"),
+                           QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
+                           QStringLiteral("COM4")}));
     dialogos.responderExecutar([](QDialog& d) {
         auto& porta = dynamic_cast<TF_PortaImpressao7&>(d);
         EXPECT_EQ(porta.ComboBox1->currentText(), QStringLiteral("LPT2"));

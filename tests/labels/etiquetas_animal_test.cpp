@@ -183,8 +183,9 @@ TEST_F(EtiquetasAnimalBanco, PortaQueNaoAbreExcluiSoNaPrimeiraImpressao) {
     EXPECT_EQ(falha([&] { etiquetas->EmitirEtiquetaIdentificacao(parametros, a, flags); }), mensagemCanal);
     EXPECT_EQ(tela.mensagem, QStringLiteral("Atenção! Falha na Impressão da Etiqueta! Sequência: 7"));
     // The technical line adds the port's cause to the message.
-    EXPECT_TRUE(tela.tecnica.startsWith(QStringLiteral("Mensagem Técnica: ") + mensagemCanal + QStringLiteral(" (") +
-                                        parametros.portaImpressora + QStringLiteral(": ")))
+    EXPECT_TRUE(tela.tecnica.startsWith(QStringLiteral("Mensagem Técnica: ") + mensagemCanal +
+                                        QStringLiteral(" (") + parametros.portaImpressora +
+                                        QStringLiteral(": ")))
         << tela.tecnica.toStdString();
     EXPECT_TRUE(tela.tecnica.endsWith(u')')) << tela.tecnica.toStdString();
     // The registration just committed is undone with its history.
@@ -245,7 +246,8 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso) {
     int id = 200;
     for (const Caso& c : casos) {
         ++id;
-        const RegistroEtiqueta r = registrar(id, id - 200, QStringLiteral("C-%1").arg(id), QStringLiteral("B"));
+        const RegistroEtiqueta r =
+            registrar(id, id - 200, QStringLiteral("C-%1").arg(id), QStringLiteral("B"));
         dialogos.limpar();
         tela = TelaFalsa();
         ParametrosEtiquetas p = parametros;

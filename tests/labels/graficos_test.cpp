@@ -12,8 +12,8 @@
 #include "module/nome_estacao.h"
 #include "module/utilitarios_banco.h"
 #include "tests/labels/pasta_atual.h"
-#include "tests/support/variavel_ambiente.h"
 #include "tests/support/banco_teste.h"
+#include "tests/support/variavel_ambiente.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -42,7 +42,8 @@ const QString conteudoLogo = QStringLiteral("~DGR:LOGO.GRF,00004,001,FF00FF00");
 const QString conteudoSelo = QStringLiteral("~DGR:SELO.GRF,00002,001,\r\n0F0F");
 // Line ends and accents go as they are stored, nothing added.
 const QString conteudoSif = QStringLiteral("~DGR:SIF.GRF,00002,001,FFFF\r\n^XA^FXInspeção^FS^XZ");
-const QString comFalhas = QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!");
+const QString comFalhas =
+    QStringLiteral("Procedimento de Envio concluído com falhas, verifique e tente novamente!");
 
 QByteArray ler(const QString& caminho) {
     QFile f(caminho);
@@ -61,14 +62,16 @@ protected:
     void SetUp() override {
         TesteComBanco::SetUp();
         atual = std::make_unique<PastaAtual>(pasta.path());
+        banco.admin(QStringLiteral("INSERT INTO korim_pcp.pacote_grf (id_pacote_grf, descricao) "
+                                   "  SELECT n, 'Pacote ' || n FROM generate_series(1, 9) n;"
+                                   "INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao) VALUES (1, "
+                                   "'Identificação'), (2, 'Couro');"
+                                   "INSERT INTO korim_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) "
+                                   "VALUES (1, 3), (1, 7), (2, 9);"));
         banco.admin(QStringLiteral(
-            "INSERT INTO korim_pcp.pacote_grf (id_pacote_grf, descricao) "
-            "  SELECT n, 'Pacote ' || n FROM generate_series(1, 9) n;"
-            "INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao) VALUES (1, 'Identificação'), (2, 'Couro');"
-            "INSERT INTO korim_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 3), (1, 7), (2, 9);"));
-        banco.admin(QStringLiteral("INSERT INTO korim_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, "
-                                   "arquivo) VALUES (31, 3, 'LOGO.GRF', %1), (32, 3, 'SELO.GRF', %2), "
-                                   "(71, 7, 'SIF.GRF', %3), (91, 9, 'OUTRO.GRF', 'x')")
+                        "INSERT INTO korim_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, "
+                        "arquivo) VALUES (31, 3, 'LOGO.GRF', %1), (32, 3, 'SELO.GRF', %2), "
+                        "(71, 7, 'SIF.GRF', %3), (91, 9, 'OUTRO.GRF', 'x')")
                         .arg(literalSql(conteudoLogo), literalSql(conteudoSelo), literalSql(conteudoSif)));
     }
     void TearDown() override {
@@ -93,8 +96,9 @@ protected:
     }
     QStringList registrosEnvio() const {
         return banco
-            .adminValor(QStringLiteral("SELECT string_agg(id_arquivos_grf || ':' || nome_arquivo, ',' "
-                                       "ORDER BY id_arquivos_grf_impressao) FROM korim_pcp.arquivos_grf_impressao"))
+            .adminValor(
+                QStringLiteral("SELECT string_agg(id_arquivos_grf || ':' || nome_arquivo, ',' "
+                               "ORDER BY id_arquivos_grf_impressao) FROM korim_pcp.arquivos_grf_impressao"))
             .toString()
             .split(u',', Qt::SkipEmptyParts);
     }
@@ -141,13 +145,16 @@ TEST_F(Graficos, PacotesDoLayoutVemMarcados) {
     EXPECT_TRUE(upload->btnConfirmar->isEnabled());
     EXPECT_EQ(upload->PageControl1->currentWidget(), upload->tsPacotes);
     ASSERT_EQ(upload->Q_Layout->linhas(), 1);
-    EXPECT_EQ(upload->Q_Layout->valor(0, QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Identificação"));
+    EXPECT_EQ(upload->Q_Layout->valor(0, QStringLiteral("DESCRICAO")).toString(),
+              QStringLiteral("Identificação"));
 
     QStringList barra;
     for (QAction* a : upload->ToolBar1->actions())
-        if (QWidget* w = upload->ToolBar1->widgetForAction(a); w && a->isVisible() && !w->objectName().isEmpty())
+        if (QWidget* w = upload->ToolBar1->widgetForAction(a);
+            w && a->isVisible() && !w->objectName().isEmpty())
             barra << w->objectName();
-    EXPECT_EQ(barra, (QStringList{QStringLiteral("btnConfirmar"), QStringLiteral("btnPorta"), QStringLiteral("B_Sair")}));
+    EXPECT_EQ(barra, (QStringList{QStringLiteral("btnConfirmar"), QStringLiteral("btnPorta"),
+                                  QStringLiteral("B_Sair")}));
     EXPECT_EQ(upload->btnConfirmar->text(), QStringLiteral("&Arquivos"));
     EXPECT_EQ(upload->btnPorta->text(), QStringLiteral("&Porta"));
 }
@@ -178,7 +185,8 @@ TEST_F(Graficos, BotoesDeSelecao) {
 TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
     abreUpload();
     upload->btnConfirmar->click();
-    EXPECT_EQ(dialogos.textosMostrados(), QStringList{QStringLiteral("A porta de impressão não foi selecionada!")});
+    EXPECT_EQ(dialogos.textosMostrados(),
+              QStringList{QStringLiteral("A porta de impressão não foi selecionada!")});
     EXPECT_TRUE(dialogos.pedidos(Tipo::executar).isEmpty());
 
     // "&Porta" saves a port; "&Arquivos" then lists the files of packages 3 and 7, all checked.
@@ -201,7 +209,9 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
         porta = envio.sPorta;
         lista1 = linhasLista(1);
         for (int i = 0; i < upload->Q_GrfItem->linhas(); ++i) {
-            const auto v = [&](const char* c) { return upload->Q_GrfItem->valor(i, QString::fromLatin1(c)).toString(); };
+            const auto v = [&](const char* c) {
+                return upload->Q_GrfItem->valor(i, QString::fromLatin1(c)).toString();
+            };
             arquivos << v("NOME_ARQUIVO") + u'/' + v("DESCRICAO_PACOTE") + u'/' + v("SELECIONADO") + u'/' +
                             QString::number(v("STATUS").size());
         }
@@ -211,7 +221,8 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
     upload->btnConfirmar->click();
     EXPECT_EQ(porta, zebra);
     EXPECT_EQ(lista1, 2);
-    EXPECT_EQ(arquivos, (QStringList{QStringLiteral("LOGO.GRF/Pacote 3/1/254"), QStringLiteral("SELO.GRF/Pacote 3/1/254"),
+    EXPECT_EQ(arquivos, (QStringList{QStringLiteral("LOGO.GRF/Pacote 3/1/254"),
+                                     QStringLiteral("SELO.GRF/Pacote 3/1/254"),
                                      QStringLiteral("SIF.GRF/Pacote 7/1/254")}));
     // The port is a file: it holds the three files, in order.
     EXPECT_EQ(ler(zebra), (conteudoLogo + conteudoSelo + conteudoSif).toUtf8());
@@ -228,7 +239,8 @@ TEST_F(Graficos, PacoteSemArquivosNaoAbreOEnvio) {
     upload->btnConfirmar->click();
     ASSERT_EQ(dialogos.pedidos().size(), 1);
     EXPECT_EQ(dialogos.pedidos().at(0).tipoMensagem, TipoMensagem::aviso);
-    EXPECT_EQ(dialogos.pedidos().at(0).texto, QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"));
+    EXPECT_EQ(dialogos.pedidos().at(0).texto,
+              QStringLiteral("É Necessário selecionar ao menos um pacote com arquivo!"));
     EXPECT_EQ(linhasLista(1), 1);
 }
 
@@ -281,7 +293,8 @@ TEST_F(Graficos, CadaArquivoVaiSemAlteracaoERegistradoUmaVez) {
     // Sent files are unchecked: nothing is left to send.
     dialogos.limpar();
     envio->btnConfirmar->click();
-    EXPECT_EQ(dialogos.textosMostrados(), QStringList{QStringLiteral("É Necessário selecionar ao menos um arquivo!")});
+    EXPECT_EQ(dialogos.textosMostrados(),
+              QStringList{QStringLiteral("É Necessário selecionar ao menos um arquivo!")});
     EXPECT_TRUE(memo().isEmpty());
     EXPECT_EQ(registrosEnvio().size(), 1);
 }
@@ -320,7 +333,8 @@ TEST_F(Graficos, PortaQueDeixaDeAbrirNoSegundoArquivo) {
     // The refusal says why the port did not open.
     ASSERT_EQ(memo().size(), 2);
     EXPECT_EQ(memo().at(0), QStringLiteral("SUCESSO: Arquivo LOGO.GRF OK!"));
-    EXPECT_TRUE(memo().at(1).startsWith(QStringLiteral("FALHA: Acesso Negado (") + porta + QStringLiteral(": ")))
+    EXPECT_TRUE(
+        memo().at(1).startsWith(QStringLiteral("FALHA: Acesso Negado (") + porta + QStringLiteral(": ")))
         << memo().at(1).toStdString();
     EXPECT_TRUE(memo().at(1).endsWith(QStringLiteral("). Arquivo SELO.GRF"))) << memo().at(1).toStdString();
     EXPECT_EQ(ler(caminho(QStringLiteral("primeiro.prn"))), conteudoLogo.toUtf8());
@@ -396,7 +410,8 @@ TEST_F(Graficos, FalhaAoRegistrarContaComoFalhaDepoisDeEnviado) {
     EXPECT_EQ(ler(porta), conteudoSif.toUtf8());
     // The driver's text may span lines.
     const QString texto = envio->Memo1->toPlainText();
-    EXPECT_TRUE(texto.startsWith(QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!\nFALHA: "))) << texto.toStdString();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("SUCESSO: Arquivo SIF.GRF OK!\nFALHA: ")))
+        << texto.toStdString();
     EXPECT_TRUE(texto.endsWith(QStringLiteral(". Arquivo SIF.GRF"))) << texto.toStdString();
     EXPECT_EQ(status(), QStringList{QStringLiteral("Falhou")});
     EXPECT_FALSE(itens->marcada(0));
@@ -416,7 +431,8 @@ TEST_F(Graficos, GraficosDaDemonstracao) {
     QStringList propostos;
     for (int linha : upload->Q_Grf->marcadas())
         propostos << upload->Q_Grf->valor(linha, QStringLiteral("DESCRICAO")).toString();
-    EXPECT_EQ(propostos, (QStringList{QStringLiteral("Logotipo da empresa"), QStringLiteral("Carimbos de inspeção")}));
+    EXPECT_EQ(propostos,
+              (QStringList{QStringLiteral("Logotipo da empresa"), QStringLiteral("Carimbos de inspeção")}));
 
     QSqlQuery q(db->DBXConnection());
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT nome_arquivo, arquivo FROM korim_pcp.arquivos_grf")));
@@ -437,17 +453,18 @@ TEST_F(Graficos, GraficosDaDemonstracao) {
 }
 
 TEST(GraficosSql, RegistroDoEnvioNoOracle) {
-    EXPECT_EQ(sql::registrarImpressaoGrf(DialetoOracle()),
-              QStringLiteral("BEGIN \n"
-                             "INSERT INTO korim_pcp.arquivos_grf_impressao \n"
-                             "  (id_arquivos_grf_impressao, id_arquivos_grf, descricao_pacote, nome_arquivo, \n"
-                             "   data_impressao, usuario_impressao, estacao_trabalho, porta_impressao) \n"
-                             "VALUES \n"
-                             "  (korim_pcp.sq_arquivos_grf_impressao.NEXTVAL, :id_arquivos_grf, :descricao_pacote, "
-                             ":nome_arquivo, \n"
-                             "   SYSDATE, TRIM(USER), :estacao_trabalho, :porta_impressao); \n"
-                             "  COMMIT; \n"
-                             "END;"));
+    EXPECT_EQ(
+        sql::registrarImpressaoGrf(DialetoOracle()),
+        QStringLiteral("BEGIN \n"
+                       "INSERT INTO korim_pcp.arquivos_grf_impressao \n"
+                       "  (id_arquivos_grf_impressao, id_arquivos_grf, descricao_pacote, nome_arquivo, \n"
+                       "   data_impressao, usuario_impressao, estacao_trabalho, porta_impressao) \n"
+                       "VALUES \n"
+                       "  (korim_pcp.sq_arquivos_grf_impressao.NEXTVAL, :id_arquivos_grf, :descricao_pacote, "
+                       ":nome_arquivo, \n"
+                       "   SYSDATE, TRIM(USER), :estacao_trabalho, :porta_impressao); \n"
+                       "  COMMIT; \n"
+                       "END;"));
 }
 
 } // namespace

@@ -12,8 +12,7 @@
 
 using namespace korim;
 
-TEST(ConfiguracaoConexao, LeNomesSemCaixaEValorAposOPrimeiroIgual)
-{
+TEST(ConfiguracaoConexao, LeNomesSemCaixaEValorAposOPrimeiroIgual) {
     const auto c = ConfiguracaoConexao::interpretar(QStringLiteral(
         "server name=ORCL\r\nUSER NAME=korim\nPassword=a=b==c\nDEFAULT COMPANY=12\nDriver Name=PostgreSQL"));
     EXPECT_EQ(c.serverName, QStringLiteral("ORCL"));
@@ -26,8 +25,7 @@ TEST(ConfiguracaoConexao, LeNomesSemCaixaEValorAposOPrimeiroIgual)
     EXPECT_TRUE(vazio.defaultCompany.isEmpty());
 }
 
-TEST(ConfiguracaoConexao, ServidorPostgres)
-{
+TEST(ConfiguracaoConexao, ServidorPostgres) {
     const auto a = TGlobal_Library::interpretarServidorPostgres(QStringLiteral("/tmp/sock:5433/korim"));
     EXPECT_EQ(a.host, QStringLiteral("/tmp/sock"));
     EXPECT_EQ(a.porta, 5433);
@@ -41,16 +39,17 @@ TEST(ConfiguracaoConexao, ServidorPostgres)
     EXPECT_EQ(c.host, QStringLiteral("db1,db2"));
     EXPECT_EQ(c.portas, (QStringList{QStringLiteral("5433"), QStringLiteral("5433")}));
     EXPECT_TRUE(c.variosHosts());
-    const auto d = TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db1:6001, db2:6002 ,db3/korim"));
+    const auto d =
+        TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db1:6001, db2:6002 ,db3/korim"));
     EXPECT_EQ(d.host, QStringLiteral("db1,db2,db3"));
-    EXPECT_EQ(d.portas, (QStringList{QStringLiteral("6001"), QStringLiteral("6002"), QStringLiteral("5432")}));
+    EXPECT_EQ(d.portas,
+              (QStringList{QStringLiteral("6001"), QStringLiteral("6002"), QStringLiteral("5432")}));
     EXPECT_THROW(TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db1:x,db2/korim")), Erro);
     EXPECT_THROW(TGlobal_Library::interpretarServidorPostgres(QStringLiteral("semBanco")), Erro);
     EXPECT_THROW(Dialeto::paraDriver(QStringLiteral("Sybase")), Erro);
 }
 
-TEST(Nulavel, NuloDiferenteDeTudoENumerosComoNumeros)
-{
+TEST(Nulavel, NuloDiferenteDeTudoENumerosComoNumeros) {
     EXPECT_FALSE(igual(QVariant(), QVariant(1)));
     EXPECT_TRUE(diferente(QVariant(), QVariant(1)));
     EXPECT_FALSE(igual(QVariant(), QVariant()));
@@ -61,8 +60,7 @@ TEST(Nulavel, NuloDiferenteDeTudoENumerosComoNumeros)
     EXPECT_FALSE(igual(QVariant(QMetaType::fromType<int>()), QVariant(0)));
 }
 
-TEST(Consulta, MapeamentoDeTipos)
-{
+TEST(Consulta, MapeamentoDeTipos) {
     EXPECT_EQ(mapearValor(QVariant(12.5), 15, 2).typeId(), QMetaType::Double);
     EXPECT_EQ(mapearValor(QVariant(12.0), 4, 0).metaType(), QMetaType::fromType<qint16>());
     EXPECT_EQ(mapearValor(QVariant(12.0), 8, 0).metaType(), QMetaType::fromType<qint32>());
@@ -70,8 +68,7 @@ TEST(Consulta, MapeamentoDeTipos)
     EXPECT_EQ(mapearValor(QVariant(QDate(2026, 12, 15)), 0, 0).typeId(), QMetaType::QDateTime);
 }
 
-TEST(NomeEstacao, Regras)
-{
+TEST(NomeEstacao, Regras) {
     struct Caso {
         QString cliente;
         bool validado;
@@ -94,16 +91,14 @@ TEST(NomeEstacao, Regras)
         EXPECT_EQ(escolheNomeEstacao(c.cliente, pc, c.validado), c.esperado) << c.cliente.toStdString();
 }
 
-TEST(HexParaTexto, Utf16LittleEndian)
-{
+TEST(HexParaTexto, Utf16LittleEndian) {
     EXPECT_EQ(HexParaTexto("41004200"), QStringLiteral("AB"));
     EXPECT_EQ(HexParaTexto("410042003"), QStringLiteral("AB"));
     EXPECT_EQ(HexParaTexto(""), QString());
     EXPECT_EQ(HexParaTexto("e700e300"), QStringLiteral("çã"));
 }
 
-TEST(TextosOracle, UtilitariosENivelDeSessao)
-{
+TEST(TextosOracle, UtilitariosENivelDeSessao) {
     const DialetoOracle o;
     EXPECT_EQ(sql::proximoSequencial(o, QStringLiteral("  KORIM_PEC.SQ_REGISTRO_ABATE ")),
               QStringLiteral("SELECT KORIM_PEC.SQ_REGISTRO_ABATE.NEXTVAL SEQUENCIAL FROM DUAL"));
@@ -114,21 +109,27 @@ TEST(TextosOracle, UtilitariosENivelDeSessao)
     EXPECT_EQ(sql::limpaClausulaIn(o), QStringLiteral("DELETE KORIM.CLAUSULA_IN WHERE CHAVE = :Chave"));
     EXPECT_EQ(sql::buscaValor(QStringLiteral("T"), QStringLiteral("A, B"), QStringLiteral("ID"), QString()),
               QStringLiteral("SELECT A, B FROM T WHERE ID = :1"));
-    EXPECT_EQ(sql::buscaValor(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("ID"), QStringLiteral("ATIVO = 1")),
+    EXPECT_EQ(sql::buscaValor(QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("ID"),
+                              QStringLiteral("ATIVO = 1")),
               QStringLiteral("SELECT A FROM T WHERE ID = :1\nAND (ATIVO = 1)"));
-    EXPECT_EQ(o.bloco(QStringLiteral("KORIM.SET_NLS_PARAMETERS")), QStringLiteral("BEGIN KORIM.SET_NLS_PARAMETERS; END;"));
+    EXPECT_EQ(o.bloco(QStringLiteral("KORIM.SET_NLS_PARAMETERS")),
+              QStringLiteral("BEGIN KORIM.SET_NLS_PARAMETERS; END;"));
     EXPECT_EQ(o.bloco(QStringLiteral("KORIM.PKG_KORIM.SET_EMPRESA"), QStringLiteral(":empresa")),
               QStringLiteral("BEGIN KORIM.PKG_KORIM.SET_EMPRESA(:empresa); END;"));
-    EXPECT_EQ(o.habilitaPapel(QStringLiteral("se\"gredo")), QStringLiteral("SET ROLE KORIM_USER IDENTIFIED BY \"se\"\"gredo\""));
-    EXPECT_EQ(o.tabelaExiste(), QStringLiteral("SELECT COUNT(*) FROM ALL_OBJECTS WHERE OWNER = :dono AND OBJECT_NAME = :nome"));
+    EXPECT_EQ(o.habilitaPapel(QStringLiteral("se\"gredo")),
+              QStringLiteral("SET ROLE KORIM_USER IDENTIFIED BY \"se\"\"gredo\""));
+    EXPECT_EQ(o.tabelaExiste(),
+              QStringLiteral("SELECT COUNT(*) FROM ALL_OBJECTS WHERE OWNER = :dono AND OBJECT_NAME = :nome"));
     EXPECT_EQ(o.nomeNoCatalogo(QStringLiteral("korim_pec")), QStringLiteral("KORIM_PEC"));
 }
 
-TEST(TextosOracle, InsereClausulaInPorTipo)
-{
-    const QString numero = QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )");
-    const QString data = QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )");
-    const QString texto = QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )");
+TEST(TextosOracle, InsereClausulaInPorTipo) {
+    const QString numero =
+        QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , \nNUMERO ) \nVALUES ( :CHAVE , :DADOS )");
+    const QString data =
+        QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )");
+    const QString texto =
+        QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , \nCARACTER ) \nVALUES ( :CHAVE , :DADOS )");
     EXPECT_EQ(sql::insereClausulaIn(QVariant(5)), numero);
     EXPECT_EQ(sql::insereClausulaIn(QVariant::fromValue<qint16>(5)), numero);
     EXPECT_EQ(sql::insereClausulaIn(QVariant(5.5)), numero);
@@ -137,8 +138,9 @@ TEST(TextosOracle, InsereClausulaInPorTipo)
     EXPECT_EQ(sql::insereClausulaIn(QVariant(QDate(2026, 1, 2))), data);
     EXPECT_EQ(sql::insereClausulaIn(QVariant(QStringLiteral("x"))), texto);
     EXPECT_EQ(sql::insereClausulaIn(QVariant(QByteArray("x"))), texto);
-    for (const QVariant& recusado : {QVariant(true), QVariant::fromValue<qint64>(5), QVariant::fromValue<quint16>(5),
-                                     QVariant::fromValue<quint32>(5), QVariant::fromValue<qint8>(5), QVariant(),
-                                     QVariant(QStringList{QStringLiteral("a")})})
+    for (const QVariant& recusado :
+         {QVariant(true), QVariant::fromValue<qint64>(5), QVariant::fromValue<quint16>(5),
+          QVariant::fromValue<quint32>(5), QVariant::fromValue<qint8>(5), QVariant(),
+          QVariant(QStringList{QStringLiteral("a")})})
         EXPECT_TRUE(sql::insereClausulaIn(recusado).isEmpty()) << recusado.typeName();
 }

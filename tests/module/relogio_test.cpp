@@ -4,8 +4,7 @@
 
 using korim::relogiosCompativeis;
 
-TEST(Relogio, ToleranciaDeTresHoras)
-{
+TEST(Relogio, ToleranciaDeTresHoras) {
     const QDateTime local(QDate(2026, 12, 15), QTime(12, 0));
     struct Caso {
         qint64 servidorMenosLocalSeg;
@@ -21,5 +20,6 @@ TEST(Relogio, ToleranciaDeTresHoras)
         {-(2 * 3600 + 59 * 60), true},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(relogiosCompativeis(local.addSecs(c.servidorMenosLocalSeg), local), c.abre) << c.servidorMenosLocalSeg;
+        EXPECT_EQ(relogiosCompativeis(local.addSecs(c.servidorMenosLocalSeg), local), c.abre)
+            << c.servidorMenosLocalSeg;
 }

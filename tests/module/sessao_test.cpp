@@ -14,17 +14,19 @@ using korim::teste::BancoTeste;
 using korim::teste::PonteTcp;
 
 namespace {
-QVariant empresaDaSessao(TGlobal_Library& db) { return EmpresaAtual(db); }
+QVariant empresaDaSessao(TGlobal_Library& db) {
+    return EmpresaAtual(db);
+}
 } // namespace
 
-TEST(Sessao, EmpresaDoTextoDeConfiguracao)
-{
+TEST(Sessao, EmpresaDoTextoDeConfiguracao) {
     BancoTeste banco;
     struct Caso {
         QString empresa;
         int esperada;
     };
-    for (const Caso& c : {Caso{QStringLiteral("12"), 12}, Caso{QString(), 0}, Caso{QStringLiteral("abc"), 0}}) {
+    for (const Caso& c :
+         {Caso{QStringLiteral("12"), 12}, Caso{QString(), 0}, Caso{QStringLiteral("abc"), 0}}) {
         auto db = banco.conectar(c.empresa);
         EXPECT_EQ(empresaDaSessao(*db).toInt(), c.esperada) << c.empresa.toStdString();
         db->SetEmpresa(7);
@@ -32,8 +34,7 @@ TEST(Sessao, EmpresaDoTextoDeConfiguracao)
     }
 }
 
-TEST(Sessao, SenhaErradaDoPapelFalhaNaConexaoSemDefinirEmpresa)
-{
+TEST(Sessao, SenhaErradaDoPapelFalhaNaConexaoSemDefinirEmpresa) {
     BancoTeste banco;
     const QByteArray antes = qgetenv("KORIM_ROLE_PASSWORD");
     qputenv("KORIM_ROLE_PASSWORD", "senha-errada");
@@ -50,8 +51,7 @@ TEST(Sessao, SenhaErradaDoPapelFalhaNaConexaoSemDefinirEmpresa)
     qputenv("KORIM_ROLE_PASSWORD", antes);
 }
 
-TEST(Sessao, SemPapelNaoHaAcessoAsTabelas)
-{
+TEST(Sessao, SemPapelNaoHaAcessoAsTabelas) {
     // The login alone cannot read the station's tables: only the enabled role can.
     BancoTeste banco;
     QSqlDatabase crua = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("crua"));
@@ -71,8 +71,7 @@ TEST(Sessao, SemPapelNaoHaAcessoAsTabelas)
     QSqlDatabase::removeDatabase(QStringLiteral("crua"));
 }
 
-TEST(Sessao, LoginRecusadoEServidorInalcancavel)
-{
+TEST(Sessao, LoginRecusadoEServidorInalcancavel) {
     BancoTeste banco;
     auto cfg = banco.configuracao();
     cfg.password = QStringLiteral("errada");
@@ -86,8 +85,7 @@ TEST(Sessao, LoginRecusadoEServidorInalcancavel)
     EXPECT_THROW(db.abrir(), ErroBanco);
 }
 
-TEST(Sessao, ConectaSobDemandaETransacaoDesfeitaSemConfirmar)
-{
+TEST(Sessao, ConectaSobDemandaETransacaoDesfeitaSemConfirmar) {
     BancoTeste banco;
     TGlobal_Library db;
     db.configurar(banco.configuracao());
@@ -104,8 +102,7 @@ TEST(Sessao, ConectaSobDemandaETransacaoDesfeitaSemConfirmar)
     EXPECT_EQ(q.valor(0).toInt(), 0);
 }
 
-TEST(Sessao, DepoisDeOServidorEncerrarASessaoAProximaOperacaoReconecta)
-{
+TEST(Sessao, DepoisDeOServidorEncerrarASessaoAProximaOperacaoReconecta) {
     // A statement prepared once and kept (as a window keeps its queries) works again once the
     // connection is back, on the new session, with the role and company prepared again.
     BancoTeste banco;
@@ -142,8 +139,7 @@ TEST(Sessao, DepoisDeOServidorEncerrarASessaoAProximaOperacaoReconecta)
     }
 }
 
-TEST(Sessao, ODialetoLeEstadoDaSessaoNaLibpq)
-{
+TEST(Sessao, ODialetoLeEstadoDaSessaoNaLibpq) {
     // The driver knows nothing of the server's transaction state nor of a session the server
     // ended: the dialect reaches libpq behind it.
     BancoTeste banco;
@@ -165,15 +161,15 @@ TEST(Sessao, ODialetoLeEstadoDaSessaoNaLibpq)
     EXPECT_TRUE(dialeto.sessaoPerdida(conexao));
 }
 
-TEST(Sessao, ServidorAusenteENovamentePresente)
-{
+TEST(Sessao, ServidorAusenteENovamentePresente) {
     // The server goes away (the relay to it drops every connection and refuses new ones) and comes
     // back: meanwhile a statement fails as a lost connection, never anything else; afterwards the
     // same kept statement works on a new session.
     BancoTeste banco;
     PonteTcp ponte;
     TGlobal_Library db;
-    db.configurar(ConfiguracaoConexao::interpretar(ponte.configuracaoPorAqui(banco.textoConfiguracao(QStringLiteral("7")))));
+    db.configurar(ConfiguracaoConexao::interpretar(
+        ponte.configuracaoPorAqui(banco.textoConfiguracao(QStringLiteral("7")))));
     db.abrir();
     Consulta mantida(db.DBXConnection());
     mantida.preparar(QStringLiteral("SELECT :valor * 2 N"));

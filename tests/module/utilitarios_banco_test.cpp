@@ -11,8 +11,7 @@
 using namespace korim;
 
 namespace {
-int contaClausula(TGlobal_Library& db, int chave)
-{
+int contaClausula(TGlobal_Library& db, int chave) {
     Consulta q(db.DBXConnection());
     q.preparar(QStringLiteral("SELECT COUNT(*) N FROM KORIM.CLAUSULA_IN WHERE CHAVE = :c"));
     q.vincular(QStringLiteral("c"), chave);
@@ -24,8 +23,7 @@ int contaClausula(TGlobal_Library& db, int chave)
 
 class Utilitarios : public teste::TesteComBanco {};
 
-TEST_F(Utilitarios, ClausulaInPrivadaDeCadaSessao)
-{
+TEST_F(Utilitarios, ClausulaInPrivadaDeCadaSessao) {
     auto outra = banco.conectar();
     InsereClausulaIn(*db, 10, QVariant(5));
     InsereClausulaIn(*db, 10, QVariant(QStringLiteral("abc")));
@@ -38,13 +36,13 @@ TEST_F(Utilitarios, ClausulaInPrivadaDeCadaSessao)
     EXPECT_EQ(contaClausula(*db, 10), 3);
 
     Consulta q(db->DBXConnection());
-    q.executar(QStringLiteral("SELECT NUMERO FROM KORIM.CLAUSULA_IN WHERE CHAVE = 10 AND NUMERO IS NOT NULL"));
+    q.executar(
+        QStringLiteral("SELECT NUMERO FROM KORIM.CLAUSULA_IN WHERE CHAVE = 10 AND NUMERO IS NOT NULL"));
     ASSERT_TRUE(q.proximo());
     EXPECT_TRUE(igual(q.valor(0), QVariant(5)));
 }
 
-TEST_F(Utilitarios, TipoInvalidoNaoInsere)
-{
+TEST_F(Utilitarios, TipoInvalidoNaoInsere) {
     try {
         InsereClausulaIn(*db, 10, QVariant(true));
         ADD_FAILURE();
@@ -55,8 +53,7 @@ TEST_F(Utilitarios, TipoInvalidoNaoInsere)
 }
 
 // The set form holds the same rows as one insert per value, with one statement kept for every call.
-TEST_F(Utilitarios, ClausulaInDeUmaListaNumaInstrucao)
-{
+TEST_F(Utilitarios, ClausulaInDeUmaListaNumaInstrucao) {
     ClausulaIn clausula(db->DBXConnection(), db->dialeto());
     const struct {
         QList<QVariant> valores;
@@ -71,8 +68,9 @@ TEST_F(Utilitarios, ClausulaInDeUmaListaNumaInstrucao)
         clausula.limpa(10);
         clausula.insereNumeros(10, c.valores);
         Consulta q(db->DBXConnection());
-        q.executar(QStringLiteral("SELECT STRING_AGG(CAST(NUMERO AS TEXT), ',' ORDER BY NUMERO) FROM KORIM.CLAUSULA_IN "
-                                  "WHERE CHAVE = 10 AND CARACTER IS NULL AND DATA IS NULL"));
+        q.executar(QStringLiteral(
+            "SELECT STRING_AGG(CAST(NUMERO AS TEXT), ',' ORDER BY NUMERO) FROM KORIM.CLAUSULA_IN "
+            "WHERE CHAVE = 10 AND CARACTER IS NULL AND DATA IS NULL"));
         ASSERT_TRUE(q.proximo());
         EXPECT_EQ(q.valor(0).toString(), c.esperado);
     }
@@ -81,7 +79,8 @@ TEST_F(Utilitarios, ClausulaInDeUmaListaNumaInstrucao)
 
     // Prepared once: the session holds the two statements, whatever the number of calls.
     Consulta preparadas(db->DBXConnection());
-    preparadas.executar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ILIKE '%CLAUSULA_IN%'"));
+    preparadas.executar(
+        QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ILIKE '%CLAUSULA_IN%'"));
     ASSERT_TRUE(preparadas.proximo());
     EXPECT_EQ(preparadas.valor(0).toInt(), 2);
 
@@ -94,10 +93,10 @@ TEST_F(Utilitarios, ClausulaInDeUmaListaNumaInstrucao)
     EXPECT_EQ(contaClausula(*db, 10), 0);
 }
 
-TEST_F(Utilitarios, ProximoSequencial)
-{
-    banco.admin(QStringLiteral("CREATE SCHEMA IF NOT EXISTS teste_seq; CREATE SEQUENCE teste_seq.sq_x START 41;"
-                               "GRANT USAGE ON SCHEMA teste_seq TO korim_user; GRANT USAGE ON teste_seq.sq_x TO korim_user"));
+TEST_F(Utilitarios, ProximoSequencial) {
+    banco.admin(QStringLiteral(
+        "CREATE SCHEMA IF NOT EXISTS teste_seq; CREATE SEQUENCE teste_seq.sq_x START 41;"
+        "GRANT USAGE ON SCHEMA teste_seq TO korim_user; GRANT USAGE ON teste_seq.sq_x TO korim_user"));
     EXPECT_EQ(ProximoSequencial(*db, QStringLiteral("  TESTE_SEQ.SQ_X ")), 41.0);
     EXPECT_EQ(ProximoSequencial(*db, QStringLiteral("TESTE_SEQ.SQ_X")), 42.0);
     try {
@@ -108,19 +107,21 @@ TEST_F(Utilitarios, ProximoSequencial)
     }
 }
 
-TEST_F(Utilitarios, LeituraDeConfiguracaoBuscaValorEDataServidor)
-{
+TEST_F(Utilitarios, LeituraDeConfiguracaoBuscaValorEDataServidor) {
     EXPECT_TRUE(ehNulo(LeConfiguracao(*db, QStringLiteral("TIPO_SEQUENCIA_ABATE"))));
-    banco.admin(QStringLiteral("INSERT INTO korim.config_korim (id, tipo_sequencia_abate, buscar_seq_rastreabilidade) VALUES (1, 'E', 1)"));
+    banco.admin(QStringLiteral("INSERT INTO korim.config_korim (id, tipo_sequencia_abate, "
+                               "buscar_seq_rastreabilidade) VALUES (1, 'E', 1)"));
     EXPECT_EQ(LeConfiguracao(*db, QStringLiteral("TIPO_SEQUENCIA_ABATE")).toString(), QStringLiteral("E"));
     EXPECT_TRUE(igual(LeConfiguracao(*db, QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE")), QVariant(1)));
     EXPECT_THROW(LeConfiguracao(*db, QStringLiteral("COLUNA_QUE_NAO_EXISTE")), ErroBanco);
 
-    const QVariant achado = BuscaValor(*db, QStringLiteral("KORIM.CONFIG_KORIM"), QStringLiteral("TIPO_SEQUENCIA_ABATE"),
-                                       QStringLiteral("ID"), QVariant(1), QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE = 1"));
+    const QVariant achado =
+        BuscaValor(*db, QStringLiteral("KORIM.CONFIG_KORIM"), QStringLiteral("TIPO_SEQUENCIA_ABATE"),
+                   QStringLiteral("ID"), QVariant(1), QStringLiteral("BUSCAR_SEQ_RASTREABILIDADE = 1"));
     EXPECT_EQ(achado.toString(), QStringLiteral("E"));
-    EXPECT_TRUE(ehNulo(BuscaValor(*db, QStringLiteral("KORIM.CONFIG_KORIM"), QStringLiteral("TIPO_SEQUENCIA_ABATE"),
-                                  QStringLiteral("ID"), QVariant(2), QString())));
+    EXPECT_TRUE(
+        ehNulo(BuscaValor(*db, QStringLiteral("KORIM.CONFIG_KORIM"), QStringLiteral("TIPO_SEQUENCIA_ABATE"),
+                          QStringLiteral("ID"), QVariant(2), QString())));
 
     const QDateTime servidor = DataServidor(*db);
     EXPECT_LT(qAbs(servidor.secsTo(QDateTime::currentDateTime())), 120);
@@ -128,17 +129,19 @@ TEST_F(Utilitarios, LeituraDeConfiguracaoBuscaValorEDataServidor)
 
 // Narrow integer columns (a station switch, a label marker number) read as numbers and become digits
 // when they reach a text.
-TEST_F(Utilitarios, ColunasInteirasEstreitasViramDigitos)
-{
+TEST_F(Utilitarios, ColunasInteirasEstreitasViramDigitos) {
     Consulta q(db->DBXConnection());
-    q.executar(QStringLiteral("SELECT CAST(5 AS NUMERIC(1)) A, CAST(42 AS NUMERIC(2)) B, CAST(-7 AS NUMERIC(2)) C,"
-                              " CAST(1234 AS NUMERIC(4)) D, CAST(NULL AS NUMERIC(2)) E"));
+    q.executar(
+        QStringLiteral("SELECT CAST(5 AS NUMERIC(1)) A, CAST(42 AS NUMERIC(2)) B, CAST(-7 AS NUMERIC(2)) C,"
+                       " CAST(1234 AS NUMERIC(4)) D, CAST(NULL AS NUMERIC(2)) E"));
     ASSERT_TRUE(q.proximo());
     const struct {
         const char16_t* coluna;
         QString texto;
         double numero;
-    } casos[] = {{u"A", QStringLiteral("5"), 5}, {u"B", QStringLiteral("42"), 42}, {u"C", QStringLiteral("-7"), -7},
+    } casos[] = {{u"A", QStringLiteral("5"), 5},
+                 {u"B", QStringLiteral("42"), 42},
+                 {u"C", QStringLiteral("-7"), -7},
                  {u"D", QStringLiteral("1234"), 1234}};
     for (const auto& c : casos) {
         const QVariant v = q.valor(QString::fromUtf16(c.coluna));

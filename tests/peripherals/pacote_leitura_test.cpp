@@ -104,9 +104,13 @@ TEST(PerifPacoteLeitura, EnxurradaDeBytesAleatoriosNaoViraLeitura) {
         entregues += lidas.size();
     }
     EXPECT_GT(entregues, 0); // the station gets to say what went wrong
-    EXPECT_EQ(corte.alimentar("\x02" "105350012345678\r"), QByteArrayList{"105350012345678"});
+    EXPECT_EQ(corte.alimentar("\x02"
+                              "105350012345678\r"),
+              QByteArrayList{"105350012345678"});
     // Sixteen megabytes of NUL bytes: one refusable reading per arrival at most, then a good read.
     for (int i = 0; i < 16 * 256; ++i)
         ASSERT_LE(corte.alimentar(QByteArray(4096, '\0')).size(), 1);
-    EXPECT_EQ(corte.alimentar("\x02" "105350087654321\r"), QByteArrayList{"105350087654321"});
+    EXPECT_EQ(corte.alimentar("\x02"
+                              "105350087654321\r"),
+              QByteArrayList{"105350087654321"});
 }

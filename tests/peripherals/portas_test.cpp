@@ -175,9 +175,9 @@ TEST(PerifPortasRegras, ArquivoDeConfiguracaoDaPorta) {
                                             QStringLiteral("PORT.INI")));
 }
 
-constexpr QFileDevice::Permissions kGrupoEOutros = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-                                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                   | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kGrupoEOutros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                   QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                   QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 TEST(PerifPortasRegras, PastaDeTrabalho) {
     // The station's configuration folder, which outlives a reboot and does not follow the folder the
@@ -189,8 +189,8 @@ TEST(PerifPortasRegras, PastaDeTrabalho) {
     struct Caso {
         QByteArray xdgConfigHome; // null: unset
         QByteArray korimWorkDir;
-        QString esperada;         // under raiz
-        bool privada;             // made 0700
+        QString esperada; // under raiz
+        bool privada;     // made 0700
     };
     const QByteArray r = raiz.path().toLocal8Bit();
     const Caso casos[] = {
@@ -208,7 +208,8 @@ TEST(PerifPortasRegras, PastaDeTrabalho) {
         EXPECT_TRUE(QDir(pasta).exists()) << pasta.toStdString();
         if (c.privada) {
             const auto p = QFileInfo(pasta).permissions();
-            EXPECT_TRUE(p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+            EXPECT_TRUE(
+                p.testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
             EXPECT_FALSE(p & kGrupoEOutros) << pasta.toStdString();
         }
     }
@@ -216,8 +217,8 @@ TEST(PerifPortasRegras, PastaDeTrabalho) {
     xdg.trocar(r + "/propria");
     ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("propria/korim")));
     QFile::setPermissions(raiz.filePath(QStringLiteral("propria/korim")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                              | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                              QFileDevice::ReadGroup | QFileDevice::ExeGroup);
     trabalho.trocar(QByteArray());
     EXPECT_EQ(PastaTrabalho(), raiz.filePath(QStringLiteral("propria/korim/")));
     EXPECT_TRUE(QFileInfo(PastaTrabalho()).permissions() & QFileDevice::ReadGroup);
@@ -239,7 +240,8 @@ TEST(PerifPortasRegras, ConfiguracaoDosLeitoresNaPastaDaEstacao) {
     };
     const Caso casos[] = {
         {QByteArray(), raiz.filePath(QStringLiteral("xdg/korim/PORT.INI"))},
-        {raiz.filePath(QStringLiteral("trabalho")).toLocal8Bit(), raiz.filePath(QStringLiteral("trabalho/PORT.INI"))},
+        {raiz.filePath(QStringLiteral("trabalho")).toLocal8Bit(),
+         raiz.filePath(QStringLiteral("trabalho/PORT.INI"))},
     };
     for (const Caso& c : casos) {
         trabalho.trocar(c.korimWorkDir);

@@ -17,18 +17,16 @@ namespace {
 
 const QString lerBrincoAntes = QStringLiteral("É necessário LER O BRINCO antes !");
 
-QStringList itens(const QComboBox* caixa)
-{
+QStringList itens(const QComboBox* caixa) {
     QStringList textos;
     for (int i = 0; i < caixa->count(); ++i)
         textos << caixa->itemText(i);
     return textos;
 }
 
-bool vermelho(const QWidget* w)
-{
-    return w->palette().color(QPalette::Window) == cor::mensagemVermelha()
-        && w->palette().color(QPalette::WindowText) == cor::mensagemBranca();
+bool vermelho(const QWidget* w) {
+    return w->palette().color(QPalette::Window) == cor::mensagemVermelha() &&
+           w->palette().color(QPalette::WindowText) == cor::mensagemBranca();
 }
 
 } // namespace
@@ -37,10 +35,9 @@ class AtributosJanela : public JanelaEstacao {
 protected:
     // Lot 10 (destination "UE") taken from the schedule at show, with breeds, brackets, genera,
     // species, typifications, qualities, reasons, one truck stamp and one transit document.
-    void abreComLote(const QString& atribuicoes = QString())
-    {
-        parametros(QStringLiteral("utiliza_seq_escala_abate = 1")
-                   + (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+    void abreComLote(const QString& atribuicoes = QString()) {
+        parametros(QStringLiteral("utiliza_seq_escala_abate = 1") +
+                   (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         criaDia();
         cadastros();
         abre();
@@ -48,8 +45,7 @@ protected:
         ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(10)));
     }
 
-    void cadastros()
-    {
+    void cadastros() {
         banco.admin(QStringLiteral(R"SQL(
 INSERT INTO korim_pec.linha_abate VALUES (1, 'Linha padrão', 1), (2, 'Linha zebuínos', 0);
 INSERT INTO korim_pec.raca VALUES (1, 1, 'ANGUS', NULL), (2, 2, 'NELORE', 2), (3, 3, 'NELORE MOCHO', 2),
@@ -82,15 +78,16 @@ INSERT INTO korim_pec.gta (id_gta, numero_gta, id_recebimento_gado, faixa2_m, fa
     }
 
     // Registered animals of lot 10 of the given sex, numbered from `primeira`.
-    void abatidos(int quantidade, const QString& sexo, int primeira = 1)
-    {
-        banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                   "id_lote_abate, sequencia_abate, numero_brinco, sexo) "
-                                   "SELECT nextval('korim_pec.sq_registro_abate'), CURRENT_DATE, 1, 10, s, 'B' || s, '%1' "
-                                   "FROM generate_series(%2, %3) s")
-                        .arg(sexo)
-                        .arg(primeira)
-                        .arg(primeira + quantidade - 1));
+    void abatidos(int quantidade, const QString& sexo, int primeira = 1) {
+        banco.admin(
+            QStringLiteral(
+                "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                "id_lote_abate, sequencia_abate, numero_brinco, sexo) "
+                "SELECT nextval('korim_pec.sq_registro_abate'), CURRENT_DATE, 1, 10, s, 'B' || s, '%1' "
+                "FROM generate_series(%2, %3) s")
+                .arg(sexo)
+                .arg(primeira)
+                .arg(primeira + quantidade - 1));
     }
 
     void brincoLido() { janela->operacaoTela.leuBrinco = true; }
@@ -101,8 +98,7 @@ INSERT INTO korim_pec.gta (id_gta, numero_gta, id_recebimento_gado, faixa2_m, fa
 
 // --- sex and age fields ---------------------------------------------------------------------------
 
-TEST_F(AtributosJanela, CampoSexoPeloTeclado)
-{
+TEST_F(AtributosJanela, CampoSexoPeloTeclado) {
     abreComLote(QStringLiteral("modo_desclassificacao_rastreab = 2"));
     brincoLido();
     tecla(Qt::Key_F5); // no sex yet: F
@@ -131,8 +127,7 @@ TEST_F(AtributosJanela, CampoSexoPeloTeclado)
     EXPECT_EQ(foco(), static_cast<QWidget*>(janela->edtIdade));
 }
 
-TEST_F(AtributosJanela, CampoIdadePeloTeclado)
-{
+TEST_F(AtributosJanela, CampoIdadePeloTeclado) {
     abreComLote();
     brincoLido();
     tecla(Qt::Key_F6);
@@ -165,8 +160,7 @@ TEST_F(AtributosJanela, CampoIdadePeloTeclado)
 
 // --- lookup boxes ---------------------------------------------------------------------------------
 
-TEST_F(AtributosJanela, PesquisaDigitadaNaCaixaDeRaca)
-{
+TEST_F(AtributosJanela, PesquisaDigitadaNaCaixaDeRaca) {
     abreComLote(QStringLiteral("modo_desclassificacao_rastreab = 2"));
     brincoLido();
     EXPECT_EQ(itens(janela->dblkRaca),
@@ -209,8 +203,7 @@ TEST_F(AtributosJanela, PesquisaDigitadaNaCaixaDeRaca)
     EXPECT_EQ(estado(), atalho::enterCampo);
 }
 
-TEST_F(AtributosJanela, RacaNoModoManualSoNaSaida)
-{
+TEST_F(AtributosJanela, RacaNoModoManualSoNaSaida) {
     abreComLote(QStringLiteral("modo_desclassificacao_rastreab = 1"));
     brincoLido();
     tecla(Qt::Key_F7); // the entry capture flips the breed anomaly in manual mode
@@ -228,8 +221,7 @@ TEST_F(AtributosJanela, RacaNoModoManualSoNaSaida)
     EXPECT_NE(foco(), static_cast<QWidget*>(janela->dblkRaca));
 }
 
-TEST_F(AtributosJanela, CarimboUnicoEscolhidoPorF10)
-{
+TEST_F(AtributosJanela, CarimboUnicoEscolhidoPorF10) {
     abreComLote(QStringLiteral("informar_veiculo_ponto1 = 1"));
     ASSERT_EQ(itens(janela->dblkCarimbo), QStringList{QStringLiteral("CARIMBO-01")});
     EXPECT_TRUE(ehNulo(registro().id_recebimento_gado));
@@ -242,12 +234,14 @@ TEST_F(AtributosJanela, CarimboUnicoEscolhidoPorF10)
 
     // Two trucks: the operator picks one by typing its stamp.
     banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, equipamento_codigo)"
+        "INSERT INTO korim_pec.recebimento_gado (id_recebimento_gado, id_ordem_compra_gado, codigo_empresa, "
+        "equipamento_codigo)"
         "  VALUES (2, 1, 1, 'CAM2'), (3, 1, 1, 'CAM2');"
         "INSERT INTO korim_pec.item_recebimento_gado VALUES (2, 2, 1, 4), (3, 3, 1, 4);"
         "INSERT INTO korim_pec.lote_abate_curral VALUES (3, 10, 2, 'C03', 4), (4, 10, 3, 'C04', 4);"));
     janela->CarregaCarimbos(QVariant(10));
-    EXPECT_EQ(itens(janela->dblkCarimbo), (QStringList{QStringLiteral("CARIMBO-01"), QStringLiteral("CARIMBO-02")}));
+    EXPECT_EQ(itens(janela->dblkCarimbo),
+              (QStringList{QStringLiteral("CARIMBO-01"), QStringLiteral("CARIMBO-02")}));
     EXPECT_EQ(janela->dblkCarimbo->currentText(), QStringLiteral("CARIMBO-01")); // still in the list
     janela->dblkCarimbo->limpa();
     tecla(Qt::Key_F10);
@@ -263,13 +257,13 @@ TEST_F(AtributosJanela, CarimboUnicoEscolhidoPorF10)
     EXPECT_TRUE(ehNulo(registro().id_recebimento_gado));
 }
 
-TEST_F(AtributosJanela, TipificacaoEQualidade)
-{
+TEST_F(AtributosJanela, TipificacaoEQualidade) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1"));
     brincoLido();
     janela->lblMensagemTecnica->setText(QStringLiteral("antes"));
     tecla(Qt::Key_F1);
-    EXPECT_EQ(itens(janela->DBLkTipificacao), (QStringList{QStringLiteral("FEMEA"), QStringLiteral("MACHO JOVEM")}));
+    EXPECT_EQ(itens(janela->DBLkTipificacao),
+              (QStringList{QStringLiteral("FEMEA"), QStringLiteral("MACHO JOVEM")}));
     EXPECT_EQ(janela->lblMensagemTecnica->text(), QString());
     EXPECT_EQ(foco(), static_cast<QWidget*>(janela->DBLkTipificacao));
     digita(QStringLiteral("M"));
@@ -293,8 +287,7 @@ TEST_F(AtributosJanela, TipificacaoEQualidade)
     EXPECT_TRUE(ehNulo(registro().Qualidade.idQualidade));
 }
 
-TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote)
-{
+TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote) {
     abreComLote(QStringLiteral("informa_genero_primeiro_ponto = 1, modo_desclassificacao_rastreab = 2"));
     EXPECT_TRUE(itens(janela->DBLkGenero).isEmpty()); // no bracket resolved yet
 
@@ -308,7 +301,8 @@ TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote)
     };
     const Caso casos[] = {
         {QString(), true, atalho::idade, QStringLiteral("É necessário informar a Idade antes !"), QString()},
-        {QStringLiteral("9"), true, atalho::idade, QStringLiteral("IDADE informada não cadastrada!!"), QString()},
+        {QStringLiteral("9"), true, atalho::idade, QStringLiteral("IDADE informada não cadastrada!!"),
+         QString()},
         {QStringLiteral("2"), false, atalho::brinco, QString(), lerBrincoAntes},
     };
     for (const Caso& c : casos) {
@@ -369,8 +363,7 @@ TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote)
     EXPECT_TRUE(ehNulo(registro().especie.idEspecieGado));
 }
 
-TEST_F(AtributosJanela, DesclassificacaoManual)
-{
+TEST_F(AtributosJanela, DesclassificacaoManual) {
     abreComLote();
     brincoLido();
     tecla(Qt::Key_F8);
@@ -403,8 +396,7 @@ TEST_F(AtributosJanela, DesclassificacaoManual)
 
 // --- coded reads ----------------------------------------------------------------------------------
 
-TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos)
-{
+TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
                                "modo_desclassificacao_rastreab = 2"));
     brincoLido();
@@ -424,7 +416,8 @@ TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos)
     for (const Raca& r : racas) {
         janela->TrataLeitura(r.leitura);
         EXPECT_EQ(estado(), atalho::raca) << r.leitura.toStdString();
-        EXPECT_TRUE(ehNulo(r.idRaca) ? ehNulo(registro().raca.idRaca) : igual(registro().raca.idRaca, r.idRaca))
+        EXPECT_TRUE(ehNulo(r.idRaca) ? ehNulo(registro().raca.idRaca)
+                                     : igual(registro().raca.idRaca, r.idRaca))
             << r.leitura.toStdString();
         EXPECT_TRUE(igual(registro().idLinhaAbate, r.linha)) << r.leitura.toStdString();
     }
@@ -466,8 +459,7 @@ TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos)
 
 // --- eligibility ----------------------------------------------------------------------------------
 
-TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes)
-{
+TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes) {
     abreComLote();
     // The lot's destination replaces NR and SB-EX; SB keeps its default.
     EXPECT_EQ(janela->SiglaRastreabilidade.NR, QStringLiteral("NAO-RAST"));
@@ -500,7 +492,7 @@ TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes)
         {QStringLiteral("SEM-EX"), dia, QStringLiteral("EX"), {pBrinco}},
         {QStringLiteral("NAO-RAST"), nenhuma, QStringLiteral("NR"), {}},
         {QStringLiteral("SB"), nenhuma, QStringLiteral("NR"), {}},
-        {QStringLiteral("NR"), nenhuma, QStringLiteral("EX"), {}}, // the default text no longer is one
+        {QStringLiteral("NR"), nenhuma, QStringLiteral("EX"), {}},        // the default text no longer is one
         {QStringLiteral("sem-ex"), dia, QStringLiteral("NE"), {pBrinco}}, // exact, case-sensitive
     };
     const auto aplica = [&](Anomalia a) {
@@ -527,20 +519,25 @@ TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes)
     for (const Caso& c : casos) {
         aplica(c.anomalia);
         registro().numeroBrinco = QVariant(c.brinco);
-        EXPECT_EQ(janela->ClassificaRegistro(), c.classificacao) << c.brinco.toStdString() << ' ' << c.anomalia;
+        EXPECT_EQ(janela->ClassificaRegistro(), c.classificacao)
+            << c.brinco.toStdString() << ' ' << c.anomalia;
         EXPECT_EQ(vermelhos(), c.vermelhos) << c.brinco.toStdString() << ' ' << c.anomalia;
     }
 
     // Reasons the destination does not disqualify for: a zero, an inactive reason, another destination
     // type, no row at all. Those anomalies neither paint nor classify.
     banco.admin(QStringLiteral(
-        "UPDATE korim_pec.destino_abate_motivo SET desclassifica = 0 WHERE motivo_desclassificacao = 'R#D.I.A.';"
+        "UPDATE korim_pec.destino_abate_motivo SET desclassifica = 0 WHERE motivo_desclassificacao = "
+        "'R#D.I.A.';"
         "UPDATE korim_pec.motivo_desclassificacao SET ativo = 0 WHERE sigla = 'S#D.I.A.';"
         "DELETE FROM korim_pec.destino_abate_motivo WHERE motivo_desclassificacao = 'I#D.I.A.';"
         "UPDATE korim_pec.destino_abate SET tipo_destino = 'X' WHERE id_destino_abate = 1;"
-        "INSERT INTO korim_pec.destino_abate (id_destino_abate, sigla, descricao, tipo_destino) VALUES (9, 'UE', 'UE', 'P');"
-        "INSERT INTO korim_pec.destino_abate_motivo SELECT id_destino_abate_motivo + 100, 9, motivo_desclassificacao,"
-        "  desclassifica FROM korim_pec.destino_abate_motivo WHERE id_destino_abate = 1 AND motivo_desclassificacao <> 'B#D.I.A.';"));
+        "INSERT INTO korim_pec.destino_abate (id_destino_abate, sigla, descricao, tipo_destino) VALUES (9, "
+        "'UE', 'UE', 'P');"
+        "INSERT INTO korim_pec.destino_abate_motivo SELECT id_destino_abate_motivo + 100, 9, "
+        "motivo_desclassificacao,"
+        "  desclassifica FROM korim_pec.destino_abate_motivo WHERE id_destino_abate = 1 AND "
+        "motivo_desclassificacao <> 'B#D.I.A.';"));
     janela->CarregaValidacoes();
     EXPECT_EQ(anomalias().formaClassificacao, QStringLiteral("GTA")); // the document reason is not listed
     for (const Anomalia a : {dia, sexo, idade, raca}) {
@@ -560,9 +557,9 @@ TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes)
     EXPECT_TRUE(anomalias().validarPreAbate);
 }
 
-TEST_F(AtributosJanela, ToleranciaDeMesesNaFaixa)
-{
-    abreComLote(QStringLiteral("modo_desclassificacao_rastreab = 2, utiliza_tolerancia_descl_idade = 1, tolerancia_mes = 2"));
+TEST_F(AtributosJanela, ToleranciaDeMesesNaFaixa) {
+    abreComLote(QStringLiteral(
+        "modo_desclassificacao_rastreab = 2, utiliza_tolerancia_descl_idade = 1, tolerancia_mes = 2"));
     brincoLido();
     registro().DIA.idade.idFaixa = QVariant(2);
     for (const int meses : {10, 11, 13, 24, 26, 27}) {
@@ -590,8 +587,7 @@ TEST_F(AtributosJanela, ToleranciaDeMesesNaFaixa)
     EXPECT_FALSE(anomalias().idade.desclassificado);
 }
 
-TEST_F(AtributosJanela, CronologiaComMaximoDe30Meses)
-{
+TEST_F(AtributosJanela, CronologiaComMaximoDe30Meses) {
     abreComLote(QStringLiteral("modo_desclassificacao_rastreab = 2, ponto_desclass_cronologia = 'CAL'"));
     ASSERT_TRUE(igual(registro().destino.mesMaximoCronologia, QVariant(30)));
     brincoLido();
@@ -615,8 +611,7 @@ TEST_F(AtributosJanela, CronologiaComMaximoDe30Meses)
     EXPECT_FALSE(anomalias().cronologia.desclassificado);
 }
 
-TEST_F(AtributosJanela, SexoPelosDocumentosDeTransito)
-{
+TEST_F(AtributosJanela, SexoPelosDocumentosDeTransito) {
     // The destination does not count the document anomaly: the sex is judged by the transit documents.
     parametros(QStringLiteral("utiliza_seq_escala_abate = 1, modo_desclassificacao_rastreab = 2"));
     criaDia();
@@ -650,15 +645,15 @@ TEST_F(AtributosJanela, SexoPelosDocumentosDeTransito)
     EXPECT_FALSE(anomalias().sexo.desclassificado);
 }
 
-TEST_F(AtributosJanela, ModoManualAlternaACadaAvaliacao)
-{
+TEST_F(AtributosJanela, ModoManualAlternaACadaAvaliacao) {
     abreComLote(QStringLiteral("modo_desclassificacao_rastreab = 1"));
     ASSERT_EQ(anomalias().formaClassificacao, QStringLiteral("DIA"));
     brincoLido();
     const auto flag = [&](int tecla) -> bool& {
         TAnomalia& a = anomalias();
-        return tecla == Qt::Key_F5 ? a.sexo.desclassificado
-                                   : tecla == Qt::Key_F6 ? a.idade.desclassificado : a.raca.desclassificado;
+        return tecla == Qt::Key_F5   ? a.sexo.desclassificado
+               : tecla == Qt::Key_F6 ? a.idade.desclassificado
+                                     : a.raca.desclassificado;
     };
     for (const int t : {Qt::Key_F5, Qt::Key_F6, Qt::Key_F7}) {
         const bool antes = flag(t);

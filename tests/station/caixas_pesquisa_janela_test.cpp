@@ -17,31 +17,29 @@ namespace {
 // ear tag taken as read so that the boxes can be entered.
 class CaixasPesquisaJanela : public JanelaEstacao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JanelaEstacao::SetUp();
         parametros(QStringLiteral("utiliza_seq_escala_abate = 1, nao_altera_classif_ponto_ant = 1"));
         criaDia();
-        banco.admin(QStringLiteral(
-            "INSERT INTO korim_pec.raca VALUES (1, 1, 'ANGUS', NULL), (2, 2, 'BRAHMAN', NULL), (3, 3, 'NELORE', NULL);"
-            "INSERT INTO korim_pec.tipificacao_carcaca VALUES (1, 'BOI JOVEM', 1), (2, 'BOI', 1), (3, 'FEMEA', 1);"
-            "INSERT INTO korim_pec.qualidade_carcaca VALUES (1, 'BOA'), (2, 'OTIMA');"));
+        banco.admin(
+            QStringLiteral("INSERT INTO korim_pec.raca VALUES (1, 1, 'ANGUS', NULL), (2, 2, 'BRAHMAN', "
+                           "NULL), (3, 3, 'NELORE', NULL);"
+                           "INSERT INTO korim_pec.tipificacao_carcaca VALUES (1, 'BOI JOVEM', 1), (2, 'BOI', "
+                           "1), (3, 'FEMEA', 1);"
+                           "INSERT INTO korim_pec.qualidade_carcaca VALUES (1, 'BOA'), (2, 'OTIMA');"));
         abre();
         janela->operacaoTela.leuBrinco = true;
     }
 
     // A key the way a keyboard sends it: a modifier key goes down (and later up) as a key of its own.
-    void pressiona(int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
-    {
+    void pressiona(int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
         QTest::keyPress(QApplication::focusWidget(), Qt::Key(tecla), modificadores);
     }
-    void solta(int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier)
-    {
+    void solta(int tecla, Qt::KeyboardModifiers modificadores = Qt::NoModifier) {
         QTest::keyRelease(QApplication::focusWidget(), Qt::Key(tecla), modificadores);
     }
     // Each capital with Shift pressed before it and released after it.
-    void maiusculas(const QString& texto)
-    {
+    void maiusculas(const QString& texto) {
         for (const QChar c : texto) {
             pressiona(Qt::Key_Shift, Qt::ShiftModifier);
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1(), Qt::ShiftModifier);
@@ -50,8 +48,7 @@ protected:
     }
 };
 
-TEST_F(CaixasPesquisaJanela, SoCaracteresEntramNaPesquisa)
-{
+TEST_F(CaixasPesquisaJanela, SoCaracteresEntramNaPesquisa) {
     struct Caso {
         const char* nome;
         int teclaCampo;
@@ -63,8 +60,8 @@ TEST_F(CaixasPesquisaJanela, SoCaracteresEntramNaPesquisa)
     };
     TF_PontoControleRastreabilidade1& j = *janela;
     const Caso casos[] = {
-        {"Shift a cada letra", Qt::Key_F7, j.dblkRaca, &j.pesquisaRaca, [this] { maiusculas(QStringLiteral("NEL")); },
-         QStringLiteral("NEL"), QStringLiteral("NELORE")},
+        {"Shift a cada letra", Qt::Key_F7, j.dblkRaca, &j.pesquisaRaca,
+         [this] { maiusculas(QStringLiteral("NEL")); }, QStringLiteral("NEL"), QStringLiteral("NELORE")},
         {"Shift na tipificacao", Qt::Key_F1, j.DBLkTipificacao, &j.pesquisaTipificacao,
          [this] { maiusculas(QStringLiteral("BOI ")); }, QStringLiteral("BOI "), QStringLiteral("BOI JOVEM")},
         {"Caps Lock antes das letras", Qt::Key_F7, j.dblkRaca, &j.pesquisaRaca,

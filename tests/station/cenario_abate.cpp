@@ -2,8 +2,7 @@
 
 namespace korim::teste {
 
-void criaCenarioAbate(const BancoTeste& banco)
-{
+void criaCenarioAbate(const BancoTeste& banco) {
     banco.admin(QStringLiteral(R"SQL(
 INSERT INTO korim_ven.entidade (id_entidade, nome, cpf_cnpj, rg_inscricao) VALUES
   (1, 'João Pecuarista', '12345678901', 'MG-1'), (2, 'Maria Assessora', '98765432100', NULL);

@@ -29,8 +29,8 @@
 #include <QThread>
 #include <QTimer>
 #include <functional>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace korim;
 using namespace korim::teste;
@@ -43,14 +43,15 @@ const QColor vermelha = cor::mensagemVermelha();
 const QString kEstacao = QStringLiteral("ESTACAO-CF");
 const QString kBrinco1001 = QStringLiteral("105350012345678");
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
 // The core scenario's day: lot 1 of company 1 (20 head, destination "UE") taken from the schedule
 // when the window is shown, documents 1001 to 1003; the station waits for the ear tag.
 class ConfirmaJanela : public JanelaEstacao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JanelaEstacao::SetUp();
         anteriorCliente = qgetenv("ClientName");
         anteriorPasta = qgetenv("KORIM_WORK_DIR");
@@ -62,36 +63,36 @@ protected:
                       u"INSERT INTO korim_pec.qualidade_carcaca (id_qualidade_carcaca, descricao) "
                       u"VALUES (3, '3 - GORDURA MEDIANA')"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         JanelaEstacao::TearDown();
         restaura("ClientName", anteriorCliente);
         restaura("KORIM_WORK_DIR", anteriorPasta);
     }
-    static void restaura(const char* nome, const QByteArray& valor)
-    {
+    static void restaura(const char* nome, const QByteArray& valor) {
         if (valor.isNull())
             qunsetenv(nome);
         else
             qputenv(nome, valor);
     }
 
-    void abreNoLote(const QString& atribuicoes = QString())
-    {
-        banco.admin(s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
-                        .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+    void abreNoLote(const QString& atribuicoes = QString()) {
+        banco.admin(
+            s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
+                .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         abre();
         ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
         janela->executaEstado(atalho::brinco);
     }
 
     // The label method "E" with a template identification label (layout 1) printed at confirm.
-    void abreComEtiquetaDeIdentificacao()
-    {
-        banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
-                      u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
-                      u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
-        banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+    void abreComEtiquetaDeIdentificacao() {
+        banco.admin(
+            s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, "
+              u"novo_layout, ativo) "
+              u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
+              u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1)"));
+        banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, "
+                      u"resolucao_impressora_zebra) "
                       u"VALUES ('%1', 1, '1')")
                         .arg(kEstacao));
         abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
@@ -106,17 +107,16 @@ protected:
     qint64 registros() const { return conta(s(u"SELECT count(*) FROM korim_pec.registro_abate")); }
     qint64 historicos() const { return conta(s(u"SELECT count(*) FROM korim_pec.historico_anomalia")); }
     // The registration row as JSON (columns by name).
-    QJsonObject linha(const QString& condicao) const
-    {
+    QJsonObject linha(const QString& condicao) const {
         const QVariant v = banco.adminValor(
             s(u"SELECT row_to_json(r)::text FROM korim_pec.registro_abate r WHERE ") + condicao);
         return QJsonDocument::fromJson(v.toString().toUtf8()).object();
     }
     // "RESULT|REASON|POINT" of a registration's history rows, in writing order.
-    QStringList historico(qint64 idRegistro) const
-    {
+    QStringList historico(qint64 idRegistro) const {
         const QVariant v = banco.adminValor(
-            s(u"SELECT string_agg(coalesce(resultado_classificacao, '') || '|' || motivo_desclassificacao || '|' || "
+            s(u"SELECT string_agg(coalesce(resultado_classificacao, '') || '|' || motivo_desclassificacao || "
+              u"'|' || "
               u"ponto_controle, ';' ORDER BY id_historico_anomalia) FROM korim_pec.historico_anomalia "
               u"WHERE id_registro_abate = %1")
                 .arg(idRegistro));
@@ -133,9 +133,9 @@ protected:
 
 // Each check refuses with its message, colour and field, and writes nothing; the first failing one
 // wins, so each case breaks one thing of an animal that would otherwise pass.
-TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar)
-{
-    banco.admin(s(u"INSERT INTO korim_pec.classificacao_pesagem (codigo_empresa, id_especie_gado) VALUES (1, 2), (1, 3)"));
+TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar) {
+    banco.admin(s(u"INSERT INTO korim_pec.classificacao_pesagem (codigo_empresa, id_especie_gado) VALUES (1, "
+                  u"2), (1, 3)"));
     abreNoLote();
     const TParametros parametros = janela->Parametros;
     const qint64 sequenciaAntes = conta(s(u"SELECT last_value FROM korim_pec.sq_registro_abate"));
@@ -163,54 +163,70 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar)
          s(u"Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco},
         {"brinco de um caractere", [](auto& j) { j.RegistroAbate.numeroBrinco = s(u" X "); },
          s(u"Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco},
-        {"cracha interrogacao", [&](auto& j) {
+        {"cracha interrogacao",
+         [&](auto& j) {
              pontoCracha(j, u"C");
              j.operacaoTela.leuCracha = true;
              j.RegistroAbate.numeroCracha = s(u"?");
-         }, s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
-        {"cracha nao lido", [&](auto& j) {
+         },
+         s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
+        {"cracha nao lido",
+         [&](auto& j) {
              pontoCracha(j, u"C");
              j.operacaoTela.leuCracha = false;
              j.RegistroAbate.numeroCracha = s(u"CR-1");
-         }, s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
+         },
+         s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
         // Two characters pass the ear-tag check; the sex check is the next one.
-        {"brinco de dois caracteres e sem sexo", [&](auto& j) {
+        {"brinco de dois caracteres e sem sexo",
+         [&](auto& j) {
              pontoCracha(j, u"E");
              j.RegistroAbate.numeroBrinco = s(u"XY");
              j.RegistroAbate.sexo.value = QVariant();
-         }, s(u"Informe o SEXO para poder CONFIRMAR!"), branca, atalho::sexo},
-        {"idade vazia", [&](auto& j) {
+         },
+         s(u"Informe o SEXO para poder CONFIRMAR!"), branca, atalho::sexo},
+        {"idade vazia",
+         [&](auto& j) {
              pontoCracha(j, u"E");
              j.RegistroAbate.idade.idFaixa = QVariant();
              j.edtIdade->setText(s(u"  "));
-         }, s(u"Informe a IDADE para poder CONFIRMAR!"), branca, atalho::idade},
-        {"idade nao cadastrada", [&](auto& j) {
+         },
+         s(u"Informe a IDADE para poder CONFIRMAR!"), branca, atalho::idade},
+        {"idade nao cadastrada",
+         [&](auto& j) {
              pontoCracha(j, u"E");
              j.RegistroAbate.idade.idFaixa = QVariant();
              j.edtIdade->setText(s(u"9"));
-         }, s(u"IDADE informada não cadastrada!!"), branca, atalho::idade},
+         },
+         s(u"IDADE informada não cadastrada!!"), branca, atalho::idade},
         // A code that exists is resolved when the field is left: the message stays.
-        {"idade por resolver", [&](auto& j) {
+        {"idade por resolver",
+         [&](auto& j) {
              pontoCracha(j, u"E");
              j.RegistroAbate.idade.idFaixa = QVariant();
              j.edtIdade->setText(s(u"3"));
-         }, anterior, branca, atalho::idade},
-        {"raca", [](auto& j) {
+         },
+         anterior, branca, atalho::idade},
+        {"raca",
+         [](auto& j) {
              j.Parametros.obriga_raca_primeiro_ponto = 1;
              j.RegistroAbate.raca.idRaca = QVariant();
-         }, s(u"Informe a RAÇA para poder CONFIRMAR!"), branca, atalho::raca},
-        {"genero", [&](auto& j) { genero(j, QVariant()); }, s(u"Informe o GÊNERO para poder CONFIRMAR!"), branca,
-         atalho::genero},
+         },
+         s(u"Informe a RAÇA para poder CONFIRMAR!"), branca, atalho::raca},
+        {"genero", [&](auto& j) { genero(j, QVariant()); }, s(u"Informe o GÊNERO para poder CONFIRMAR!"),
+         branca, atalho::genero},
         {"genero sem classificacao de pesagem", [&](auto& j) { genero(j, 1); },
          s(u"Não existe Classificação Pesagem para o Gênero Selecionado!"), vermelha, atalho::genero},
         {"genero de outro sexo", [&](auto& j) { genero(j, 2); },
          s(u"Sexo informado difere do Sexo do Gênero Selecionado!"), vermelha, atalho::sexo},
         {"genero de sexo vazio", [&](auto& j) { genero(j, 3); },
          s(u"Sexo informado difere do Sexo do Gênero Selecionado!"), vermelha, atalho::sexo},
-        {"carimbo", [](auto& j) {
+        {"carimbo",
+         [](auto& j) {
              j.Parametros.informar_veiculo_ponto1 = 1;
              j.RegistroAbate.id_recebimento_gado = QVariant();
-         }, s(u"Informe o CARIMBO para poder CONFIRMAR!"), vermelha, atalho::carimbo},
+         },
+         s(u"Informe o CARIMBO para poder CONFIRMAR!"), vermelha, atalho::carimbo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -247,17 +263,18 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar)
 
 // A tag used in the lot by another station after it was read here: the RFID check refuses and the
 // state stays where it was.
-TEST_F(ConfirmaJanela, TagRFIDUsadaEntreLeituraEConfirmacao)
-{
-    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
-                  u"VALUES ('%1', 1, 1, 'T')")
-                    .arg(kEstacao));
+TEST_F(ConfirmaJanela, TagRFIDUsadaEntreLeituraEConfirmacao) {
+    banco.admin(
+        s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
+          u"VALUES ('%1', 1, 1, 'T')")
+            .arg(kEstacao));
     abreNoLote();
     ASSERT_TRUE(janela->leitorRFIDAtivo());
     le(kBrinco1001);
     emit janela->leitores().leituraRFID(s(u"982000111111111"));
     ASSERT_FALSE(janela->operacaoTela.erroLeituraRFID);
-    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                  u"id_lote_abate, "
                   u"sequencia_abate, tag_rfid) VALUES (900, CURRENT_DATE, 1, 1, 50, '982000111111111')"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"O Identificador RFID já foi lido neste lote!"));
@@ -268,9 +285,9 @@ TEST_F(ConfirmaJanela, TagRFIDUsadaEntreLeituraEConfirmacao)
 
 // Leaving the age field unresolved: the bracket is looked up again at confirm and, when the typed code
 // has none, the field is cleared and the operator is sent to it, without going back to the ear tag.
-TEST_F(ConfirmaJanela, SegundaVerificacaoDaIdade)
-{
-    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) VALUES ('%1', 1, 'L')")
+TEST_F(ConfirmaJanela, SegundaVerificacaoDaIdade) {
+    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) VALUES "
+                  u"('%1', 1, 'L')")
                     .arg(kEstacao));
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E'"));
     ASSERT_TRUE(igual(janela->Parametros.tipo_leitor, QVariant(s(u"L"))));
@@ -287,8 +304,7 @@ TEST_F(ConfirmaJanela, SegundaVerificacaoDaIdade)
 }
 
 // Everything the operator read and typed lands in the row; the screen then waits for the next animal.
-TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado)
-{
+TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado) {
     abreNoLote();
     le(kBrinco1001);
     TRegistroAbate& r = janela->RegistroAbate;
@@ -299,8 +315,8 @@ TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado)
     r.Tipificacao.idTipificacao = 1;
     r.Qualidade.idQualidade = 3;
     janela->operacaoTela.brincoManual = 1;
-    const qint64 proximoId =
-        conta(s(u"SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM korim_pec.sq_registro_abate"));
+    const qint64 proximoId = conta(s(u"SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
+                                     u"FROM korim_pec.sq_registro_abate"));
 
     tecla(Qt::Key_F12);
 
@@ -356,27 +372,31 @@ TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado)
     le(s(u"10535004321001"));
     le(s(u"900000"));
     EXPECT_EQ(registros(), 3);
-    EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text || ':' || id_dia::text, ',' "
-                                 u"ORDER BY sequencia_abate) FROM korim_pec.registro_abate"))
+    EXPECT_EQ(banco
+                  .adminValor(s(u"SELECT string_agg(sequencia_abate::text || ':' || id_dia::text, ',' "
+                                u"ORDER BY sequencia_abate) FROM korim_pec.registro_abate"))
                   .toString(),
               s(u"1:1001,2:1002,3:1003"));
 }
 
 // A station that prints labels writes the slaughter sequence as the badge, with at least four digits,
 // and prints the identification label of the registration just committed.
-TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha)
-{
+TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha) {
     QTemporaryDir pasta;
     const QString porta = pasta.filePath(s(u"identificacao.prn"));
-    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
-                  u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ, R.CRACHA, R.NUMERO_BRINCO BRINCO "
-                  u"FROM KORIM_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', "
-                  u"'ID <<SEQ>> <<CRACHA>> <<BRINCO>>', 1, 1)"));
-    banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
-                  u"VALUES ('%1', 1, '1')")
-                    .arg(kEstacao));
+    banco.admin(
+        s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, "
+          u"ativo) "
+          u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ, R.CRACHA, R.NUMERO_BRINCO BRINCO "
+          u"FROM KORIM_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', "
+          u"'ID <<SEQ>> <<CRACHA>> <<BRINCO>>', 1, 1)"));
+    banco.admin(
+        s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+          u"VALUES ('%1', 1, '1')")
+            .arg(kEstacao));
     // Lot 2 (company 2) numbers with company 1 here: its sequences come first.
-    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                  u"id_lote_abate, "
                   u"sequencia_abate) VALUES (901, CURRENT_DATE, 2, 2, 6)"));
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
                  u"id_layout_etq_identifica_abate = 1"));
@@ -390,14 +410,16 @@ TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha)
     const Caso casos[] = {{kBrinco1001, 7, s(u"0007")}, {s(u"10535004321001"), 12345, s(u"12345")}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sequencia);
-        banco.admin(s(u"UPDATE korim_pec.registro_abate SET sequencia_abate = %1 WHERE id_registro_abate = 901")
-                        .arg(c.sequencia - 1));
+        banco.admin(
+            s(u"UPDATE korim_pec.registro_abate SET sequencia_abate = %1 WHERE id_registro_abate = 901")
+                .arg(c.sequencia - 1));
         QFile::remove(porta);
         le(c.brinco);
         confirma();
         EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
-        EXPECT_EQ(banco.adminValor(s(u"SELECT cracha FROM korim_pec.registro_abate WHERE sequencia_abate = %1")
-                                       .arg(c.sequencia))
+        EXPECT_EQ(banco
+                      .adminValor(s(u"SELECT cracha FROM korim_pec.registro_abate WHERE sequencia_abate = %1")
+                                      .arg(c.sequencia))
                       .toString(),
                   c.cracha);
         QFile etiqueta(porta);
@@ -409,8 +431,7 @@ TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha)
 
 // The first print of the identification label fails after the commit: the label step deletes the
 // registration again, the animal stays on screen and the technical line says why.
-TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro)
-{
+TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro) {
     abreComEtiquetaDeIdentificacao();
     QTemporaryDir pasta;
     janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
@@ -433,11 +454,11 @@ TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro)
 
 // A document registered on the same date by someone else after it was read here: refused with the
 // earlier sequence, nothing written, the animal still on screen.
-TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData)
-{
+TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData) {
     abreNoLote();
     le(kBrinco1001);
-    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                  u"id_lote_abate, "
                   u"sequencia_abate, id_dia) VALUES (900, CURRENT_DATE, 1, 1, 7, 1001)"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"Atenção! Brinco já registrado na sequência 007"));
@@ -448,7 +469,8 @@ TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData)
     EXPECT_TRUE(janela->operacaoTela.leuBrinco);
 
     // The same document on another date does not count.
-    banco.admin(s(u"UPDATE korim_pec.registro_abate SET data_abate = CURRENT_DATE - 1 WHERE id_registro_abate = 900"));
+    banco.admin(s(
+        u"UPDATE korim_pec.registro_abate SET data_abate = CURRENT_DATE - 1 WHERE id_registro_abate = 900"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(registros(), 2);
@@ -456,11 +478,11 @@ TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData)
 
 // The earlier registration's sequence is padded to three digits and never cut: the operator goes to
 // the right carcass.
-TEST_F(ConfirmaJanela, SequenciaDoDocumentoJaRegistradoNuncaCortada)
-{
+TEST_F(ConfirmaJanela, SequenciaDoDocumentoJaRegistradoNuncaCortada) {
     abreNoLote();
     le(kBrinco1001);
-    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, id_lote_abate, "
+    banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                  u"id_lote_abate, "
                   u"sequencia_abate, id_dia) VALUES (900, CURRENT_DATE, 1, 1, 7, 1001)"));
     const struct {
         int sequencia;
@@ -468,8 +490,9 @@ TEST_F(ConfirmaJanela, SequenciaDoDocumentoJaRegistradoNuncaCortada)
     } casos[] = {{7, u"007"}, {42, u"042"}, {999, u"999"}, {1234, u"1234"}, {123456, u"123456"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.sequencia);
-        banco.admin(s(u"UPDATE korim_pec.registro_abate SET sequencia_abate = %1 WHERE id_registro_abate = 900")
-                        .arg(c.sequencia));
+        banco.admin(
+            s(u"UPDATE korim_pec.registro_abate SET sequencia_abate = %1 WHERE id_registro_abate = 900")
+                .arg(c.sequencia));
         confirma();
         EXPECT_EQ(mensagem(), s(u"Atenção! Brinco já registrado na sequência ") + s(c.mostrada));
         EXPECT_EQ(corMensagem(), vermelha);
@@ -483,8 +506,7 @@ TEST_F(ConfirmaJanela, SequenciaDoDocumentoJaRegistradoNuncaCortada)
 // other writer is a trigger that commits its row once, through a session of its own, just before the
 // station's row is written; it also checks that the station holds its turn on the numbering. The
 // identification label makes the badge the sequence.
-TEST_F(ConfirmaJanela, IndiceUnicoRecusaComAMensagemDaVerificacao)
-{
+TEST_F(ConfirmaJanela, IndiceUnicoRecusaComAMensagemDaVerificacao) {
     struct Caso {
         const char* nome;
         const char16_t* sequencia; // of the other writer's row, from the station's row NEW
@@ -497,15 +519,19 @@ TEST_F(ConfirmaJanela, IndiceUnicoRecusaComAMensagemDaVerificacao)
     const QString hoje = QDate::currentDate().toString(s(u"dd/MM/yyyy"));
     const Caso casos[] = {
         {"sequencia", u"NEW.sequencia_abate", u"NULL", u"'X'", u"CONFIRMADO!", 1, u"1,2"},
-        {"documento", u"NEW.sequencia_abate + 100", u"NEW.id_dia", u"'X'", u"Atenção! Brinco já registrado na sequência 101", 0, u"101"},
-        {"cracha", u"NEW.sequencia_abate + 100", u"NULL", u"NEW.cracha", u"Crachá já lido nesta data de abate ({data}) !", 0, u"101"},
+        {"documento", u"NEW.sequencia_abate + 100", u"NEW.id_dia", u"'X'",
+         u"Atenção! Brinco já registrado na sequência 101", 0, u"101"},
+        {"cracha", u"NEW.sequencia_abate + 100", u"NULL", u"NEW.cracha",
+         u"Crachá já lido nesta data de abate ({data}) !", 0, u"101"},
     };
-    banco.admin(s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
-                      u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
-                      u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1);"
-                      u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
-                      u"VALUES ('%1', 1, '1')")
-                    .arg(kEstacao));
+    banco.admin(
+        s(u"INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, "
+          u"ativo) "
+          u"VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ FROM KORIM_PEC.REGISTRO_ABATE R "
+          u"WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', 'ID <<SEQ>>', 1, 1);"
+          u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+          u"VALUES ('%1', 1, '1')")
+            .arg(kEstacao));
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
                  u"id_layout_etq_identifica_abate = 1"));
     QTemporaryDir pasta;
@@ -544,10 +570,12 @@ CREATE TRIGGER outra_estacao BEFORE INSERT ON korim_pec.registro_abate
         le(kBrinco1001);
         confirma();
         EXPECT_EQ(mensagem(), s(c.mensagem).replace(s(u"{data}"), hoje)) << tecnica().toStdString();
-        EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE numero_brinco = 'OUTRA'")), 1);
+        EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE numero_brinco = 'OUTRA'")),
+                  1);
         EXPECT_EQ(registros() - 1, c.registrosDaEstacao);
-        EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
-                                     u"FROM korim_pec.registro_abate"))
+        EXPECT_EQ(banco
+                      .adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
+                                    u"FROM korim_pec.registro_abate"))
                       .toString(),
                   s(c.sequencias));
         if (c.registrosDaEstacao == 0) {
@@ -560,8 +588,7 @@ CREATE TRIGGER outra_estacao BEFORE INSERT ON korim_pec.registro_abate
 // A sex emptied by the operator is not informed: the station that requires it refuses, whether the
 // field was emptied with Backspace or left with blanks, evaluated automatically or not, and nothing
 // is written.
-TEST_F(ConfirmaJanela, SexoApagadoNaoEInformado)
-{
+TEST_F(ConfirmaJanela, SexoApagadoNaoEInformado) {
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
                  u"modo_desclassificacao_rastreab = 2"));
     const std::function<void()> apagamentos[] = {
@@ -580,28 +607,28 @@ TEST_F(ConfirmaJanela, SexoApagadoNaoEInformado)
         },
     };
     for (const auto& apaga : apagamentos)
-    for (const QVariant& modo : {QVariant(2), QVariant()}) {
-        SCOPED_TRACE(comoTexto(modo).toStdString());
-        janela->Parametros.modoDesclassificacaoRastreab = modo;
-        janela->executaEstado(atalho::brinco);
-        le(kBrinco1001);
-        ASSERT_TRUE(janela->operacaoTela.leuBrinco);
-        ASSERT_EQ(janela->edtSexo->text(), s(u"M"));
-        apaga();
-        tecla(Qt::Key_F12);
-        EXPECT_EQ(mensagem(), s(u"Informe o SEXO para poder CONFIRMAR!"));
-        EXPECT_EQ(estado(), atalho::sexo);
-        EXPECT_EQ(registros(), 0);
-    }
+        for (const QVariant& modo : {QVariant(2), QVariant()}) {
+            SCOPED_TRACE(comoTexto(modo).toStdString());
+            janela->Parametros.modoDesclassificacaoRastreab = modo;
+            janela->executaEstado(atalho::brinco);
+            le(kBrinco1001);
+            ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+            ASSERT_EQ(janela->edtSexo->text(), s(u"M"));
+            apaga();
+            tecla(Qt::Key_F12);
+            EXPECT_EQ(mensagem(), s(u"Informe o SEXO para poder CONFIRMAR!"));
+            EXPECT_EQ(estado(), atalho::sexo);
+            EXPECT_EQ(registros(), 0);
+        }
 }
 
 // A lot that the day's schedule does not hold (its order was moved to another date) has no range:
 // the confirm is refused naming the lot, never registered at sequence 0.
-TEST_F(ConfirmaJanela, LoteForaDaEscalaNaoRegistraNaSequenciaZero)
-{
+TEST_F(ConfirmaJanela, LoteForaDaEscalaNaoRegistraNaSequenciaZero) {
     configuracao(s(u"E"), 1);
     abreNoLote();
-    banco.admin(s(u"UPDATE korim_pec.ordem_compra_gado SET data_abate = CURRENT_DATE - 1 WHERE id_ordem_compra_gado = 1"));
+    banco.admin(s(u"UPDATE korim_pec.ordem_compra_gado SET data_abate = CURRENT_DATE - 1 WHERE "
+                  u"id_ordem_compra_gado = 1"));
     const QString lote = janela->lblDescricaoLote->text();
     le(kBrinco1001);
     ASSERT_TRUE(janela->operacaoTela.leuBrinco);
@@ -615,8 +642,7 @@ TEST_F(ConfirmaJanela, LoteForaDaEscalaNaoRegistraNaSequenciaZero)
 
 // The history rows of an animal with a document anomaly, manual reasons and a pre-slaughter reason,
 // then of an animal without a tag, whose own anomalies are not written.
-TEST_F(ConfirmaJanela, HistoricoDeAnomalias)
-{
+TEST_F(ConfirmaJanela, HistoricoDeAnomalias) {
     abreNoLote();
     const auto anomaliasExtras = [this] {
         TAnomalia& a = janela->RegistroAbate.anomalias;
@@ -639,8 +665,10 @@ TEST_F(ConfirmaJanela, HistoricoDeAnomalias)
     anomaliasExtras();
     confirma();
     ASSERT_EQ(mensagem(), s(u"CONFIRMADO!"));
-    const qint64 id = conta(s(u"SELECT id_registro_abate FROM korim_pec.registro_abate WHERE numero_brinco = '999888777'"));
-    const QString resultado = linha(s(u"id_registro_abate = %1").arg(id)).value(s(u"resultado_classificacao")).toString();
+    const qint64 id =
+        conta(s(u"SELECT id_registro_abate FROM korim_pec.registro_abate WHERE numero_brinco = '999888777'"));
+    const QString resultado =
+        linha(s(u"id_registro_abate = %1").arg(id)).value(s(u"resultado_classificacao")).toString();
     EXPECT_EQ(resultado, s(u"NE"));
     EXPECT_EQ(historico(id), (QStringList{resultado + s(u"|B#D.I.A.|CAL"), resultado + s(u"|S#D.I.A.|CAL"),
                                           resultado + s(u"|I#D.I.A.|CAL"), s(u"NE|VACINA|CAL"),
@@ -652,15 +680,15 @@ TEST_F(ConfirmaJanela, HistoricoDeAnomalias)
     anomaliasExtras();
     confirma();
     ASSERT_EQ(mensagem(), s(u"CONFIRMADO!"));
-    const qint64 semBrinco = conta(s(u"SELECT id_registro_abate FROM korim_pec.registro_abate WHERE numero_brinco = 'SB'"));
+    const qint64 semBrinco =
+        conta(s(u"SELECT id_registro_abate FROM korim_pec.registro_abate WHERE numero_brinco = 'SB'"));
     EXPECT_EQ(historico(semBrinco), (QStringList{s(u"NE|SB|CAL"), s(u"NE|VACINA|CAL"), s(u"EX|CONTUSAO|CAL"),
                                                  s(u"NE|B#D.I.A.|CAL")}));
 }
 
 // A statement that fails inside the transaction undoes the registration and its history, keeps the
 // animal on screen with the driver's text, and the next confirm registers it once the cause is gone.
-TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra)
-{
+TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra) {
     abreNoLote();
     struct Caso {
         const char* nome;
@@ -671,12 +699,14 @@ TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra)
     const Caso casos[] = {
         {"historico recusado",
          [this] {
-             banco.admin(s(u"CREATE FUNCTION korim_pec.recusa_historico() RETURNS trigger LANGUAGE plpgsql AS "
-                           u"$$ BEGIN RAISE EXCEPTION 'histórico recusado'; END $$;"
-                           u"CREATE TRIGGER recusa BEFORE INSERT ON korim_pec.historico_anomalia "
-                           u"FOR EACH ROW EXECUTE FUNCTION korim_pec.recusa_historico()"));
+             banco.admin(
+                 s(u"CREATE FUNCTION korim_pec.recusa_historico() RETURNS trigger LANGUAGE plpgsql AS "
+                   u"$$ BEGIN RAISE EXCEPTION 'histórico recusado'; END $$;"
+                   u"CREATE TRIGGER recusa BEFORE INSERT ON korim_pec.historico_anomalia "
+                   u"FOR EACH ROW EXECUTE FUNCTION korim_pec.recusa_historico()"));
          },
-         [this] { banco.admin(s(u"DROP TRIGGER recusa ON korim_pec.historico_anomalia")); }, s(u"histórico recusado")},
+         [this] { banco.admin(s(u"DROP TRIGGER recusa ON korim_pec.historico_anomalia")); },
+         s(u"histórico recusado")},
         {"restricao violada", [this] { janela->RegistroAbate.sexo.value = s(u"X"); },
          [this] { janela->RegistroAbate.sexo.value = s(u"M"); }, s(u"registro_abate_sexo_check")},
     };
@@ -692,7 +722,8 @@ TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra)
         confirma();
         EXPECT_EQ(registros(), antes);
         EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.historico_anomalia h WHERE NOT EXISTS "
-                          u"(SELECT 1 FROM korim_pec.registro_abate r WHERE r.id_registro_abate = h.id_registro_abate)")),
+                          u"(SELECT 1 FROM korim_pec.registro_abate r WHERE r.id_registro_abate = "
+                          u"h.id_registro_abate)")),
                   0);
         EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: "))) << tecnica().toStdString();
         EXPECT_TRUE(tecnica().contains(c.texto)) << tecnica().toStdString();
@@ -707,21 +738,23 @@ TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra)
         confirma();
         EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
         EXPECT_EQ(registros(), antes + 1);
-        const QJsonObject row = linha(s(u"id_registro_abate = (SELECT max(id_registro_abate) FROM korim_pec.registro_abate)"));
-        EXPECT_EQ(row.value(s(u"id_registro_abate")).toDouble(), idFalho + 1) << "the failed id is not reused";
+        const QJsonObject row =
+            linha(s(u"id_registro_abate = (SELECT max(id_registro_abate) FROM korim_pec.registro_abate)"));
+        EXPECT_EQ(row.value(s(u"id_registro_abate")).toDouble(), idFalho + 1)
+            << "the failed id is not reused";
         EXPECT_EQ(historico(qint64(idFalho) + 1).size(), 3);
     }
 }
 
 // The connection to the server is lost inside the transaction: nothing is committed and the animal
 // stays on screen with the driver's text.
-TEST_F(ConfirmaJanela, ServidorQueCaiNaTransacaoNaoRegistra)
-{
+TEST_F(ConfirmaJanela, ServidorQueCaiNaTransacaoNaoRegistra) {
     abreNoLote();
-    banco.admin(s(u"CREATE FUNCTION korim_pec.derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
-                  u"$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(1); RETURN NEW; END $$;"
-                  u"CREATE TRIGGER derruba AFTER INSERT ON korim_pec.registro_abate "
-                  u"FOR EACH ROW EXECUTE FUNCTION korim_pec.derruba_sessao()"));
+    banco.admin(
+        s(u"CREATE FUNCTION korim_pec.derruba_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
+          u"$$ BEGIN PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(1); RETURN NEW; END $$;"
+          u"CREATE TRIGGER derruba AFTER INSERT ON korim_pec.registro_abate "
+          u"FOR EACH ROW EXECUTE FUNCTION korim_pec.derruba_sessao()"));
     le(kBrinco1001);
     confirma();
     EXPECT_EQ(registros(), 0);
@@ -742,8 +775,7 @@ TEST_F(ConfirmaJanela, ServidorQueCaiNaTransacaoNaoRegistra)
 // The server goes away mid-shift and comes back: meanwhile every read says so on one line, no dialog
 // per read, the cause on the technical line; once it is back the next read and confirm work without
 // restarting the station.
-TEST_F(ConfirmaJanela, ServidorQueSomeEVoltaNaoParaALinha)
-{
+TEST_F(ConfirmaJanela, ServidorQueSomeEVoltaNaoParaALinha) {
     teste::PonteTcp ponte;
     db = std::make_unique<TGlobal_Library>();
     db->configurar(ConfiguracaoConexao::interpretar(ponte.configuracaoPorAqui(banco.textoConfiguracao())));
@@ -762,10 +794,11 @@ TEST_F(ConfirmaJanela, ServidorQueSomeEVoltaNaoParaALinha)
         le(kBrinco1001);
         EXPECT_EQ(mensagem(), mensagemBancoIndisponivel());
         EXPECT_EQ(corMensagem(), vermelha);
-        EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: ")) && tecnica().size() > 20) << tecnica().toStdString();
+        EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: ")) && tecnica().size() > 20)
+            << tecnica().toStdString();
     }
-    EXPECT_TRUE(dialogos.pedidos().isEmpty()) << "no dialog while the server is away: "
-                                              << dialogos.textosMostrados().join(u'|').toStdString();
+    EXPECT_TRUE(dialogos.pedidos().isEmpty())
+        << "no dialog while the server is away: " << dialogos.textosMostrados().join(u'|').toStdString();
 
     ponte.restabelecer();
     le(kBrinco1001);
@@ -784,27 +817,27 @@ namespace {
 // simulator; the service is known when the window is shown.
 class ConfirmaComServico : public ConfirmaJanela {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ConfirmaJanela::SetUp();
         banco.admin(s(u"INSERT INTO korim_fis.empresa (codigo_empresa, cgc) VALUES (1, '12.345.678/0001-95');"
                       u"INSERT INTO korim_mat.integracao_api (id_integracao_api, nome, usuario, senha, url) "
                       u"VALUES (1, 'ECOTRACE', 'frigorifico@exemplo', 'senha-teste', '%1');"
-                      u"INSERT INTO korim_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso, "
-                      u"stored_procedure) VALUES (10, 1, 'EnviaCorrelacionamentoAbate', '%1/Ecotrace/EnviaCorrelacionamentoAbate')")
+                      u"INSERT INTO korim_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
+                      u"nome_recurso, "
+                      u"stored_procedure) VALUES (10, 1, 'EnviaCorrelacionamentoAbate', "
+                      u"'%1/Ecotrace/EnviaCorrelacionamentoAbate')")
                         .arg(sim.urlBase()));
     }
     qsizetype pedidos(const char16_t* recurso) { return sim->recebidas(QString::fromUtf16(recurso)).size(); }
-    QStringList situacoesLog() const
-    {
-        const QString v = banco.adminValor(s(u"SELECT string_agg(situacao, '|' ORDER BY id_integracao_log) "
-                                             u"FROM korim_mat.integracao_log_ecotrace"))
+    QStringList situacoesLog() const {
+        const QString v = banco
+                              .adminValor(s(u"SELECT string_agg(situacao, '|' ORDER BY id_integracao_log) "
+                                            u"FROM korim_mat.integracao_log_ecotrace"))
                               .toString();
         return v.isEmpty() ? QStringList() : v.split(u'|');
     }
     // The ear tag of document 1001 read, with a genus so that the report has its row.
-    void animal()
-    {
+    void animal() {
         le(kBrinco1001);
         janela->RegistroAbate.especie.idEspecieGado = 1;
     }
@@ -814,8 +847,7 @@ protected:
 
 } // namespace
 
-TEST_F(ConfirmaComServico, AnimalConfirmadoRelataUmaVez)
-{
+TEST_F(ConfirmaComServico, AnimalConfirmadoRelataUmaVez) {
     abreNoLote();
     ASSERT_TRUE(janela->consultaIntegracaoAberta());
     animal();
@@ -834,8 +866,7 @@ TEST_F(ConfirmaComServico, AnimalConfirmadoRelataUmaVez)
     EXPECT_EQ(situacoesLog(), QStringList{s(u"Executada")});
 }
 
-TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar)
-{
+TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar) {
     abreNoLote();
     animal();
     sim.recusarConexoes(true);
@@ -847,7 +878,8 @@ TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar)
     EXPECT_TRUE(destacados().contains(s(u"pnlAtalhoConfirma")));
     EXPECT_EQ(registros(), 0) << "rolled back";
     EXPECT_EQ(historicos(), 0);
-    EXPECT_EQ(situacoesLog(), (QStringList{s(u"Falha na Execução"), s(u"Falha na Execução"), s(u"Falha na Execução")}))
+    EXPECT_EQ(situacoesLog(),
+              (QStringList{s(u"Falha na Execução"), s(u"Falha na Execução"), s(u"Falha na Execução")}))
         << "three attempts, each on record";
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
 
@@ -862,8 +894,7 @@ TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar)
 
 // The service accepted the animal, then its first identification label failed and the registration
 // was deleted: the integration log names the deleted registration and what the service was told.
-TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog)
-{
+TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog) {
     abreComEtiquetaDeIdentificacao();
     QTemporaryDir pasta;
     janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
@@ -873,9 +904,14 @@ TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog)
     EXPECT_EQ(registros(), 0);
     const QString idExcluido = comoTexto(QVariant(comoInteiro(janela->RegistroAbate.idRegistroAbate)));
     EXPECT_EQ(situacoesLog(), (QStringList{s(u"Executada"), s(u"Registro Excluído")}));
-    const QJsonObject entrada = QJsonDocument::fromJson(
-        banco.adminValor(s(u"SELECT row_to_json(l)::text FROM korim_mat.integracao_log_ecotrace l "
-                           u"WHERE situacao = 'Registro Excluído'")).toString().toUtf8()).object();
+    const QJsonObject entrada =
+        QJsonDocument::fromJson(
+            banco
+                .adminValor(s(u"SELECT row_to_json(l)::text FROM korim_mat.integracao_log_ecotrace l "
+                              u"WHERE situacao = 'Registro Excluído'"))
+                .toString()
+                .toUtf8())
+            .object();
     EXPECT_TRUE(entrada.value(s(u"mensagem_retorno")).toString().contains(idExcluido))
         << entrada.value(s(u"mensagem_retorno")).toString().toStdString();
     EXPECT_EQ(entrada.value(s(u"identificador")).toString(), s(u"Lote 1-1 - Sequêncial 1"));
@@ -889,8 +925,7 @@ TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog)
     EXPECT_EQ(situacoesLog().count(s(u"Registro Excluído")), 1);
 }
 
-TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato)
-{
+TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato) {
     banco.admin(s(u"DELETE FROM korim_mat.integracao_recurso"));
     abreNoLote();
     animal();
@@ -904,8 +939,7 @@ TEST_F(ConfirmaComServico, RecursoNaoCadastradoRegistraSemRelato)
 // request) the message line tells the attempt under way and the busy cursor is up; F12 pressed again,
 // the "900000" barcode typed and an ear tag read meanwhile start no second registration, and the read
 // is handled once the confirm has ended, for the next animal.
-TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo)
-{
+TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo) {
     simulador::Comportamento lenta;
     lenta.atrasoMs = 500;
     sim->configurar(s(u"Autenticacao"), lenta);
@@ -927,7 +961,8 @@ TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo)
         while (pedidos(u"Autenticacao") < 2 && !prazo.hasExpired())
             QThread::msleep(5);
         vista = estacao->lblMensagem->text();
-        cursorOcupado = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        cursorOcupado =
+            QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
         const auto tecla = [alvo](int k, const QString& texto = QString()) {
             QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, texto));
             QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, texto));
@@ -936,8 +971,9 @@ TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo)
         for (const QChar c : s(u"X900000"))
             tecla(c.toUpper().unicode(), QString(c));
         tecla(Qt::Key_Return, s(u"\r"));
-        QMetaObject::invokeMethod(estacao, [estacao] { emit estacao->leitores().leituraCodigoBarras(s(u"0105350087654321")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            estacao, [estacao] { emit estacao->leitores().leituraCodigoBarras(s(u"0105350087654321")); },
+            Qt::QueuedConnection);
     });
     tecla(Qt::Key_F12);
     operador.join();
@@ -945,21 +981,22 @@ TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo)
     EXPECT_EQ(vista, s(u"Enviando ao serviço de rastreabilidade — tentativa 2 de 3"));
     EXPECT_TRUE(cursorOcupado);
     EXPECT_EQ(registros(), 1);
-    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2) << "the refused attempt and the one that went through";
+    EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2)
+        << "the refused attempt and the one that went through";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     // The ear tag read during the report waited for its end and is the next animal's; nothing the
     // keys typed meanwhile would have done (a refused confirm) came in between.
     QTest::qWait(100);
     EXPECT_EQ(mensagem(), s(u"Brinco OK"));
-    EXPECT_TRUE(janela->edtBrinco->text().endsWith(s(u"105350087654321"))) << janela->edtBrinco->text().toStdString();
+    EXPECT_TRUE(janela->edtBrinco->text().endsWith(s(u"105350087654321")))
+        << janela->edtBrinco->text().toStdString();
     EXPECT_EQ(registros(), 1);
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2);
 }
 
 // The lot caption is not a number: the report cannot name the lot's schedule position and the
 // registration is undone.
-TEST_F(ConfirmaComServico, LegendaDoLoteQueNaoENumeroDesfazORegistro)
-{
+TEST_F(ConfirmaComServico, LegendaDoLoteQueNaoENumeroDesfazORegistro) {
     abreNoLote();
     animal();
     janela->lblDescricaoLote->setText(s(u"?"));
@@ -971,8 +1008,7 @@ TEST_F(ConfirmaComServico, LegendaDoLoteQueNaoENumeroDesfazORegistro)
 
 // The API row is read when the window is shown: one added later is not reported to until the window
 // opens again.
-TEST_F(ConfirmaComServico, ServicoConhecidoAoAbrirAJanela)
-{
+TEST_F(ConfirmaComServico, ServicoConhecidoAoAbrirAJanela) {
     banco.admin(s(u"UPDATE korim_mat.integracao_api SET nome = 'EcoTrace'"));
     abreNoLote();
     banco.admin(s(u"UPDATE korim_mat.integracao_api SET nome = 'ECOTRACE'"));
@@ -1000,10 +1036,10 @@ protected:
         QList<QJsonObject> confirmacoes;
     };
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ConfirmaComServico::SetUp();
-        banco.admin(s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1 WHERE codigo_empresa = 1"));
+        banco.admin(
+            s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1 WHERE codigo_empresa = 1"));
         QFile f(pasta.filePath(s(u"conexao.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(banco.textoConfiguracao().toUtf8());
@@ -1013,8 +1049,7 @@ protected:
         sim->configurar(s(u"EnviaCorrelacionamentoAbate"), lento);
     }
 
-    Estacao inicia(const QStringList& leituras, bool repete)
-    {
+    Estacao inicia(const QStringList& leituras, bool repete) {
         Estacao e;
         e.processo = std::make_unique<QProcess>();
         QStringList argumentos{pasta.filePath(s(u"conexao.txt")), pasta.filePath(s(u"iniciar"))};
@@ -1023,8 +1058,7 @@ protected:
         e.processo->start(QStringLiteral(KORIM_ESTACAO_CONFIRMA), argumentos + leituras);
         return e;
     }
-    void termina(Estacao& e)
-    {
+    void termina(Estacao& e) {
         ASSERT_TRUE(e.processo->waitForFinished(60000));
         const QByteArray erros = e.processo->readAllStandardError();
         ASSERT_EQ(e.processo->exitCode(), 0) << erros.constData();
@@ -1034,17 +1068,19 @@ protected:
         ASSERT_FALSE(e.confirmacoes.isEmpty()) << erros.constData();
     }
     // Once both stations are ready (their windows open, the reads done), both confirm.
-    void largada(Estacao& a, Estacao& b)
-    {
+    void largada(Estacao& a, Estacao& b) {
         for (Estacao* e : {&a, &b}) {
             QDeadlineTimer prazo(60000);
             while (!e->processo->canReadLine() && !prazo.hasExpired())
                 e->processo->waitForReadyRead(100);
-            ASSERT_EQ(e->processo->readLine().trimmed(), QByteArray("PRONTA")) << e->processo->readAllStandardError().constData();
+            ASSERT_EQ(e->processo->readLine().trimmed(), QByteArray("PRONTA"))
+                << e->processo->readAllStandardError().constData();
         }
         QFile(pasta.filePath(s(u"iniciar"))).open(QIODevice::WriteOnly);
     }
-    static bool confirmou(const QJsonObject& c) { return c.value(s(u"mensagem")).toString() == s(u"CONFIRMADO!"); }
+    static bool confirmou(const QJsonObject& c) {
+        return c.value(s(u"mensagem")).toString() == s(u"CONFIRMADO!");
+    }
 
     QTemporaryDir pasta;
 };
@@ -1052,18 +1088,19 @@ protected:
 } // namespace
 
 // The same document at two stations at the same moment: one registration, the other station refused.
-TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez)
-{
+TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez) {
     Estacao a = inicia({kBrinco1001}, false);
     Estacao b = inicia({kBrinco1001}, false);
     largada(a, b);
     termina(a);
     termina(b);
     const int confirmadas = int(confirmou(a.confirmacoes.last())) + int(confirmou(b.confirmacoes.last()));
-    EXPECT_EQ(confirmadas, 1) << QJsonDocument(QJsonArray{a.confirmacoes.last(), b.confirmacoes.last()}).toJson().constData();
+    EXPECT_EQ(confirmadas, 1)
+        << QJsonDocument(QJsonArray{a.confirmacoes.last(), b.confirmacoes.last()}).toJson().constData();
     EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_dia = 1001")), 1);
     EXPECT_EQ(registros(), 1);
-    const QJsonObject recusada = confirmou(a.confirmacoes.last()) ? b.confirmacoes.last() : a.confirmacoes.last();
+    const QJsonObject recusada =
+        confirmou(a.confirmacoes.last()) ? b.confirmacoes.last() : a.confirmacoes.last();
     EXPECT_TRUE(recusada.value(s(u"tecnica")).toString().startsWith(s(u"Mensagem Técnica: ")))
         << QJsonDocument(recusada).toJson().constData();
     // The later station sees the earlier one's registration: told so, never the driver's text.
@@ -1073,19 +1110,21 @@ TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez)
 
 // Different animals at two stations at the same moment: the stations take turns on the numbering, so
 // both register on their first confirm, never with the same slaughter sequence.
-TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas)
-{
+TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas) {
     Estacao a = inicia({kBrinco1001}, false);
     Estacao b = inicia({s(u"0105350087654321")}, false);
     largada(a, b);
     termina(a);
     termina(b);
     EXPECT_EQ(a.confirmacoes.size() + b.confirmacoes.size(), 2);
-    EXPECT_TRUE(confirmou(a.confirmacoes.first())) << QJsonDocument(QJsonArray{a.confirmacoes.first()}).toJson().constData();
-    EXPECT_TRUE(confirmou(b.confirmacoes.first())) << QJsonDocument(QJsonArray{b.confirmacoes.first()}).toJson().constData();
+    EXPECT_TRUE(confirmou(a.confirmacoes.first()))
+        << QJsonDocument(QJsonArray{a.confirmacoes.first()}).toJson().constData();
+    EXPECT_TRUE(confirmou(b.confirmacoes.first()))
+        << QJsonDocument(QJsonArray{b.confirmacoes.first()}).toJson().constData();
     EXPECT_EQ(registros(), 2);
-    EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
-                                 u"FROM korim_pec.registro_abate"))
+    EXPECT_EQ(banco
+                  .adminValor(s(u"SELECT string_agg(sequencia_abate::text, ',' ORDER BY sequencia_abate) "
+                                u"FROM korim_pec.registro_abate"))
                   .toString(),
               s(u"1,2"));
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2);
@@ -1093,15 +1132,15 @@ TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas)
 
 // The service's answer holds NUL (escaped in the JSON, or raw): the registration it accepted is
 // committed and its integration log entry is written all the same.
-TEST_F(ConfirmaComServico, RespostaComNULNaoDesfazORegistroNemPerdeOLog)
-{
+TEST_F(ConfirmaComServico, RespostaComNULNaoDesfazORegistroNemPerdeOLog) {
     const struct {
         const char* nome;
         QString brinco;
         QByteArray corpo;
     } casos[] = {
         {"NUL escapado", kBrinco1001, QByteArray(R"({"msg":"recebido\u0000","success":true})")},
-        {"NUL cru", s(u"0105350087654321"), QByteArray("{\"msg\":\"rece") + '\0' + "bido\",\"success\":true}"},
+        {"NUL cru", s(u"0105350087654321"),
+         QByteArray("{\"msg\":\"rece") + '\0' + "bido\",\"success\":true}"},
     };
     abreNoLote();
     qsizetype registrados = 0;
@@ -1119,6 +1158,8 @@ TEST_F(ConfirmaComServico, RespostaComNULNaoDesfazORegistroNemPerdeOLog)
         EXPECT_EQ(situacoesLog().size(), entradasAntes + 1);
         EXPECT_EQ(situacoesLog().value(entradasAntes), s(u"Executada"));
     }
-    EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE mensagem_retorno LIKE '%' || chr(65533) || '%'")), 2);
+    EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE mensagem_retorno LIKE "
+                      u"'%' || chr(65533) || '%'")),
+              2);
     EXPECT_TRUE(dialogos.pedidos().isEmpty()) << dialogos.textosMostrados().join(u'|').toStdString();
 }

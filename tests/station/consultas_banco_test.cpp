@@ -19,8 +19,7 @@ namespace {
 
 class BancoEstacao : public teste::TesteComBanco {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TesteComBanco::SetUp();
         teste::criaCenarioAbate(banco);
         hoje = DataServidor(*db).date();
@@ -29,25 +28,25 @@ protected:
     const Dialeto& dialeto() { return db->dialeto(); }
 
     // A registration written as the superuser, for arranging what the station later finds.
-    void registra(int id, int lote, int sequencia, const QString& extras = QString(), const QString& valores = QString(),
-                  int empresa = 1)
-    {
-        banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                   "id_lote_abate, sequencia_abate%1) VALUES (%2, CURRENT_DATE, %3, %4, %5%6)")
-                        .arg(extras.isEmpty() ? QString() : QStringLiteral(", ") + extras)
-                        .arg(id)
-                        .arg(empresa)
-                        .arg(lote)
-                        .arg(sequencia)
-                        .arg(valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+    void registra(int id, int lote, int sequencia, const QString& extras = QString(),
+                  const QString& valores = QString(), int empresa = 1) {
+        banco.admin(
+            QStringLiteral(
+                "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                "id_lote_abate, sequencia_abate%1) VALUES (%2, CURRENT_DATE, %3, %4, %5%6)")
+                .arg(extras.isEmpty() ? QString() : QStringLiteral(", ") + extras)
+                .arg(id)
+                .arg(empresa)
+                .arg(lote)
+                .arg(sequencia)
+                .arg(valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
     }
     qint64 conta(const QString& sql) { return comoInteiro(banco.adminValor(sql)); }
 
     QDate hoje;
 };
 
-bool falhaComo(const teste::BancoTeste& banco, const QString& sql, const QString& trecho)
-{
+bool falhaComo(const teste::BancoTeste& banco, const QString& sql, const QString& trecho) {
     try {
         banco.admin(sql);
     } catch (const std::runtime_error& e) {
@@ -58,59 +57,69 @@ bool falhaComo(const teste::BancoTeste& banco, const QString& sql, const QString
 
 } // namespace
 
-TEST_F(BancoEstacao, EsquemaGuardaOsDadosInteiros)
-{
+TEST_F(BancoEstacao, EsquemaGuardaOsDadosInteiros) {
     // One registration per document and slaughter date.
     registra(1, 1, 1, QStringLiteral("id_dia"), QStringLiteral("1001"));
-    EXPECT_TRUE(falhaComo(banco,
-                          QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                         "id_lote_abate, sequencia_abate, id_dia) VALUES (2, CURRENT_DATE, 1, 1, 2, 1001)"),
-                          QStringLiteral("registro_abate_dia_data")));
+    EXPECT_TRUE(falhaComo(
+        banco,
+        QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                       "id_lote_abate, sequencia_abate, id_dia) VALUES (2, CURRENT_DATE, 1, 1, 2, 1001)"),
+        QStringLiteral("registro_abate_dia_data")));
     // The same document on another date is another registration.
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                               "id_lote_abate, sequencia_abate, id_dia) VALUES (3, CURRENT_DATE - 1, 1, 1, 1, 1001)"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+        "id_lote_abate, sequencia_abate, id_dia) VALUES (3, CURRENT_DATE - 1, 1, 1, 1, 1001)"));
 
     // Without numbering per company, two companies share the sequence of the date.
-    EXPECT_TRUE(falhaComo(banco,
-                          QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                         "id_lote_abate, sequencia_abate) VALUES (4, CURRENT_DATE, 2, 2, 1)"),
-                          QStringLiteral("registro_abate_sequencia")));
+    EXPECT_TRUE(falhaComo(
+        banco,
+        QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                       "id_lote_abate, sequencia_abate) VALUES (4, CURRENT_DATE, 2, 2, 1)"),
+        QStringLiteral("registro_abate_sequencia")));
     // Numbered per company ("E"): each company has its own sequence 1, but not twice.
     banco.admin(QStringLiteral("INSERT INTO korim.config_korim (id, tipo_sequencia_abate) VALUES (1, 'E')"));
     registra(5, 2, 1, {}, {}, 2);
-    EXPECT_TRUE(falhaComo(banco,
-                          QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                         "id_lote_abate, sequencia_abate) VALUES (6, CURRENT_DATE, 2, 2, 1)"),
-                          QStringLiteral("registro_abate_sequencia")));
+    EXPECT_TRUE(falhaComo(
+        banco,
+        QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                       "id_lote_abate, sequencia_abate) VALUES (6, CURRENT_DATE, 2, 2, 1)"),
+        QStringLiteral("registro_abate_sequencia")));
 
     // History rows belong to their registration: deleting it (as the station's role does after a
     // failed first label) leaves none behind; a reason is kept once per control point.
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.historico_anomalia VALUES (1, 1, 'NE', 'B#D.I.A.', 'CAL'), (2, 1, 'NE', 'VACINA', 'CUR')"));
-    EXPECT_TRUE(falhaComo(banco, QStringLiteral("INSERT INTO korim_pec.historico_anomalia VALUES (3, 1, 'EX', 'B#D.I.A.', 'CAL')"),
-                          QStringLiteral("historico_anomalia_unica")));
+    banco.admin(QStringLiteral("INSERT INTO korim_pec.historico_anomalia VALUES (1, 1, 'NE', 'B#D.I.A.', "
+                               "'CAL'), (2, 1, 'NE', 'VACINA', 'CUR')"));
+    EXPECT_TRUE(falhaComo(
+        banco,
+        QStringLiteral("INSERT INTO korim_pec.historico_anomalia VALUES (3, 1, 'EX', 'B#D.I.A.', 'CAL')"),
+        QStringLiteral("historico_anomalia_unica")));
     Consulta apaga(conexao());
-    apaga.preparar(dialeto().excluirDe() + QStringLiteral("korim_pec.registro_abate where id_registro_abate = :id_registro_abate"));
+    apaga.preparar(dialeto().excluirDe() +
+                   QStringLiteral("korim_pec.registro_abate where id_registro_abate = :id_registro_abate"));
     apaga.vincular(QStringLiteral("id_registro_abate"), 1.0);
     apaga.executar();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM korim_pec.historico_anomalia")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM korim_pec.registro_abate")), 2);
 }
 
-TEST_F(BancoEstacao, DocumentoDoBrincoEntreOsDoLote)
-{
+TEST_F(BancoEstacao, DocumentoDoBrincoEntreOsDoLote) {
     ConsultasIdentificacao c(conexao(), dialeto());
     TDia dia;
-    struct Caso { const char* brinco; QVariant lote; double esperado; };
+    struct Caso {
+        const char* brinco;
+        QVariant lote;
+        double esperado;
+    };
     const Caso casos[] = {
-        {"105350012345678", 1.0, 1001},  // the whole number
-        {"12345678", 1.0, 1001},         // its last digits
-        {"345678", 1.0, 1001},           // characters 10 to 15
-        {"105350087654321", 1.0, 1002},  // a 16-character number without its leading zero
+        {"105350012345678", 1.0, 1001}, // the whole number
+        {"12345678", 1.0, 1001},        // its last digits
+        {"345678", 1.0, 1001},          // characters 10 to 15
+        {"105350087654321", 1.0, 1002}, // a 16-character number without its leading zero
         {"4321001", 1.0, 1003},
-        {"105350099999999", 1.0, 0},     // a document of another lot
+        {"105350099999999", 1.0, 0}, // a document of another lot
         {"105350099999999", 2.0, 2001},
         {"5350012345678X", 1.0, 0},
-        {"0012345", 1.0, 0},             // inside the number, not at its end
+        {"0012345", 1.0, 0}, // inside the number, not at its end
     };
     for (const Caso& k : casos) {
         const bool achou = c.verificaDia(k.lote, QString::fromUtf8(k.brinco), dia);
@@ -127,9 +136,11 @@ TEST_F(BancoEstacao, DocumentoDoBrincoEntreOsDoLote)
     EXPECT_EQ(comoInteiro(dia.idade.meses), 30) << "whole months since birth when the document has none";
 
     // A company that assigns transit documents to lots directly finds only those.
-    banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET cadastrar_gta_lote_abate = 1 WHERE codigo_empresa = 1"));
+    banco.admin(QStringLiteral(
+        "UPDATE korim_pec.parametros SET cadastrar_gta_lote_abate = 1 WHERE codigo_empresa = 1"));
     EXPECT_FALSE(c.verificaDia(1.0, QStringLiteral("105350012345678"), dia));
-    EXPECT_TRUE(ehNulo(dia.idDIA) && ehNulo(dia.sexo.value) && ehNulo(dia.idade.meses) && ehNulo(dia.Raca.idRaca));
+    EXPECT_TRUE(ehNulo(dia.idDIA) && ehNulo(dia.sexo.value) && ehNulo(dia.idade.meses) &&
+                ehNulo(dia.Raca.idRaca));
     banco.admin(QStringLiteral("UPDATE korim_pec.gta SET id_lote_abate = 1 WHERE id_gta = 1"));
     EXPECT_TRUE(c.verificaDia(1.0, QStringLiteral("105350012345678"), dia));
     // A company without a parameter row takes the pens' transit documents.
@@ -150,8 +161,7 @@ TEST_F(BancoEstacao, DocumentoDoBrincoEntreOsDoLote)
     EXPECT_TRUE(ehNulo(idade.idFaixa) && ehNulo(idade.faixaInicial));
 }
 
-TEST_F(BancoEstacao, CodigoCurtoSisbov)
-{
+TEST_F(BancoEstacao, CodigoCurtoSisbov) {
     ConsultasIdentificacao c(conexao(), dialeto());
     using S = ResultadoSisbov::Situacao;
     // 14 characters, code at 8-13.
@@ -174,31 +184,36 @@ TEST_F(BancoEstacao, CodigoCurtoSisbov)
 
     // Two unregistered documents on the newest date: ambiguous; an older one does not count.
     banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, data_abate) VALUES (3, 1, CURRENT_DATE - 10);"
+        "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, data_abate) VALUES "
+        "(3, 1, CURRENT_DATE - 10);"
         "INSERT INTO korim_pec.recebimento_gado VALUES (3, 3, 1, NULL, NULL);"
         "INSERT INTO korim_pec.gta (id_gta, numero_gta, id_recebimento_gado) VALUES (3, 'VELHA', 3);"
-        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (3001, '99999991111110', 3), (3002, '0999999991111110', 3);"));
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (3001, '99999991111110', 3), (3002, "
+        "'0999999991111110', 3);"));
     r = c.buscaSisbov(QStringLiteral("111111"), hoje, 1, 1.0);
     EXPECT_EQ(r.situacao, S::Ambiguo) << "two documents of the same older date";
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (1005, '77777771111119', 1)"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (1005, '77777771111119', 1)"));
     r = c.buscaSisbov(QStringLiteral("111111"), hoje, 1, 1.0);
     EXPECT_EQ(r.situacao, S::Achado) << "the newest date has one";
     EXPECT_EQ(r.numeroDia, QStringLiteral("77777771111119"));
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (1006, '7777777111111', 1), "
-                               "(1007, '6666666661111112', 1)"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (1006, '7777777111111', 1), "
+        "(1007, '6666666661111112', 1)"));
     EXPECT_EQ(c.buscaSisbov(QStringLiteral("111111"), hoje, 1, 1.0).situacao, S::Ambiguo);
 
     // Several documents of the date with the same code at 10-15: the lot's pens narrow it down.
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (2002, '205350012345678', 2)"));
-    banco.admin(QStringLiteral("UPDATE korim_pec.ordem_compra_gado SET codigo_empresa = 1 WHERE id_ordem_compra_gado = 2"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta) VALUES (2002, '205350012345678', 2)"));
+    banco.admin(QStringLiteral(
+        "UPDATE korim_pec.ordem_compra_gado SET codigo_empresa = 1 WHERE id_ordem_compra_gado = 2"));
     r = c.buscaSisbov(QStringLiteral("345678"), hoje, 1, 2.0);
     EXPECT_EQ(r.numeroDia, QStringLiteral("205350012345678"));
     r = c.buscaSisbov(QStringLiteral("345678"), hoje, 1, 1.0);
     EXPECT_EQ(r.numeroDia, QStringLiteral("105350012345678"));
 }
 
-TEST_F(BancoEstacao, LeiturasJaUsadas)
-{
+TEST_F(BancoEstacao, LeiturasJaUsadas) {
     ConsultasIdentificacao c(conexao(), dialeto());
     registra(1, 1, 1, QStringLiteral("id_dia, numero_brinco, cracha, tag_rfid"),
              QStringLiteral("1001, '105350012345678', '0001', '982000000000001'"));
@@ -223,9 +238,11 @@ TEST_F(BancoEstacao, LeiturasJaUsadas)
 
     // Pen registration of the animal, newest first, by number or characters 10 to 15.
     EXPECT_FALSE(c.verificaDiaCurral(1.0, QStringLiteral("105350012345678")).has_value());
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo, id_idade, "
-                               "codigo_idade, idade_meses, id_raca) VALUES (1, 1, '105350012345678', 'M', 2, '2', 20, 1), "
-                               "(2, 1, '105350012345678', 'F', 3, '3', 26, 2)"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo, "
+        "id_idade, "
+        "codigo_idade, idade_meses, id_raca) VALUES (1, 1, '105350012345678', 'M', 2, '2', 20, 1), "
+        "(2, 1, '105350012345678', 'F', 3, '3', 26, 2)"));
     const auto curral = c.verificaDiaCurral(1.0, QStringLiteral("345678"));
     ASSERT_TRUE(curral.has_value());
     EXPECT_EQ(curral->sexo.toString(), QStringLiteral("F"));
@@ -235,18 +252,19 @@ TEST_F(BancoEstacao, LeiturasJaUsadas)
     EXPECT_FALSE(c.verificaDiaCurral(2.0, QStringLiteral("345678")).has_value());
 }
 
-TEST_F(BancoEstacao, AnomaliasAntesDoAbate)
-{
+TEST_F(BancoEstacao, AnomaliasAntesDoAbate) {
     ConsultasIdentificacao c(conexao(), dialeto());
-    banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.historico_anomalia_gta (id_historico_anomalia_gta, id_gta, motivo_desclassificacao, resultado_classificacao) "
-        "VALUES (1, 1, 'VACINA', 'NE'), (2, 1, 'CONTUSAO', 'NE');"
-        "INSERT INTO korim_pec.historico_anomalia_dia (id_historico_anomalia_dia, id_dia, motivo_desclassificacao, resultado_classificacao) "
-        "VALUES (1, 1001, 'S#D.I.A.', 'NE');"));
+    banco.admin(QStringLiteral("INSERT INTO korim_pec.historico_anomalia_gta (id_historico_anomalia_gta, "
+                               "id_gta, motivo_desclassificacao, resultado_classificacao) "
+                               "VALUES (1, 1, 'VACINA', 'NE'), (2, 1, 'CONTUSAO', 'NE');"
+                               "INSERT INTO korim_pec.historico_anomalia_dia (id_historico_anomalia_dia, "
+                               "id_dia, motivo_desclassificacao, resultado_classificacao) "
+                               "VALUES (1, 1001, 'S#D.I.A.', 'NE');"));
     // Neither the transit document nor the document is flagged: nothing.
     EXPECT_TRUE(c.desclassificacoes(1001.0, QStringLiteral("UE"), 1.0).itens.empty());
 
-    banco.admin(QStringLiteral("UPDATE korim_pec.gta SET desclassificado = 1; UPDATE korim_pec.dia SET desclassificado = 1 WHERE id_dia = 1001"));
+    banco.admin(QStringLiteral("UPDATE korim_pec.gta SET desclassificado = 1; UPDATE korim_pec.dia SET "
+                               "desclassificado = 1 WHERE id_dia = 1001"));
     DesclassificacaoPreAbate d = c.desclassificacoes(1001.0, QStringLiteral("UE"), 1.0);
     ASSERT_EQ(d.itens.size(), 2u) << "CONTUSAO does not disqualify for UE";
     QStringList motivos;
@@ -263,21 +281,23 @@ TEST_F(BancoEstacao, AnomaliasAntesDoAbate)
     EXPECT_TRUE(c.desclassificacoes(1001.0, QStringLiteral("LISTA"), 1.0).itens.empty());
 
     // Long descriptions are cut at 100 characters.
-    banco.admin(QStringLiteral("UPDATE korim_pec.motivo_desclassificacao SET descricao = repeat('x', 90) WHERE sigla IN ('VACINA', 'S#D.I.A.')"));
+    banco.admin(QStringLiteral("UPDATE korim_pec.motivo_desclassificacao SET descricao = repeat('x', 90) "
+                               "WHERE sigla IN ('VACINA', 'S#D.I.A.')"));
     EXPECT_EQ(c.desclassificacoes(1001.0, QStringLiteral("UE"), 1.0).descricao.size(), 100);
 }
 
-TEST_F(BancoEstacao, DestinoSiglasGtaEAbatidos)
-{
+TEST_F(BancoEstacao, DestinoSiglasGtaEAbatidos) {
     ConsultasElegibilidade c(conexao(), dialeto());
     // Destination lookup: listed and disqualifying, listed with 0, inactive reason, no row.
     EXPECT_TRUE(c.desclassifica(QStringLiteral("B#D.I.A."), QStringLiteral("UE")));
-    EXPECT_TRUE(c.desclassifica(QStringLiteral("S#RECEB"), QStringLiteral("UE"))) << "a null ATIVO counts as active";
+    EXPECT_TRUE(c.desclassifica(QStringLiteral("S#RECEB"), QStringLiteral("UE")))
+        << "a null ATIVO counts as active";
     EXPECT_FALSE(c.desclassifica(QStringLiteral("R#D.I.A."), QStringLiteral("UE")));
     EXPECT_TRUE(igual(c.motivoDestino(QStringLiteral("R#D.I.A."), QStringLiteral("UE")), 0));
     EXPECT_FALSE(c.motivoDestino(QStringLiteral("INATIVO"), QStringLiteral("UE")).isValid());
     EXPECT_FALSE(c.motivoDestino(QStringLiteral("B#D.I.A."), QStringLiteral("LISTA")).isValid());
-    EXPECT_TRUE(igual(c.motivoDestino(QStringLiteral("CONTUSAO"), QStringLiteral("UE")), 0)) << "only type P destinations";
+    EXPECT_TRUE(igual(c.motivoDestino(QStringLiteral("CONTUSAO"), QStringLiteral("UE")), 0))
+        << "only type P destinations";
 
     // The validations of lot 1 through the real lookup.
     TRegistroAbate r;
@@ -286,8 +306,8 @@ TEST_F(BancoEstacao, DestinoSiglasGtaEAbatidos)
     r.destino.motivoDesclassCronologia = QStringLiteral("CRONO30");
     AplicaValidacoes(r.anomalias, 1.0, r.destino,
                      [&](const QString& s) { return c.desclassifica(s, r.destino.siglaDestinoAbate); });
-    EXPECT_TRUE(r.anomalias.DIA.validar && r.anomalias.sexo.validar && r.anomalias.idade.validar
-                && r.anomalias.cronologia.validar && r.anomalias.sexoRecebimento.validar);
+    EXPECT_TRUE(r.anomalias.DIA.validar && r.anomalias.sexo.validar && r.anomalias.idade.validar &&
+                r.anomalias.cronologia.validar && r.anomalias.sexoRecebimento.validar);
     EXPECT_FALSE(r.anomalias.raca.validar);
     EXPECT_EQ(r.anomalias.formaClassificacao, QStringLiteral("DIA"));
 
@@ -323,8 +343,7 @@ TEST_F(BancoEstacao, DestinoSiglasGtaEAbatidos)
     EXPECT_EQ(c.faixaAnimaisAbatidos(2.0).femeas, 0);
 }
 
-TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao)
-{
+TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao) {
     RegistroAbateBanco banco_(conexao(), dialeto());
     TParametros p;
     p.defaultCompany = QVariant::fromValue<qint32>(1);
@@ -351,24 +370,39 @@ TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao)
     int recalculos = 0;
     {
         Transacao t(conexao());
-        banco_.insereRegistro(r, p, hoje, 1, [&] { ++recalculos; r.sequenciaAbate = 7.0; });
-        banco_.gravaHistorico(r.idRegistroAbate, {{QStringLiteral("NE"), QStringLiteral("B#D.I.A."), QStringLiteral("CAL")},
-                                                  {QStringLiteral("NE"), QStringLiteral("VACINA"), QStringLiteral("CUR")},
-                                                  {QStringLiteral("EX"), QStringLiteral("B#D.I.A."), QString()},
-                                                  {QVariant(QString()), QStringLiteral("CRONO30"), QString()}});
-        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM korim_pec.registro_abate")), 0) << "not committed yet";
+        banco_.insereRegistro(r, p, hoje, 1, [&] {
+            ++recalculos;
+            r.sequenciaAbate = 7.0;
+        });
+        banco_.gravaHistorico(r.idRegistroAbate,
+                              {{QStringLiteral("NE"), QStringLiteral("B#D.I.A."), QStringLiteral("CAL")},
+                               {QStringLiteral("NE"), QStringLiteral("VACINA"), QStringLiteral("CUR")},
+                               {QStringLiteral("EX"), QStringLiteral("B#D.I.A."), QString()},
+                               {QVariant(QString()), QStringLiteral("CRONO30"), QString()}});
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM korim_pec.registro_abate")), 0)
+            << "not committed yet";
         t.confirmar();
     }
     EXPECT_EQ(recalculos, 1);
-    const QString linha = banco.adminValor(QStringLiteral(
-        "SELECT concat_ws('|', data_abate = CURRENT_DATE, codigo_empresa, cracha, numero_brinco, id_dia, id_lote_abate, "
-        "sequencia_abate, coalesce(sexo, '<nulo>'), id_idade, idade_meses, id_raca, resultado_classificacao, manual, "
-        "id_linha_abate, id_especie, id_recebimento_gado, tag_rfid, coalesce(id_tipificacao::text, '<nulo>')) "
-        "FROM korim_pec.registro_abate")).toString();
-    EXPECT_EQ(linha, QStringLiteral("t|1|0007|105350012345678|1001|1|7|<nulo>|2|20|1|NE|1|2|1|1|982000000000007|<nulo>"));
-    EXPECT_EQ(banco.adminValor(QStringLiteral(
-                  "SELECT string_agg(concat_ws('/', coalesce(resultado_classificacao, '<nulo>'), motivo_desclassificacao, ponto_controle), "
-                  "' ' ORDER BY id_historico_anomalia) FROM korim_pec.historico_anomalia")).toString(),
+    const QString linha =
+        banco
+            .adminValor(QStringLiteral("SELECT concat_ws('|', data_abate = CURRENT_DATE, codigo_empresa, "
+                                       "cracha, numero_brinco, id_dia, id_lote_abate, "
+                                       "sequencia_abate, coalesce(sexo, '<nulo>'), id_idade, idade_meses, "
+                                       "id_raca, resultado_classificacao, manual, "
+                                       "id_linha_abate, id_especie, id_recebimento_gado, tag_rfid, "
+                                       "coalesce(id_tipificacao::text, '<nulo>')) "
+                                       "FROM korim_pec.registro_abate"))
+            .toString();
+    EXPECT_EQ(
+        linha,
+        QStringLiteral("t|1|0007|105350012345678|1001|1|7|<nulo>|2|20|1|NE|1|2|1|1|982000000000007|<nulo>"));
+    EXPECT_EQ(banco
+                  .adminValor(
+                      QStringLiteral("SELECT string_agg(concat_ws('/', coalesce(resultado_classificacao, "
+                                     "'<nulo>'), motivo_desclassificacao, ponto_controle), "
+                                     "' ' ORDER BY id_historico_anomalia) FROM korim_pec.historico_anomalia"))
+                  .toString(),
               QStringLiteral("NE/B#D.I.A./CAL NE/VACINA/CUR <nulo>/CRONO30/CAL"));
 
     // The badge read is stored when the animal is identified by a badge; a failed transaction leaves nothing.
@@ -380,15 +414,19 @@ TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao)
     {
         Transacao t(conexao());
         banco_.insereRegistro(r, p, hoje, 0, [&] { ++recalculos; });
-        banco_.gravaHistorico(r.idRegistroAbate, LinhaHistoricoAnomalia{QStringLiteral("NE"), QStringLiteral("SB"), QStringLiteral("CAL")});
+        banco_.gravaHistorico(
+            r.idRegistroAbate,
+            LinhaHistoricoAnomalia{QStringLiteral("NE"), QStringLiteral("SB"), QStringLiteral("CAL")});
         EXPECT_EQ(recalculos, 1);
         // Rolled back when the guard goes.
     }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM korim_pec.registro_abate")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM korim_pec.historico_anomalia")), 3);
     banco_.insereRegistro(r, p, hoje, 0, {});
-    EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT cracha FROM korim_pec.registro_abate WHERE id_dia = 1002")).toString(),
-              QStringLiteral("C-77"));
+    EXPECT_EQ(
+        banco.adminValor(QStringLiteral("SELECT cracha FROM korim_pec.registro_abate WHERE id_dia = 1002"))
+            .toString(),
+        QStringLiteral("C-77"));
 
     // The same document twice on the date is refused by the database as well.
     r.idRegistroAbate = ProximoSequencial(*db, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE"));
@@ -396,8 +434,7 @@ TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao)
     EXPECT_THROW(banco_.insereRegistro(r, p, hoje, 0, {}), ErroBanco);
 }
 
-TEST_F(BancoEstacao, VerificacoesDoConfirma)
-{
+TEST_F(BancoEstacao, VerificacoesDoConfirma) {
     RegistroAbateBanco b(conexao(), dialeto());
     EXPECT_TRUE(b.idadeCadastrada(QStringLiteral("2")));
     EXPECT_FALSE(b.idadeCadastrada(QStringLiteral("02")));
@@ -414,11 +451,15 @@ TEST_F(BancoEstacao, VerificacoesDoConfirma)
 
     // The weighing classification table belongs to the integration schema; a minimal one stands in
     // while that schema is not in the template.
-    if (banco.adminValor(QStringLiteral("SELECT to_regclass('korim_pec.classificacao_pesagem') IS NULL")).toBool())
-        banco.admin(QStringLiteral("CREATE TABLE korim_pec.classificacao_pesagem (codigo_empresa numeric(5), id_especie_gado numeric(10));"
+    if (banco.adminValor(QStringLiteral("SELECT to_regclass('korim_pec.classificacao_pesagem') IS NULL"))
+            .toBool())
+        banco.admin(QStringLiteral("CREATE TABLE korim_pec.classificacao_pesagem (codigo_empresa numeric(5), "
+                                   "id_especie_gado numeric(10));"
                                    "GRANT SELECT ON korim_pec.classificacao_pesagem TO korim_user"));
-    banco.admin(QStringLiteral("DELETE FROM korim_pec.classificacao_pesagem WHERE codigo_empresa = 1 AND id_especie_gado = 2"));
+    banco.admin(QStringLiteral(
+        "DELETE FROM korim_pec.classificacao_pesagem WHERE codigo_empresa = 1 AND id_especie_gado = 2"));
     EXPECT_FALSE(b.existeClassificacaoPesagem(QVariant::fromValue<qint32>(1), 2.0));
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.classificacao_pesagem (codigo_empresa, id_especie_gado) VALUES (1, 2)"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.classificacao_pesagem (codigo_empresa, id_especie_gado) VALUES (1, 2)"));
     EXPECT_TRUE(b.existeClassificacaoPesagem(QVariant::fromValue<qint32>(1), 2.0));
 }

@@ -10,10 +10,11 @@ using namespace korim;
 
 namespace {
 
-QVariant t(const char* s) { return QVariant(QString::fromUtf8(s)); }
+QVariant t(const char* s) {
+    return QVariant(QString::fromUtf8(s));
+}
 
-TParametros automatico()
-{
+TParametros automatico() {
     TParametros p;
     p.modoDesclassificacaoRastreab = QVariant::fromValue<qint8>(2);
     p.utiliza_tolerancia_descl_idade = QVariant::fromValue<qint8>(0);
@@ -21,8 +22,7 @@ TParametros automatico()
     return p;
 }
 
-TRegistroAbate registroValidandoTudo()
-{
+TRegistroAbate registroValidandoTudo() {
     TRegistroAbate r;
     semeiaMotivosFixos(r.anomalias);
     r.numeroBrinco = t("105350012345678");
@@ -36,23 +36,26 @@ TRegistroAbate registroValidandoTudo()
 
 } // namespace
 
-TEST(Classificacao, TextosSemBrincoMandamNaClassificacao)
-{
+TEST(Classificacao, TextosSemBrincoMandamNaClassificacao) {
     const TSiglaRastreabilidade siglas{QStringLiteral("NR"), QStringLiteral("SB"), QStringLiteral("SB-EX")};
     TRegistroAbate r = registroValidandoTudo();
     r.anomalias.DIA.desclassificado = true;
     r.anomalias.sexo.desclassificado = true;
     r.anomalias.desclassificadoPreAbate = true;
 
-    struct Caso { const char* brinco; const char* esperado; };
-    for (const Caso c : {Caso{"SB-EX", "EX"}, Caso{"SB", "NR"}, Caso{"NR", "NR"}, Caso{"105350012345678", "NE"},
-                         Caso{"sb", "NE"}, Caso{"SB-EX ", "NE"}}) {
+    struct Caso {
+        const char* brinco;
+        const char* esperado;
+    };
+    for (const Caso c : {Caso{"SB-EX", "EX"}, Caso{"SB", "NR"}, Caso{"NR", "NR"},
+                         Caso{"105350012345678", "NE"}, Caso{"sb", "NE"}, Caso{"SB-EX ", "NE"}}) {
         r.numeroBrinco = t(c.brinco);
         EXPECT_EQ(ClassificaRegistro(r, siglas), QString::fromUtf8(c.esperado)) << c.brinco;
     }
 
     // The lot's own texts replace the defaults.
-    const TSiglaRastreabilidade doLote{QStringLiteral("NAO-RAST"), QStringLiteral("SEM-BRINCO"), QStringLiteral("SEM-EXP")};
+    const TSiglaRastreabilidade doLote{QStringLiteral("NAO-RAST"), QStringLiteral("SEM-BRINCO"),
+                                       QStringLiteral("SEM-EXP")};
     r.numeroBrinco = t("SEM-EXP");
     EXPECT_EQ(ClassificaRegistro(r, doLote), QStringLiteral("EX"));
     r.numeroBrinco = t("SB-EX");
@@ -61,8 +64,7 @@ TEST(Classificacao, TextosSemBrincoMandamNaClassificacao)
     EXPECT_EQ(ClassificaRegistro(r, doLote), QStringLiteral("NE"));
 }
 
-TEST(Classificacao, SoContaOQueODestinoValidaEOAnimalMostra)
-{
+TEST(Classificacao, SoContaOQueODestinoValidaEOAnimalMostra) {
     const TSiglaRastreabilidade siglas;
     struct Caso {
         const char* nome;
@@ -72,15 +74,31 @@ TEST(Classificacao, SoContaOQueODestinoValidaEOAnimalMostra)
     const Caso casos[] = {
         {"nada", [](TAnomalia&) {}, "EX"},
         {"DIA conta", [](TAnomalia& a) { a.DIA.desclassificado = true; }, "NE"},
-        {"DIA sem validar", [](TAnomalia& a) { a.DIA.desclassificado = true; a.DIA.validar = false; }, "EX"},
+        {"DIA sem validar",
+         [](TAnomalia& a) {
+             a.DIA.desclassificado = true;
+             a.DIA.validar = false;
+         },
+         "EX"},
         {"sexo", [](TAnomalia& a) { a.sexo.desclassificado = true; }, "NE"},
         {"idade", [](TAnomalia& a) { a.idade.desclassificado = true; }, "NE"},
         {"raca", [](TAnomalia& a) { a.raca.desclassificado = true; }, "NE"},
         {"cronologia", [](TAnomalia& a) { a.cronologia.desclassificado = true; }, "NE"},
-        {"cronologia sem validar", [](TAnomalia& a) { a.cronologia.desclassificado = true; a.cronologia.validar = false; }, "EX"},
+        {"cronologia sem validar",
+         [](TAnomalia& a) {
+             a.cronologia.desclassificado = true;
+             a.cronologia.validar = false;
+         },
+         "EX"},
         {"pre-abate", [](TAnomalia& a) { a.desclassificadoPreAbate = true; }, "NE"},
-        {"pre-abate sem validar", [](TAnomalia& a) { a.desclassificadoPreAbate = true; a.validarPreAbate = false; }, "EX"},
-        {"sexo no recebimento nao classifica", [](TAnomalia& a) { a.sexoRecebimento.desclassificado = true; }, "EX"},
+        {"pre-abate sem validar",
+         [](TAnomalia& a) {
+             a.desclassificadoPreAbate = true;
+             a.validarPreAbate = false;
+         },
+         "EX"},
+        {"sexo no recebimento nao classifica", [](TAnomalia& a) { a.sexoRecebimento.desclassificado = true; },
+         "EX"},
         {"manual nao classifica", [](TAnomalia& a) { a.desclassificadoCanaleta = true; }, "EX"},
     };
     for (const Caso& c : casos) {
@@ -90,8 +108,7 @@ TEST(Classificacao, SoContaOQueODestinoValidaEOAnimalMostra)
     }
 }
 
-TEST(RegraIdade, ToleranciaAlargaAFaixaNasDuasPontas)
-{
+TEST(RegraIdade, ToleranciaAlargaAFaixaNasDuasPontas) {
     TParametros p = automatico();
     p.utiliza_tolerancia_descl_idade = QVariant::fromValue<qint8>(1);
     p.tolerancia_mes = QVariant::fromValue<qint16>(2);
@@ -101,7 +118,10 @@ TEST(RegraIdade, ToleranciaAlargaAFaixaNasDuasPontas)
     r.idade.faixaFinal = QVariant::fromValue<qint16>(24);
     r.DIA.idade.idFaixa = 9.0; // a different bracket on the document does not matter with the tolerance
 
-    struct Caso { int meses; bool desclassifica; };
+    struct Caso {
+        int meses;
+        bool desclassifica;
+    };
     for (const Caso c : {Caso{10, true}, Caso{11, false}, Caso{13, false}, Caso{24, false}, Caso{26, false},
                          Caso{27, true}}) {
         r.idade.meses = QVariant::fromValue<qint16>(static_cast<qint16>(c.meses));
@@ -116,12 +136,15 @@ TEST(RegraIdade, ToleranciaAlargaAFaixaNasDuasPontas)
     EXPECT_FALSE(r.anomalias.idade.desclassificado);
 }
 
-TEST(RegraIdade, SemToleranciaAFaixaDeveSerADoDocumento)
-{
+TEST(RegraIdade, SemToleranciaAFaixaDeveSerADoDocumento) {
     const TParametros p = automatico();
     TRegistroAbate r = registroValidandoTudo();
     r.idade.meses = 100; // months are not looked at
-    struct Caso { QVariant faixa; QVariant faixaDocumento; bool desclassifica; };
+    struct Caso {
+        QVariant faixa;
+        QVariant faixaDocumento;
+        bool desclassifica;
+    };
     const Caso casos[] = {
         {QVariant(3.0), QVariant::fromValue<qint32>(3), false},
         {QVariant(2.0), QVariant(3.0), true},
@@ -138,8 +161,7 @@ TEST(RegraIdade, SemToleranciaAFaixaDeveSerADoDocumento)
     }
 }
 
-TEST(RegraIdade, ModoManualInverteACadaAvaliacao)
-{
+TEST(RegraIdade, ModoManualInverteACadaAvaliacao) {
     TParametros p = automatico();
     for (const QVariant modo : {QVariant(1), QVariant()}) {
         p.modoDesclassificacaoRastreab = modo;
@@ -154,8 +176,7 @@ TEST(RegraIdade, ModoManualInverteACadaAvaliacao)
     }
 }
 
-TEST(RegraIdade, CronologiaPeloMaximoDoDestino)
-{
+TEST(RegraIdade, CronologiaPeloMaximoDoDestino) {
     TParametros p = automatico();
     p.ponto_desclass_cronologia = t("CAL");
     TRegistroAbate r = registroValidandoTudo();
@@ -190,8 +211,7 @@ TEST(RegraIdade, CronologiaPeloMaximoDoDestino)
     }
 }
 
-TEST(RegraSexo, PelasGtasQuandoODestinoNaoClassificaPorDocumento)
-{
+TEST(RegraSexo, PelasGtasQuandoODestinoNaoClassificaPorDocumento) {
     TGta gta;
     gta.qtdFemea = 10;
     gta.qtdMacho = 4;
@@ -208,25 +228,33 @@ TEST(RegraSexo, PelasGtasQuandoODestinoNaoClassificaPorDocumento)
     r.Gta = gta;
     r.DIA.idDIA = 77.0; // has a document: the reception rule does not run
     int leituras = 0;
-    const FonteContagemSexo nove = [&] { ++leituras; return ContagemSexo{0, 9}; };
+    const FonteContagemSexo nove = [&] {
+        ++leituras;
+        return ContagemSexo{0, 9};
+    };
     AvaliaSexoRegra(r, QStringLiteral(" F "), p, nove);
     EXPECT_EQ(r.sexo.value.toString(), QStringLiteral("F"));
     EXPECT_FALSE(r.anomalias.sexo.desclassificado);
-    const FonteContagemSexo dez = [&] { ++leituras; return ContagemSexo{0, 10}; };
+    const FonteContagemSexo dez = [&] {
+        ++leituras;
+        return ContagemSexo{0, 10};
+    };
     AvaliaSexoRegra(r, QStringLiteral("F"), p, dez);
     EXPECT_TRUE(r.anomalias.sexo.desclassificado);
     EXPECT_EQ(leituras, 2);
 }
 
-TEST(RegraSexo, PeloDocumentoEnoRecebimento)
-{
+TEST(RegraSexo, PeloDocumentoEnoRecebimento) {
     TParametros p = automatico();
     TRegistroAbate r = registroValidandoTudo();
     r.anomalias.formaClassificacao = QStringLiteral("DIA");
     r.DIA.idDIA = 5.0;
     r.DIA.sexo.value = t("M");
     int leituras = 0;
-    const FonteContagemSexo contagem = [&] { ++leituras; return ContagemSexo{3, 1}; };
+    const FonteContagemSexo contagem = [&] {
+        ++leituras;
+        return ContagemSexo{3, 1};
+    };
 
     AvaliaSexoRegra(r, QStringLiteral("F"), p, contagem);
     EXPECT_TRUE(r.anomalias.sexo.desclassificado);
@@ -256,11 +284,14 @@ TEST(RegraSexo, PeloDocumentoEnoRecebimento)
     EXPECT_FALSE(r.anomalias.sexo.desclassificado);
 }
 
-TEST(RegraRaca, DiferenteDoDocumento)
-{
+TEST(RegraRaca, DiferenteDoDocumento) {
     const TParametros p = automatico();
     TRegistroAbate r = registroValidandoTudo();
-    struct Caso { QVariant raca; QVariant documento; bool desclassifica; };
+    struct Caso {
+        QVariant raca;
+        QVariant documento;
+        bool desclassifica;
+    };
     const Caso casos[] = {
         {QVariant(4.0), QVariant::fromValue<qint32>(4), false},
         {QVariant(4.0), QVariant(5.0), true},
@@ -275,8 +306,7 @@ TEST(RegraRaca, DiferenteDoDocumento)
     }
 }
 
-TEST(Validacoes, ConsultaODestinoPorMotivoEDecideAForma)
-{
+TEST(Validacoes, ConsultaODestinoPorMotivoEDecideAForma) {
     TAnomalia a;
     semeiaMotivosFixos(a);
     TDestino destino;
@@ -289,8 +319,9 @@ TEST(Validacoes, ConsultaODestinoPorMotivoEDecideAForma)
     };
 
     AplicaValidacoes(a, QVariant(10.0), destino, consulta);
-    EXPECT_EQ(perguntados, (QStringList{QStringLiteral("B#D.I.A."), QStringLiteral("S#D.I.A."), QStringLiteral("S#RECEB"),
-                                        QStringLiteral("I#D.I.A."), QStringLiteral("R#D.I.A."), QStringLiteral("CRONO30")}));
+    EXPECT_EQ(perguntados, (QStringList{QStringLiteral("B#D.I.A."), QStringLiteral("S#D.I.A."),
+                                        QStringLiteral("S#RECEB"), QStringLiteral("I#D.I.A."),
+                                        QStringLiteral("R#D.I.A."), QStringLiteral("CRONO30")}));
     EXPECT_TRUE(a.DIA.validar);
     EXPECT_FALSE(a.sexo.validar);
     EXPECT_TRUE(a.cronologia.validar);
@@ -308,8 +339,7 @@ TEST(Validacoes, ConsultaODestinoPorMotivoEDecideAForma)
     EXPECT_TRUE(perguntados.isEmpty());
 }
 
-TEST(LimpaAnomalias, SoOQueEDoAnimal)
-{
+TEST(LimpaAnomalias, SoOQueEDoAnimal) {
     TRegistroAbate r = registroValidandoTudo();
     TAnomalia& a = r.anomalias;
     a.formaClassificacao = QStringLiteral("DIA");
@@ -326,8 +356,7 @@ TEST(LimpaAnomalias, SoOQueEDoAnimal)
     EXPECT_EQ(a.formaClassificacao, QStringLiteral("DIA"));
 }
 
-TEST(PintaAnomalias, VermelhoSoParaAsQueContam)
-{
+TEST(PintaAnomalias, VermelhoSoParaAsQueContam) {
     TAnomalia a;
     EXPECT_EQ(camposAnomalos(a), CamposAnomalos{});
     a.sexoRecebimento = {QStringLiteral("S#RECEB"), true, true, {}};
@@ -342,8 +371,7 @@ TEST(PintaAnomalias, VermelhoSoParaAsQueContam)
     EXPECT_TRUE(c.desclassificacao);
 }
 
-TEST(HistoricoAnomalias, LinhasNaOrdemEComAsCondicoesDeCada)
-{
+TEST(HistoricoAnomalias, LinhasNaOrdemEComAsCondicoesDeCada) {
     const TSiglaRastreabilidade siglas;
     TRegistroAbate r = registroValidandoTudo();
     TAnomalia& a = r.anomalias;
@@ -363,7 +391,8 @@ TEST(HistoricoAnomalias, LinhasNaOrdemEComAsCondicoesDeCada)
             return QVariant(0.0);
         return QVariant::fromValue<qint8>(1);
     };
-    const QStringList marcados{QStringLiteral("CONTUSAO"), QStringLiteral("SEM-LINHA"), QStringLiteral("ABSCESSO")};
+    const QStringList marcados{QStringLiteral("CONTUSAO"), QStringLiteral("SEM-LINHA"),
+                               QStringLiteral("ABSCESSO")};
     const QVariant ne = t("NE");
     const QVariant ex = t("EX");
     using L = LinhaHistoricoAnomalia;
@@ -391,10 +420,12 @@ TEST(HistoricoAnomalias, LinhasNaOrdemEComAsCondicoesDeCada)
     };
     EXPECT_EQ(HistoricoAnomalias(r, siglas, marcados, destino), semBrinco);
     r.Gta.qtdDIAGTA = 0;
-    EXPECT_EQ(HistoricoAnomalias(r, siglas, marcados, destino).front().motivoDesclassificacao, QStringLiteral("S#RECEB"));
+    EXPECT_EQ(HistoricoAnomalias(r, siglas, marcados, destino).front().motivoDesclassificacao,
+              QStringLiteral("S#RECEB"));
     r.numeroBrinco = t("NR");
     r.Gta.qtdDIAGTA = 3;
-    EXPECT_EQ(HistoricoAnomalias(r, siglas, marcados, destino).front().motivoDesclassificacao, QStringLiteral("S#RECEB"));
+    EXPECT_EQ(HistoricoAnomalias(r, siglas, marcados, destino).front().motivoDesclassificacao,
+              QStringLiteral("S#RECEB"));
 
     // Without the manual flag the checked items write nothing.
     r.anomalias.desclassificadoCanaleta = false;

@@ -34,8 +34,7 @@ using namespace korim;
 
 namespace {
 
-void escreve(const TF_PontoControleRastreabilidade1& janela, QJsonObject linha = {})
-{
+void escreve(const TF_PontoControleRastreabilidade1& janela, QJsonObject linha = {}) {
     const TRegistroAbate& r = janela.RegistroAbate;
     linha.insert(QStringLiteral("mensagem"), janela.lblMensagem->text());
     linha.insert(QStringLiteral("tecnica"), janela.lblMensagemTecnica->text());
@@ -48,8 +47,7 @@ void escreve(const TF_PontoControleRastreabilidade1& janela, QJsonObject linha =
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         const QString dir = QDir::tempPath() + QStringLiteral("/korim-xdg-estacao");
@@ -60,7 +58,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList argumentos = app.arguments().mid(1);
     if (argumentos.size() < 2) {
-        std::fputs("usage: korim_estacao_confirma SETTINGS_FILE START_FILE [--repete | --turno] READ...\n", stderr);
+        std::fputs("usage: korim_estacao_confirma SETTINGS_FILE START_FILE [--repete | --turno] READ...\n",
+                   stderr);
         return 2;
     }
     const QString configuracao = argumentos.takeFirst();

@@ -41,8 +41,7 @@ protected:
     QTemporaryDir pasta;
 
     QString porta(const QString& nome) const { return pasta.filePath(nome); }
-    static QByteArray ler(const QString& caminho)
-    {
+    static QByteArray ler(const QString& caminho) {
         QFile f(caminho);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
     }
@@ -53,10 +52,10 @@ protected:
     // automatic lot 10 of an order with hide labels, two registrations (sequences 1 and 2, ear tags
     // B1 and B2), template layouts 1 and 2 and file ports for both labels; `balanca` sets columns of
     // the station's peripheral row (the readers).
-    void prepara(const QString& atribuicoes = QString(), const QString& balanca = QString())
-    {
+    void prepara(const QString& atribuicoes = QString(), const QString& balanca = QString()) {
         banco.admin(QStringLiteral(
-            "INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, ativo) "
+            "INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, novo_layout, "
+            "ativo) "
             "VALUES (1, 'Identificação', 'SELECT R.SEQUENCIA_ABATE SEQ, R.NUMERO_BRINCO BRINCO "
             "FROM KORIM_PEC.REGISTRO_ABATE R WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE', "
             "'ID <<SEQ>> <<BRINCO>>', 1, 1), "
@@ -74,7 +73,8 @@ protected:
                                   "porta_impressao_ponto1_couro = %1")
                        .arg(literalSql(porta(QStringLiteral("couro.prn")))));
         if (!atribuicoes.isEmpty())
-            banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET %1 WHERE codigo_empresa = 1").arg(atribuicoes));
+            banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET %1 WHERE codigo_empresa = 1")
+                            .arg(atribuicoes));
         criaDia();
         banco.admin(QStringLiteral("UPDATE korim_pec.ordem_compra_gado SET imprimir_etiqueta_couro = 1"));
         registra(10, 1);
@@ -85,8 +85,7 @@ protected:
     }
 
     // The reprint choice: the boxes as given, then "&OK".
-    void escolhe(bool identificacao, bool comCouro)
-    {
+    void escolhe(bool identificacao, bool comCouro) {
         dialogos.responderExecutar([identificacao, comCouro](QDialog& d) {
             auto& escolha = dynamic_cast<TF_PontoControleRastreabilidade1SelecionarEtiqueta&>(d);
             escolha.chkEtiquetaIdentificacao->setChecked(identificacao);
@@ -97,34 +96,29 @@ protected:
     }
 
     // The window active again after a dialog (the offscreen platform does not give it back by itself).
-    void reativa()
-    {
+    void reativa() {
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
     }
 
     QList<Pedido> dialogosExecutados() const { return dialogos.pedidos(Tipo::executar); }
-    void esperaFlagsLimpas() const
-    {
+    void esperaFlagsLimpas() const {
         EXPECT_FALSE(janela->reimpressao.ultimaEtiqueta);
         EXPECT_FALSE(janela->reimpressao.segundaVia);
         EXPECT_FALSE(janela->reimpressao.vReimprimirEtiquetaIdentificacao);
         EXPECT_FALSE(janela->reimpressao.vReimprimirEtiquetaCouro);
     }
-    int registros() const
-    {
+    int registros() const {
         return banco.adminValor(QStringLiteral("SELECT count(*) FROM korim_pec.registro_abate")).toInt();
     }
-    int linhasLista(int chave) const
-    {
+    int linhasLista(int chave) const {
         QSqlQuery q(db->DBXConnection());
         q.exec(QStringLiteral("SELECT count(*) FROM korim.clausula_in WHERE chave = %1").arg(chave));
         return q.next() ? q.value(0).toInt() : -1;
     }
 };
 
-TEST_F(EtiquetasJanela, UltimaEtiquetaDasDuasEtiquetasEscolhidas)
-{
+TEST_F(EtiquetasJanela, UltimaEtiquetaDasDuasEtiquetasEscolhidas) {
     prepara();
     ASSERT_EQ(janela->RegistroAbate.ImprimirEtiquetaCouro, 1);
     escolhe(true, true);
@@ -141,8 +135,7 @@ TEST_F(EtiquetasJanela, UltimaEtiquetaDasDuasEtiquetasEscolhidas)
     EXPECT_TRUE(dialogos.textosMostrados().isEmpty()) << dialogos.textosMostrados().join(u'|').toStdString();
 }
 
-TEST_F(EtiquetasJanela, UltimaEtiquetaComEscolhaFechadaPorSairReimprimeAIdentificacao)
-{
+TEST_F(EtiquetasJanela, UltimaEtiquetaComEscolhaFechadaPorSairReimprimeAIdentificacao) {
     prepara();
     dialogos.responderExecutar([](QDialog& d) {
         dynamic_cast<TF_PontoControleRastreabilidade1SelecionarEtiqueta&>(d).B_Sair->click();
@@ -154,8 +147,7 @@ TEST_F(EtiquetasJanela, UltimaEtiquetaComEscolhaFechadaPorSairReimprimeAIdentifi
     esperaFlagsLimpas();
 }
 
-TEST_F(EtiquetasJanela, UltimaEtiquetaSemEtiquetaCouroNaEstacao)
-{
+TEST_F(EtiquetasJanela, UltimaEtiquetaSemEtiquetaCouroNaEstacao) {
     struct Caso {
         QString metodo;
         QByteArray identificacao;
@@ -166,10 +158,12 @@ TEST_F(EtiquetasJanela, UltimaEtiquetaSemEtiquetaCouroNaEstacao)
         SCOPED_TRACE(c.metodo.toStdString());
         fecha();
         dialogos.limpar();
-        banco.admin(QStringLiteral("TRUNCATE korim_ven.layout_exp, korim_pcp.parametro_balanca, korim_pec.parametros, "
-                                   "korim_pec.ordem_compra_gado, korim_pec.destino_abate CASCADE"));
+        banco.admin(QStringLiteral(
+            "TRUNCATE korim_ven.layout_exp, korim_pcp.parametro_balanca, korim_pec.parametros, "
+            "korim_pec.ordem_compra_gado, korim_pec.destino_abate CASCADE"));
         QFile::remove(porta(QStringLiteral("identificacao.prn")));
-        prepara(QStringLiteral("imprimir_etiqueta_couro_p1 = 0, metodo_identifica_animal_abate = '%1'").arg(c.metodo));
+        prepara(QStringLiteral("imprimir_etiqueta_couro_p1 = 0, metodo_identifica_animal_abate = '%1'")
+                    .arg(c.metodo));
         janela->B_UltimaEtiqueta->click();
         EXPECT_TRUE(dialogosExecutados().isEmpty());
         EXPECT_EQ(identificacao(), c.identificacao) << dialogos.textosMostrados().join(u'|').toStdString();
@@ -177,8 +171,7 @@ TEST_F(EtiquetasJanela, UltimaEtiquetaSemEtiquetaCouroNaEstacao)
     }
 }
 
-TEST_F(EtiquetasJanela, UltimaEtiquetaComPortaQueNaoAbreNaoExcluiORegistro)
-{
+TEST_F(EtiquetasJanela, UltimaEtiquetaComPortaQueNaoAbreNaoExcluiORegistro) {
     prepara();
     janela->Parametros.portaImpressora = porta(QStringLiteral("sem-pasta/identificacao.prn"));
     escolhe(true, false);
@@ -198,8 +191,7 @@ TEST_F(EtiquetasJanela, UltimaEtiquetaComPortaQueNaoAbreNaoExcluiORegistro)
     esperaFlagsLimpas();
 }
 
-TEST_F(EtiquetasJanela, SegundaViaDasDuasEtiquetas)
-{
+TEST_F(EtiquetasJanela, SegundaViaDasDuasEtiquetas) {
     prepara();
     escolhe(true, true);
     janela->SpeedButton2->click();
@@ -218,8 +210,7 @@ TEST_F(EtiquetasJanela, SegundaViaDasDuasEtiquetas)
     EXPECT_TRUE(dialogos.textosMostrados().isEmpty()) << dialogos.textosMostrados().join(u'|').toStdString();
 }
 
-TEST_F(EtiquetasJanela, SegundaViaDaEtiquetaCouroSozinha)
-{
+TEST_F(EtiquetasJanela, SegundaViaDaEtiquetaCouroSozinha) {
     prepara();
     escolhe(false, true);
     janela->SpeedButton2->click();
@@ -232,8 +223,7 @@ TEST_F(EtiquetasJanela, SegundaViaDaEtiquetaCouroSozinha)
     esperaFlagsLimpas();
 }
 
-TEST_F(EtiquetasJanela, SegundaViaDeSequenciaInexistenteOuZero)
-{
+TEST_F(EtiquetasJanela, SegundaViaDeSequenciaInexistenteOuZero) {
     struct Caso {
         QString sequencia;
         QStringList mensagens;
@@ -257,8 +247,7 @@ TEST_F(EtiquetasJanela, SegundaViaDeSequenciaInexistenteOuZero)
     }
 }
 
-TEST_F(EtiquetasJanela, SequenciaDaSegundaViaSoAceitaAlgarismos)
-{
+TEST_F(EtiquetasJanela, SequenciaDaSegundaViaSoAceitaAlgarismos) {
     struct Caso {
         QString digitado;
         QString campo; // what the field holds before Enter
@@ -293,16 +282,16 @@ TEST_F(EtiquetasJanela, SequenciaDaSegundaViaSoAceitaAlgarismos)
     }
 }
 
-TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco)
-{
+TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco) {
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
     // The badge is read here, so the badge field takes the focus whenever it is offered it.
-    prepara(QString(), QStringLiteral("tipo_leitor = 'S', porta_leitor = %1, string_inicio_leitor = chr(2), "
-                                      "string_fim_leitor = chr(13), bits_segundos_leitor = 9600, "
-                                      "bits_dados_leitor = 8, bits_parada_leitor = 1, paridade_leitor = 'NENHUM', "
-                                      "controle_fluxo_leitor = 'NENHUM'")
-                           .arg(literalSql(leitor.leitor())));
+    prepara(QString(),
+            QStringLiteral("tipo_leitor = 'S', porta_leitor = %1, string_inicio_leitor = chr(2), "
+                           "string_fim_leitor = chr(13), bits_segundos_leitor = 9600, "
+                           "bits_dados_leitor = 8, bits_parada_leitor = 1, paridade_leitor = 'NENHUM', "
+                           "controle_fluxo_leitor = 'NENHUM'")
+                .arg(literalSql(leitor.leitor())));
     ASSERT_TRUE(janela->leitores().ComPort().aberta());
 
     struct Caso {
@@ -333,7 +322,9 @@ TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco)
 
         const QString brinco = QString::fromLatin1(c.brinco);
         leitor.escrever("\x02" + c.brinco + "\r");
-        const auto lido = [&] { return janela->edtBrinco->text() == brinco || janela->edtCracha->text() == brinco; };
+        const auto lido = [&] {
+            return janela->edtBrinco->text() == brinco || janela->edtCracha->text() == brinco;
+        };
         ASSERT_TRUE(esperarAte(lido, 5000));
         EXPECT_EQ(janela->edtBrinco->text(), brinco);
         EXPECT_TRUE(janela->operacaoTela.leuBrinco);
@@ -342,8 +333,7 @@ TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco)
     }
 }
 
-TEST_F(EtiquetasJanela, SegundaViaSemMetodoEtiquetaNaoMostraOPainel)
-{
+TEST_F(EtiquetasJanela, SegundaViaSemMetodoEtiquetaNaoMostraOPainel) {
     prepara(QStringLiteral("metodo_identifica_animal_abate = 'C'"));
     escolhe(true, true);
     janela->SpeedButton2->click();
@@ -353,8 +343,7 @@ TEST_F(EtiquetasJanela, SegundaViaSemMetodoEtiquetaNaoMostraOPainel)
     EXPECT_TRUE(janela->reimpressao.vReimprimirEtiquetaCouro);
 }
 
-TEST_F(EtiquetasJanela, PortaDaEtiquetaIdentificacao)
-{
+TEST_F(EtiquetasJanela, PortaDaEtiquetaIdentificacao) {
     prepara(QStringLiteral("imprimir_etiqueta_couro_p1 = 0"));
     struct Caso {
         QString atual;
@@ -388,15 +377,15 @@ TEST_F(EtiquetasJanela, PortaDaEtiquetaIdentificacao)
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }
 
-TEST_F(EtiquetasJanela, PortasDasDuasEtiquetas)
-{
+TEST_F(EtiquetasJanela, PortasDasDuasEtiquetas) {
     prepara();
     janela->Parametros.portaImpressora = QStringLiteral("LPT1");
     janela->Parametros.portaImpressoraCouro = QStringLiteral("COM3");
     QString mostradas;
     dialogos.responderExecutar([&mostradas](QDialog& d) {
         auto& dialogo = dynamic_cast<TF_ImpressoraCouro&>(d);
-        mostradas = dialogo.cbPortaImpressao->currentText() + u'|' + dialogo.cbPortaImpressaoEtqCouro->currentText();
+        mostradas =
+            dialogo.cbPortaImpressao->currentText() + u'|' + dialogo.cbPortaImpressaoEtqCouro->currentText();
         dialogo.cbPortaImpressao->setCurrentText(QStringLiteral("TSPRN"));
         dialogo.cbPortaImpressaoEtqCouro->setCurrentText(QStringLiteral("LPT3"));
         dialogo.btnOk->click();
@@ -408,14 +397,15 @@ TEST_F(EtiquetasJanela, PortasDasDuasEtiquetas)
     EXPECT_EQ(janela->Parametros.portaImpressoraCouro, QStringLiteral("LPT3"));
 }
 
-TEST_F(EtiquetasJanela, CarregarGRFPropoeOsPacotesDoLayoutDeIdentificacao)
-{
+TEST_F(EtiquetasJanela, CarregarGRFPropoeOsPacotesDoLayoutDeIdentificacao) {
     banco.admin(QStringLiteral(
-        "INSERT INTO korim_pcp.pacote_grf (id_pacote_grf, descricao) VALUES (1, 'Logos'), (2, 'Selos'), (3, 'SIF');"
+        "INSERT INTO korim_pcp.pacote_grf (id_pacote_grf, descricao) VALUES (1, 'Logos'), (2, 'Selos'), (3, "
+        "'SIF');"
         "INSERT INTO korim_pcp.arquivos_grf (id_arquivos_grf, id_pacote_grf, nome_arquivo, arquivo) "
         "  VALUES (1, 2, 'SELO.GRF', '~DGR:SELO.GRF,2,1,FF');"));
     prepara();
-    banco.admin(QStringLiteral("INSERT INTO korim_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 2), (2, 3)"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_ven.layout_exp_grf (id_layout_exp, id_pacote_grf) VALUES (1, 2), (2, 3)"));
     ASSERT_TRUE(janela->B_CarregarGRF->isVisible());
 
     QList<int> marcadas;
@@ -437,8 +427,7 @@ TEST_F(EtiquetasJanela, CarregarGRFPropoeOsPacotesDoLayoutDeIdentificacao)
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }
 
-TEST_F(EtiquetasJanela, GraficosInacessiveisEscondemCarregarGRF)
-{
+TEST_F(EtiquetasJanela, GraficosInacessiveisEscondemCarregarGRF) {
     banco.admin(QStringLiteral("REVOKE SELECT ON korim_ven.layout_exp_grf FROM korim_user"));
     prepara();
     EXPECT_FALSE(janela->B_CarregarGRF->isVisible());

@@ -26,8 +26,7 @@ const QString kCracha = QStringLiteral("C0001");
 // The core scenario's day, the lot chosen by hand (F3) and the badge read at this point.
 class FocoEstacao : public JanelaEstacao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JanelaEstacao::SetUp();
         anteriorPasta = qgetenv("KORIM_WORK_DIR");
         qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
@@ -36,8 +35,7 @@ protected:
                                    "ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'C' "
                                    "WHERE codigo_empresa = 1"));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         JanelaEstacao::TearDown();
         if (anteriorPasta.isNull())
             qunsetenv("KORIM_WORK_DIR");
@@ -46,8 +44,7 @@ protected:
     }
 
     // Show, then F3 with OK on the first lot listed (the scenario's lot 1).
-    void abreEEscolheLote()
-    {
+    void abreEEscolheLote() {
         abre();
         ASSERT_EQ(estado(), atalho::lote);
         EXPECT_FALSE(focoNoCracha()) << "at show";
@@ -67,15 +64,13 @@ protected:
     }
 
     // What a keyboard-emulating reader types: "x", the barcode, Enter.
-    void leTeclado(const QString& codigo)
-    {
+    void leTeclado(const QString& codigo) {
         digita(QStringLiteral("x") + codigo);
         tecla(Qt::Key_Return);
     }
 
     // The badge field has the focus, or gets it back when the window is activated.
-    bool focoNoCracha() const
-    {
+    bool focoNoCracha() const {
         return QApplication::focusWidget() == janela->edtCracha || janela->focusWidget() == janela->edtCracha;
     }
     QString cracha() const { return janela->edtCracha->text(); }
@@ -86,8 +81,7 @@ protected:
 
 } // namespace
 
-TEST_F(FocoEstacao, LoteEscolhidoEsperaOBrincoForaDoCracha)
-{
+TEST_F(FocoEstacao, LoteEscolhidoEsperaOBrincoForaDoCracha) {
     abreEEscolheLote();
     EXPECT_EQ(estado(), atalho::brinco);
     EXPECT_FALSE(focoNoCracha());
@@ -101,8 +95,7 @@ TEST_F(FocoEstacao, LoteEscolhidoEsperaOBrincoForaDoCracha)
     EXPECT_EQ(cracha(), QStringLiteral("?"));
 }
 
-TEST_F(FocoEstacao, LeitorDeTecladoLeBrincoECrachaEmOrdem)
-{
+TEST_F(FocoEstacao, LeitorDeTecladoLeBrincoECrachaEmOrdem) {
     abreEEscolheLote();
     ASSERT_EQ(estado(), atalho::brinco);
 
@@ -128,8 +121,7 @@ TEST_F(FocoEstacao, LeitorDeTecladoLeBrincoECrachaEmOrdem)
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 }
 
-TEST_F(FocoEstacao, EnterNaoApagaOCrachaAceito)
-{
+TEST_F(FocoEstacao, EnterNaoApagaOCrachaAceito) {
     abreEEscolheLote();
     // The operator opens the badge field with F4 after the ear tag; the reader fills it.
     emit janela->leitores().leituraCodigoBarras(kBrinco);

@@ -33,8 +33,7 @@ const QString kEstacao = QStringLiteral("ESTACAO-ID");
 // lot taken from the schedule when the window is shown: the station waits for the ear tag.
 class IdentificacaoJanela : public JanelaEstacao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JanelaEstacao::SetUp();
         anteriorCliente = qgetenv("ClientName");
         anteriorPasta = qgetenv("KORIM_WORK_DIR");
@@ -42,14 +41,12 @@ protected:
         qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
         criaCenarioAbate(banco);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         JanelaEstacao::TearDown();
         restaura("ClientName", anteriorCliente);
         restaura("KORIM_WORK_DIR", anteriorPasta);
     }
-    static void restaura(const char* nome, const QByteArray& valor)
-    {
+    static void restaura(const char* nome, const QByteArray& valor) {
         if (valor.isNull())
             qunsetenv(nome);
         else
@@ -57,10 +54,11 @@ protected:
     }
 
     // Company 1's parameters (the scenario has the row) and the window shown on lot 1.
-    void abreNoLote(const QString& atribuicoes = QString())
-    {
-        banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
-                        .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+    void abreNoLote(const QString& atribuicoes = QString()) {
+        banco.admin(
+            QStringLiteral(
+                "UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
+                .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         abre();
         ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
         ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(1)));
@@ -75,24 +73,27 @@ protected:
 
     // A registration of today with a low sequence (the schedule still points at lot 1); `colunas` and
     // `valores` add columns.
-    void registra(int id, int lote, int empresa, const QString& colunas = QString(), const QString& valores = QString())
-    {
-        banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                                   "id_lote_abate, sequencia_abate%4) VALUES (%1, CURRENT_DATE, %2, %3, %1 - 900%5)")
-                        .arg(id)
-                        .arg(empresa)
-                        .arg(lote)
-                        .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas,
-                             valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+    void registra(int id, int lote, int empresa, const QString& colunas = QString(),
+                  const QString& valores = QString()) {
+        banco.admin(
+            QStringLiteral(
+                "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                "id_lote_abate, sequencia_abate%4) VALUES (%1, CURRENT_DATE, %2, %3, %1 - 900%5)")
+                .arg(id)
+                .arg(empresa)
+                .arg(lote)
+                .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas,
+                     valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
     }
 
     // Reader 1 of this station on `porta`: packets framed by STX and CR.
-    void leitor1Em(const QString& porta)
-    {
-        banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, porta_leitor, "
-                                   "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
-                                   "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
-                                   "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
+    void leitor1Em(const QString& porta) {
+        banco.admin(QStringLiteral(
+                        "INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor, "
+                        "porta_leitor, "
+                        "string_inicio_leitor, string_fim_leitor, bits_segundos_leitor, bits_dados_leitor, "
+                        "bits_parada_leitor, paridade_leitor, controle_fluxo_leitor) "
+                        "VALUES ('%1', 1, 'S', '%2', chr(2), chr(13), 9600, 8, 1, 'NENHUM', 'NENHUM')")
                         .arg(kEstacao, porta));
     }
 
@@ -107,8 +108,7 @@ protected:
 
 } // namespace
 
-TEST_F(IdentificacaoJanela, LeiturasDeBrinco)
-{
+TEST_F(IdentificacaoJanela, LeiturasDeBrinco) {
     abreNoLote();
     struct Caso {
         const char* nome;
@@ -121,33 +121,85 @@ TEST_F(IdentificacaoJanela, LeiturasDeBrinco)
         QString meses;
     };
     const Caso casos[] = {
-        {"sem brinco com numero", QStringLiteral("SB 0012345"), QStringLiteral("SB"), QVariant(),
-         QStringLiteral("Animal Sem Brinco!"), {}, {}, {}},
-        {"sem brinco exportavel", QStringLiteral("SB-EX"), QStringLiteral("SB-EX"), QVariant(),
-         QStringLiteral("Animal sem Brinco - Exportável!"), {}, {}, {}},
-        {"nao rastreado", QStringLiteral("NR 55"), QStringLiteral("NR"), QVariant(), QStringLiteral("Animal Não Rastreado!"),
-         {}, {}, {}},
-        {"16 digitos com zero a frente", QStringLiteral("0105350087654321"), QStringLiteral("105350087654321"),
-         QVariant(1002), QStringLiteral("Brinco OK"), QStringLiteral("F"), QStringLiteral("3"), QStringLiteral("30")},
-        {"numero inteiro", QStringLiteral(" 105350012345678 "), QStringLiteral("105350012345678"), QVariant(1001),
+        {"sem brinco com numero",
+         QStringLiteral("SB 0012345"),
+         QStringLiteral("SB"),
+         QVariant(),
+         QStringLiteral("Animal Sem Brinco!"),
+         {},
+         {},
+         {}},
+        {"sem brinco exportavel",
+         QStringLiteral("SB-EX"),
+         QStringLiteral("SB-EX"),
+         QVariant(),
+         QStringLiteral("Animal sem Brinco - Exportável!"),
+         {},
+         {},
+         {}},
+        {"nao rastreado",
+         QStringLiteral("NR 55"),
+         QStringLiteral("NR"),
+         QVariant(),
+         QStringLiteral("Animal Não Rastreado!"),
+         {},
+         {},
+         {}},
+        {"16 digitos com zero a frente", QStringLiteral("0105350087654321"),
+         QStringLiteral("105350087654321"), QVariant(1002), QStringLiteral("Brinco OK"), QStringLiteral("F"),
+         QStringLiteral("3"), QStringLiteral("30")},
+        {"numero inteiro", QStringLiteral(" 105350012345678 "), QStringLiteral("105350012345678"),
+         QVariant(1001), QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("2"),
+         QStringLiteral("20")},
+        {"final do numero", QStringLiteral("12345678"), QStringLiteral("12345678"), QVariant(1001),
          QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("20")},
-        {"final do numero", QStringLiteral("12345678"), QStringLiteral("12345678"), QVariant(1001), QStringLiteral("Brinco OK"),
-         QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("20")},
-        {"codigo curto de 14 caracteres", QStringLiteral("432100"), QStringLiteral("10535004321001"), QVariant(1003),
-         QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("4"), QStringLiteral("40")},
-        {"codigo curto pela data de abate", QStringLiteral("345678"), QStringLiteral("105350012345678"), QVariant(1001),
-         QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("2"), QStringLiteral("20")},
-        {"codigo curto sem documento", QStringLiteral("123999"), QStringLiteral("123999"), QVariant(),
-         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
-        {"sem documento", QStringLiteral("999888777"), QStringLiteral("999888777"), QVariant(),
-         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+        {"codigo curto de 14 caracteres", QStringLiteral("432100"), QStringLiteral("10535004321001"),
+         QVariant(1003), QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("4"),
+         QStringLiteral("40")},
+        {"codigo curto pela data de abate", QStringLiteral("345678"), QStringLiteral("105350012345678"),
+         QVariant(1001), QStringLiteral("Brinco OK"), QStringLiteral("M"), QStringLiteral("2"),
+         QStringLiteral("20")},
+        {"codigo curto sem documento",
+         QStringLiteral("123999"),
+         QStringLiteral("123999"),
+         QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"),
+         {},
+         {},
+         {}},
+        {"sem documento",
+         QStringLiteral("999888777"),
+         QStringLiteral("999888777"),
+         QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"),
+         {},
+         {},
+         {}},
         // A read's own wildcard characters match only themselves.
-        {"curinga de qualquer final", QStringLiteral("%"), QStringLiteral("%"), QVariant(),
-         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
-        {"curinga de um caractere", QStringLiteral("_8"), QStringLiteral("_8"), QVariant(),
-         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
-        {"barra invertida", QStringLiteral("\\%78"), QStringLiteral("\\%78"), QVariant(),
-         QStringLiteral("D.I.A. Não Localizado!"), {}, {}, {}},
+        {"curinga de qualquer final",
+         QStringLiteral("%"),
+         QStringLiteral("%"),
+         QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"),
+         {},
+         {},
+         {}},
+        {"curinga de um caractere",
+         QStringLiteral("_8"),
+         QStringLiteral("_8"),
+         QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"),
+         {},
+         {},
+         {}},
+        {"barra invertida",
+         QStringLiteral("\\%78"),
+         QStringLiteral("\\%78"),
+         QVariant(),
+         QStringLiteral("D.I.A. Não Localizado!"),
+         {},
+         {},
+         {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -182,15 +234,16 @@ TEST_F(IdentificacaoJanela, LeiturasDeBrinco)
     }
 }
 
-TEST_F(IdentificacaoJanela, CodigoCurtoPegaADataDeAbateMaisNova)
-{
+TEST_F(IdentificacaoJanela, CodigoCurtoPegaADataDeAbateMaisNova) {
     // The code 765432 sits at characters 10 to 15 of document 1002 (today) and of 3001, whose
     // order slaughtered ten days ago.
     banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, data_abate) VALUES (3, 1, CURRENT_DATE - 10);"
+        "INSERT INTO korim_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, data_abate) VALUES "
+        "(3, 1, CURRENT_DATE - 10);"
         "INSERT INTO korim_pec.recebimento_gado VALUES (3, 3, 1, LOCALTIMESTAMP(0), NULL);"
         "INSERT INTO korim_pec.gta (id_gta, numero_gta, id_recebimento_gado) VALUES (3, '333333', 3);"
-        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, sexo) VALUES (3001, '0105350017654329', 3, 'M');"));
+        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, sexo) VALUES (3001, '0105350017654329', 3, "
+        "'M');"));
     abreNoLote();
 
     le(QStringLiteral("765432"));
@@ -201,13 +254,14 @@ TEST_F(IdentificacaoJanela, CodigoCurtoPegaADataDeAbateMaisNova)
 
     // A second unregistered document of today with the same code: the operator is told to read the
     // whole tag and the read changes nothing.
-    banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, sexo) VALUES (1004, '0205350027654321', 1, 'F')"));
+    banco.admin(QStringLiteral("INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, sexo) VALUES (1004, "
+                               "'0205350027654321', 1, 'F')"));
     le(QStringLiteral("765432"));
     const auto avisos = dialogos.pedidos(DialogosRoteirizados::Tipo::aviso);
     ASSERT_EQ(avisos.size(), 1);
-    EXPECT_EQ(avisos[0].texto, QStringLiteral("Operação não permitida! \rIdentificado mais de um brinco com o número "
-                                              "informado.\rInforme o brinco inteiro."));
+    EXPECT_EQ(avisos[0].texto,
+              QStringLiteral("Operação não permitida! \rIdentificado mais de um brinco com o número "
+                             "informado.\rInforme o brinco inteiro."));
     EXPECT_EQ(avisos[0].tamanhoFonte, 15);
     EXPECT_FALSE(avisos[0].somErro);
     EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
@@ -223,8 +277,7 @@ TEST_F(IdentificacaoJanela, CodigoCurtoPegaADataDeAbateMaisNova)
     EXPECT_EQ(avisos.size(), dialogos.pedidos(DialogosRoteirizados::Tipo::aviso).size());
 }
 
-TEST_F(IdentificacaoJanela, BrincoJaLido)
-{
+TEST_F(IdentificacaoJanela, BrincoJaLido) {
     // Document 1001 registered today in company 2's lot; tag 777 (no document) in lot 1 and tag 778
     // in lot 2; the no-tag text "SB" in lot 1.
     registra(901, 2, 2, QStringLiteral("id_dia, numero_brinco"), QStringLiteral("1001, '105350012345678'"));
@@ -254,8 +307,7 @@ TEST_F(IdentificacaoJanela, BrincoJaLido)
     }
 }
 
-TEST_F(IdentificacaoJanela, DocumentosDoLotePeloParametroDaEmpresa)
-{
+TEST_F(IdentificacaoJanela, DocumentosDoLotePeloParametroDaEmpresa) {
     abreNoLote();
     struct Caso {
         int cadastrarGtaLote;
@@ -269,28 +321,31 @@ TEST_F(IdentificacaoJanela, DocumentosDoLotePeloParametroDaEmpresa)
                           {0, QStringLiteral("2"), true}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.cadastrarGtaLote);
-        banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET cadastrar_gta_lote_abate = %1 WHERE codigo_empresa = 1;"
-                                   "UPDATE korim_pec.gta SET id_lote_abate = %2 WHERE id_gta = 1")
-                        .arg(c.cadastrarGtaLote)
-                        .arg(c.loteDaGta));
+        banco.admin(
+            QStringLiteral(
+                "UPDATE korim_pec.parametros SET cadastrar_gta_lote_abate = %1 WHERE codigo_empresa = 1;"
+                "UPDATE korim_pec.gta SET id_lote_abate = %2 WHERE id_gta = 1")
+                .arg(c.cadastrarGtaLote)
+                .arg(c.loteDaGta));
         le(QStringLiteral("105350012345678"));
         EXPECT_EQ(!ehNulo(idDia()), c.achado);
-        EXPECT_EQ(mensagem(), c.achado ? QStringLiteral("Brinco OK") : QStringLiteral("D.I.A. Não Localizado!"));
+        EXPECT_EQ(mensagem(),
+                  c.achado ? QStringLiteral("Brinco OK") : QStringLiteral("D.I.A. Não Localizado!"));
     }
 }
 
-TEST_F(IdentificacaoJanela, AnomaliasAntesDoAbate)
-{
+TEST_F(IdentificacaoJanela, AnomaliasAntesDoAbate) {
     abreNoLote();
     // Recorded after the lot was taken (so the lot keeps its destination "UE"): document 1002 has
     // a vaccination anomaly, its transit document a bruise the destination does not count.
-    banco.admin(QStringLiteral(
-        "UPDATE korim_pec.dia SET desclassificado = 1 WHERE id_dia = 1002;"
-        "UPDATE korim_pec.gta SET desclassificado = 1 WHERE id_gta = 1;"
-        "INSERT INTO korim_pec.historico_anomalia_dia (id_historico_anomalia_dia, id_dia, motivo_desclassificacao, "
-        "resultado_classificacao) VALUES (1, 1002, 'VACINA', 'NE');"
-        "INSERT INTO korim_pec.historico_anomalia_gta (id_historico_anomalia_gta, id_gta, motivo_desclassificacao, "
-        "resultado_classificacao) VALUES (1, 1, 'CONTUSAO', 'NE');"));
+    banco.admin(QStringLiteral("UPDATE korim_pec.dia SET desclassificado = 1 WHERE id_dia = 1002;"
+                               "UPDATE korim_pec.gta SET desclassificado = 1 WHERE id_gta = 1;"
+                               "INSERT INTO korim_pec.historico_anomalia_dia (id_historico_anomalia_dia, "
+                               "id_dia, motivo_desclassificacao, "
+                               "resultado_classificacao) VALUES (1, 1002, 'VACINA', 'NE');"
+                               "INSERT INTO korim_pec.historico_anomalia_gta (id_historico_anomalia_gta, "
+                               "id_gta, motivo_desclassificacao, "
+                               "resultado_classificacao) VALUES (1, 1, 'CONTUSAO', 'NE');"));
 
     le(QStringLiteral("0105350087654321"));
     const TAnomalia& a = janela->RegistroAbate.anomalias;
@@ -308,12 +363,11 @@ TEST_F(IdentificacaoJanela, AnomaliasAntesDoAbate)
     EXPECT_TRUE(a.preAbate.empty());
 }
 
-TEST_F(IdentificacaoJanela, DadosDoCurralPrevalecem)
-{
-    banco.admin(QStringLiteral(
-        "INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo, id_idade, codigo_idade, "
-        "idade_meses, id_raca) VALUES (1, 1, '105350012345678', 'F', 3, '3', 30, 2),"
-        " (2, 1, '10535004321001', NULL, NULL, NULL, NULL, NULL)"));
+TEST_F(IdentificacaoJanela, DadosDoCurralPrevalecem) {
+    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, "
+                               "numero_dia, sexo, id_idade, codigo_idade, "
+                               "idade_meses, id_raca) VALUES (1, 1, '105350012345678', 'F', 3, '3', 30, 2),"
+                               " (2, 1, '10535004321001', NULL, NULL, NULL, NULL, NULL)"));
     abreNoLote();
 
     le(QStringLiteral("105350012345678"));
@@ -331,8 +385,7 @@ TEST_F(IdentificacaoJanela, DadosDoCurralPrevalecem)
 
 // The sex is weighed against the transit document for every accepted ear tag, with or without a pen
 // row: the 11th male of a document that declares 10 is not eligible either way.
-TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral)
-{
+TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral) {
     banco.admin(QStringLiteral("UPDATE korim_pec.destino_abate_motivo SET desclassifica = 0 "
                                "WHERE motivo_desclassificacao = 'B#D.I.A.'"));
     for (int id = 901; id <= 910; ++id)
@@ -346,8 +399,9 @@ TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral)
     EXPECT_TRUE(a.sexo.desclassificado) << "no pen row";
     EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
 
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo) "
-                               "VALUES (1, 1, '105350012345678', 'M')"));
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo) "
+        "VALUES (1, 1, '105350012345678', 'M')"));
     le(QStringLiteral("105350012345678"));
     ASSERT_TRUE(leuBrinco());
     EXPECT_TRUE(a.sexo.desclassificado) << "a pen row that agrees";
@@ -356,8 +410,7 @@ TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral)
 
 // A read that names a function key is never an ear tag: F10 is the stamp key, as on the keyboard;
 // F12 is not the reader's confirm ("900000") and is refused.
-TEST_F(IdentificacaoJanela, LeituraDeTeclaNuncaEBrinco)
-{
+TEST_F(IdentificacaoJanela, LeituraDeTeclaNuncaEBrinco) {
     abreNoLote();
     const qint32 inicio = estado();
 
@@ -387,8 +440,7 @@ TEST_F(IdentificacaoJanela, LeituraDeTeclaNuncaEBrinco)
 
 // When a read has ended, a refusal or an anomaly is still red and an acceptance white: the operator
 // tells them apart at a glance.
-TEST_F(IdentificacaoJanela, CoresDaMensagemDepoisDaLeitura)
-{
+TEST_F(IdentificacaoJanela, CoresDaMensagemDepoisDaLeitura) {
     registra(900, 1, 1, QStringLiteral("id_dia"), QStringLiteral("1002"));
     abreNoLote();
     const struct {
@@ -410,8 +462,7 @@ TEST_F(IdentificacaoJanela, CoresDaMensagemDepoisDaLeitura)
     }
 }
 
-TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento)
-{
+TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento) {
     abreNoLote();
     TRegistroAbate& r = janela->RegistroAbate;
 
@@ -439,8 +490,7 @@ TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento)
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
 }
 
-TEST_F(IdentificacaoJanela, BrincoDigitado)
-{
+TEST_F(IdentificacaoJanela, BrincoDigitado) {
     abreNoLote();
     digita(QStringLiteral("1053A"));
     tecla(Qt::Key_Return);
@@ -456,8 +506,7 @@ TEST_F(IdentificacaoJanela, BrincoDigitado)
     EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
 }
 
-TEST_F(IdentificacaoJanela, CrachaLido)
-{
+TEST_F(IdentificacaoJanela, CrachaLido) {
     registra(905, 1, 1, QStringLiteral("cracha"), QStringLiteral("'C0002'"));
     abreNoLote(QStringLiteral("ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'C'"));
 
@@ -478,14 +527,13 @@ TEST_F(IdentificacaoJanela, CrachaLido)
     le(QStringLiteral("C0002"));
     EXPECT_FALSE(janela->operacaoTela.leuCracha);
     EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroCracha));
-    EXPECT_EQ(mensagem(), QStringLiteral("Crachá já lido nesta data de abate (") + textoData(QDate::currentDate())
-                              + QStringLiteral(") !"));
+    EXPECT_EQ(mensagem(), QStringLiteral("Crachá já lido nesta data de abate (") +
+                              textoData(QDate::currentDate()) + QStringLiteral(") !"));
     EXPECT_EQ(estado(), atalho::cracha);
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
 }
 
-TEST_F(IdentificacaoJanela, EtiquetaNaoGuardaOCracha)
-{
+TEST_F(IdentificacaoJanela, EtiquetaNaoGuardaOCracha) {
     abreNoLote(QStringLiteral("ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E'"));
     le(QStringLiteral("105350012345678"));
     EXPECT_EQ(estado(), atalho::sexo);
@@ -500,10 +548,10 @@ TEST_F(IdentificacaoJanela, EtiquetaNaoGuardaOCracha)
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("ETQ-77"));
 }
 
-TEST_F(IdentificacaoJanela, TagRFID)
-{
+TEST_F(IdentificacaoJanela, TagRFID) {
     // Reader 2 in use (not serial here, so no port is opened); a tag already used in lot 1.
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, "
+                               "ativa_leitor_2, tipo_leitor_2) "
                                "VALUES ('%1', 1, 1, 'T')")
                     .arg(kEstacao));
     registra(906, 1, 1, QStringLiteral("tag_rfid"), QStringLiteral("'982000123456789'"));
@@ -515,9 +563,17 @@ TEST_F(IdentificacaoJanela, TagRFID)
         QString tag;
     };
     const Caso casos[] = {
-        {QStringLiteral("0123456" "982000111111111" "ABCDEFGHIJKLMNOPQR"), QStringLiteral("982000111111111")}, // 40
-        {QStringLiteral("0123456" "982000222222222" "ABCDEFGHIJKL"), QStringLiteral("982000222222222")},       // 34
-        {QStringLiteral("982000333333333" "XYZ"), QStringLiteral("982000333333333")},                          // 18
+        {QStringLiteral("0123456"
+                        "982000111111111"
+                        "ABCDEFGHIJKLMNOPQR"),
+         QStringLiteral("982000111111111")}, // 40
+        {QStringLiteral("0123456"
+                        "982000222222222"
+                        "ABCDEFGHIJKL"),
+         QStringLiteral("982000222222222")}, // 34
+        {QStringLiteral("982000333333333"
+                        "XYZ"),
+         QStringLiteral("982000333333333")}, // 18
         {QStringLiteral("  98200044  "), QStringLiteral("98200044")},
     };
     for (const Caso& c : casos) {
@@ -532,7 +588,9 @@ TEST_F(IdentificacaoJanela, TagRFID)
 
     le(QStringLiteral("105350012345678"));
     ASSERT_TRUE(janela->btnConfirma->isEnabled());
-    leRFID(QStringLiteral("0123456" "982000123456789" "ABCDEFGHIJKLMNOPQR"));
+    leRFID(QStringLiteral("0123456"
+                          "982000123456789"
+                          "ABCDEFGHIJKLMNOPQR"));
     EXPECT_TRUE(janela->operacaoTela.erroLeituraRFID);
     EXPECT_TRUE(ehNulo(janela->RegistroAbate.tagRFID));
     EXPECT_EQ(mensagem(), QStringLiteral("O Identificador RFID já foi lido neste lote!"));
@@ -550,8 +608,7 @@ TEST_F(IdentificacaoJanela, TagRFID)
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 }
 
-TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco)
-{
+TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco) {
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
     leitor1Em(leitor.leitor());
@@ -562,7 +619,9 @@ TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco)
     digita(QStringLiteral("1"));
     ASSERT_EQ(janela->operacaoTela.brincoManual, 1);
 
-    leitor.escrever("\x02" "0105350087654321" "\r");
+    leitor.escrever("\x02"
+                    "0105350087654321"
+                    "\r");
     ASSERT_TRUE(QTest::qWaitFor([&] { return leuBrinco(); }, 5000));
     EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
     EXPECT_TRUE(igual(idDia(), QVariant(1002)));
@@ -573,8 +632,7 @@ TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco)
     EXPECT_TRUE(QFile::exists(trabalho.filePath(QStringLiteral("PORT.INI"))));
 }
 
-TEST(LeituraRecusada, SoOQueNenhumaLeituraPodeSer)
-{
+TEST(LeituraRecusada, SoOQueNenhumaLeituraPodeSer) {
     const QString controle = QStringLiteral("Leitura inválida: caracteres de controle!");
     const QString longa = QStringLiteral("Leitura inválida: mais de 64 caracteres!");
     const struct {
@@ -586,19 +644,41 @@ TEST(LeituraRecusada, SoOQueNenhumaLeituraPodeSer)
         {"brancos e fim de linha nas pontas", QStringLiteral(" \t105350012345678\r\n"), {}},
         {"texto de identificacao", QStringLiteral("SB-EX"), {}},
         {"desclassificacao com acento", QStringLiteral("DMCONTUSÃO"), {}},
-        {"texto RFID de 40", QStringLiteral("0123456" "982000111111111" "ABCDEFGHIJKLMNOPQR"), {}},
+        {"texto RFID de 40",
+         QStringLiteral("0123456"
+                        "982000111111111"
+                        "ABCDEFGHIJKLMNOPQR"),
+         {}},
         {"BC com o maior brinco", QStringLiteral("BC") + QString(30, u'9'), {}},
         {"no limite", QString(kTamanhoMaximoLeitura, u'7'), {}},
         {"vazia", QString(), {}},
         {"um alem do limite", QString(kTamanhoMaximoLeitura + 1, u'7'), longa},
-        {"longa com brancos so nas pontas", QStringLiteral("  ") + QString(kTamanhoMaximoLeitura, u'7') + QStringLiteral("  "), {}},
-        {"NUL no meio", QString::fromLatin1("10535\0" "0012345678", 16), controle},
+        {"longa com brancos so nas pontas",
+         QStringLiteral("  ") + QString(kTamanhoMaximoLeitura, u'7') + QStringLiteral("  "),
+         {}},
+        {"NUL no meio",
+         QString::fromLatin1("10535\0"
+                             "0012345678",
+                             16),
+         controle},
         {"NUL no fim", QString::fromLatin1("105350012345678\0", 16), controle},
-        {"ESC", QStringLiteral("1053\x1b" "50012345678"), controle},
+        {"ESC",
+         QStringLiteral("1053\x1b"
+                        "50012345678"),
+         controle},
         {"tabulacao no meio", QStringLiteral("1053\t50012345678"), controle},
-        {"DEL", QStringLiteral("12\x7f" "34"), controle},
-        {"controle C1", QString::fromLatin1("12\x9b" "34"), controle},
-        {"hifen invisivel", QString::fromLatin1("12\xad" "34"), controle},
+        {"DEL",
+         QStringLiteral("12\x7f"
+                        "34"),
+         controle},
+        {"controle C1",
+         QString::fromLatin1("12\x9b"
+                             "34"),
+         controle},
+        {"hifen invisivel",
+         QString::fromLatin1("12\xad"
+                             "34"),
+         controle},
         {"longa e com controle", QString(100, QChar(0)) + u'1', controle},
     };
     for (const auto& c : casos) {
@@ -615,8 +695,7 @@ struct SessaoDaJanela {
     QString marca;
 };
 
-SessaoDaJanela marcaSessao(TGlobal_Library& db, const QString& marca)
-{
+SessaoDaJanela marcaSessao(TGlobal_Library& db, const QString& marca) {
     QSqlQuery q(db.DBXConnection());
     SessaoDaJanela s;
     if (q.exec(QStringLiteral("SELECT pg_backend_pid()")) && q.next())
@@ -630,9 +709,9 @@ SessaoDaJanela marcaSessao(TGlobal_Library& db, const QString& marca)
 
 // Reads no ear tag, badge, code or RFID tag can be: a red refusal, no statement, no dialog, nothing
 // of the animal changed; the next good read works.
-TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, tipo_leitor_2) "
+TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar) {
+    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, "
+                               "ativa_leitor_2, tipo_leitor_2) "
                                "VALUES ('%1', 1, 1, 'T')")
                     .arg(kEstacao));
     abreNoLote();
@@ -640,7 +719,9 @@ TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar)
     const SessaoDaJanela sessao = marcaSessao(*db, QStringLiteral("antes das leituras recusadas"));
     ASSERT_GT(sessao.pid, 0);
     const auto ultimaInstrucao = [&] {
-        return banco.adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid)).toString();
+        return banco
+            .adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid))
+            .toString();
     };
     ASSERT_EQ(ultimaInstrucao(), sessao.marca);
 
@@ -653,14 +734,44 @@ TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar)
         std::function<void()> entrega;
         QString mensagem;
     } casos[] = {
-        {"brinco com NUL", [&] { le(QString::fromLatin1("10535\0" "0012345678", 16)); }, controle},
-        {"BC com NUL", [&] { le(QString::fromLatin1("BC10535\0" "0012345678", 18)); }, controle},
-        {"brinco com ESC", [&] { le(QStringLiteral("1053\x1b" "50012345678")); }, controle},
+        {"brinco com NUL",
+         [&] {
+             le(QString::fromLatin1("10535\0"
+                                    "0012345678",
+                                    16));
+         },
+         controle},
+        {"BC com NUL",
+         [&] {
+             le(QString::fromLatin1("BC10535\0"
+                                    "0012345678",
+                                    18));
+         },
+         controle},
+        {"brinco com ESC",
+         [&] {
+             le(QStringLiteral("1053\x1b"
+                               "50012345678"));
+         },
+         controle},
         {"brinco longo demais", [&] { le(QString(65, u'9')); }, longa},
-        {"RFID com NUL", [&] { leRFID(QString::fromLatin1("0123456" "98200011111\0" "111" "ABCDEFGHIJKLMNOPQR", 40)); }, controle},
+        {"RFID com NUL",
+         [&] {
+             leRFID(QString::fromLatin1("0123456"
+                                        "98200011111\0"
+                                        "111"
+                                        "ABCDEFGHIJKLMNOPQR",
+                                        40));
+         },
+         controle},
         {"RFID longo demais", [&] { leRFID(QString(100, u'A')); }, longa},
         // What the keyboard-emulating reader collected, handed on at its Enter.
-        {"leitor de teclado com controle", [&] { janela->TrataLeitura(QStringLiteral("1053\x01" "50012345678")); }, controle},
+        {"leitor de teclado com controle",
+         [&] {
+             janela->TrataLeitura(QStringLiteral("1053\x01"
+                                                 "50012345678"));
+         },
+         controle},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -682,8 +793,7 @@ TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar)
 
 // Random bytes and NUL bytes pouring out of reader 1: drained without a statement or a dialog, and
 // the reader's next packet is an ear tag again.
-TEST_F(IdentificacaoJanela, EnxurradaNoLeitorSerialSemConsultaNemDialogo)
-{
+TEST_F(IdentificacaoJanela, EnxurradaNoLeitorSerialSemConsultaNemDialogo) {
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto()) << "socat could not link pseudo-terminals";
     leitor1Em(leitor.leitor());
@@ -711,13 +821,17 @@ TEST_F(IdentificacaoJanela, EnxurradaNoLeitorSerialSemConsultaNemDialogo)
     for (int i = 0; i < 64; ++i)
         ASSERT_TRUE(escreve(QByteArray(4096, '\0'))) << "NUL piece " << i;
 
-    EXPECT_EQ(banco.adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid)).toString(),
-              sessao.marca);
+    EXPECT_EQ(
+        banco.adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid))
+            .toString(),
+        sessao.marca);
     EXPECT_TRUE(dialogos.pedidos().isEmpty()) << dialogos.textosMostrados().join(u'\n').toStdString();
     EXPECT_FALSE(leuBrinco());
     EXPECT_TRUE(mensagem().isEmpty() || corMensagem() == vermelha) << mensagem().toStdString();
 
-    ASSERT_TRUE(escreve("\x02" "0105350087654321" "\r"));
+    ASSERT_TRUE(escreve("\x02"
+                        "0105350087654321"
+                        "\r"));
     ASSERT_TRUE(esperarAte([&] { return leuBrinco(); }, 5000));
     EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
     EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));

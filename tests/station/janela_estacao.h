@@ -19,7 +19,8 @@ protected:
 
     // Company 1's parameter row; `atribuicoes` sets columns ("ponto_leitura_cracha_rastreab = 1, ...").
     void parametros(const QString& atribuicoes = QString());
-    void configuracao(const QString& tipoSequencia, int buscarSeq, const QString& codigoPais = QStringLiteral("NULL"));
+    void configuracao(const QString& tipoSequencia, int buscarSeq,
+                      const QString& codigoPais = QStringLiteral("NULL"));
     // The day (CURRENT_DATE) of company 1: order 1 with lot 10 (schedule 1, 10 heads, destination
     // "UE") and lot 11 (schedule 2, 5 heads); `empresa2` adds company 2's order 2 with lot 20.
     void criaDia(bool empresa2 = false);

@@ -16,8 +16,7 @@ using namespace korim::teste;
 
 class LayoutEstacao : public JanelaEstacao {
 protected:
-    QStringList botoesVisiveis() const
-    {
+    QStringList botoesVisiveis() const {
         QStringList nomes;
         for (QAction* a : janela->ToolBar1->actions()) {
             if (!a->isVisible())
@@ -29,8 +28,7 @@ protected:
     }
 };
 
-TEST_F(LayoutEstacao, AlturaPelaTipificacaoEQualidade)
-{
+TEST_F(LayoutEstacao, AlturaPelaTipificacaoEQualidade) {
     struct Caso {
         QString valor;
         int altura;
@@ -47,8 +45,7 @@ TEST_F(LayoutEstacao, AlturaPelaTipificacaoEQualidade)
     }
 }
 
-TEST_F(LayoutEstacao, FaixaDeGeneroECarimbo)
-{
+TEST_F(LayoutEstacao, FaixaDeGeneroECarimbo) {
     parametros();
     abre();
     const int larguraCarimbo = janela->pnlCarimboContainer->width();
@@ -100,8 +97,7 @@ TEST_F(LayoutEstacao, FaixaDeGeneroECarimbo)
     }
 }
 
-TEST_F(LayoutEstacao, SemLeitorRFIDOCrachaOcupaOEspaco)
-{
+TEST_F(LayoutEstacao, SemLeitorRFIDOCrachaOcupaOEspaco) {
     parametros();
     abre();
     EXPECT_FALSE(janela->pnlIdentificadorRFID->isVisible());
@@ -112,8 +108,10 @@ TEST_F(LayoutEstacao, SemLeitorRFIDOCrachaOcupaOEspaco)
     fecha();
 
     // Reader 2 active (not serial, so no port is opened).
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, "
-                               "tipo_leitor_2) VALUES ('%1', 1, 1, 'T')").arg(NomeEstacao()));
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, "
+                       "tipo_leitor_2) VALUES ('%1', 1, 1, 'T')")
+            .arg(NomeEstacao()));
     abre();
     EXPECT_TRUE(janela->pnlIdentificadorRFID->isVisible());
     EXPECT_TRUE(janela->btnLeitorRFID->isVisible());
@@ -123,8 +121,7 @@ TEST_F(LayoutEstacao, SemLeitorRFIDOCrachaOcupaOEspaco)
     EXPECT_EQ(avisoSemRFID, janela->pnlAvisoPontoCracha->width() + 128);
 }
 
-TEST_F(LayoutEstacao, CrachaOuEtiquetaEBotaoImpressora)
-{
+TEST_F(LayoutEstacao, CrachaOuEtiquetaEBotaoImpressora) {
     struct Caso {
         QString atribuicoes;
         QString topo, tecla;
@@ -149,23 +146,22 @@ TEST_F(LayoutEstacao, CrachaOuEtiquetaEBotaoImpressora)
     }
 }
 
-TEST_F(LayoutEstacao, BarraEmpacotadaPorTag)
-{
+TEST_F(LayoutEstacao, BarraEmpacotadaPorTag) {
     parametros(QStringLiteral("metodo_identifica_animal_abate = 'E', ponto_leitura_cracha_rastreab = 1"));
     abre();
     // Tag order among the visible ones; the second control of a Tag keeps its place after them.
     EXPECT_EQ(botoesVisiveis(), (QStringList{QStringLiteral("B_Sair"), QStringLiteral("Template_Separator1"),
                                              QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton2"),
-                                             QStringLiteral("B_UltimaEtiqueta"), QStringLiteral("B_Impressora"),
-                                             QStringLiteral("B_CarregarGRF"), QStringLiteral("ComLed1"),
-                                             QStringLiteral("ToolButton1")}));
+                                             QStringLiteral("B_UltimaEtiqueta"),
+                                             QStringLiteral("B_Impressora"), QStringLiteral("B_CarregarGRF"),
+                                             QStringLiteral("ComLed1"), QStringLiteral("ToolButton1")}));
     EXPECT_EQ(janela->B_Sair->text(), QStringLiteral("&Sair"));
 }
 
-TEST_F(LayoutEstacao, LegendaDasIdades)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.idade (id_idade, codigo_idade, descricao, meses_inicio, meses_fim) "
-                               "VALUES (2, '2', '13 a 24 meses', 13, 24), (1, '1', 'até 12 meses', 0, 12)"));
+TEST_F(LayoutEstacao, LegendaDasIdades) {
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_pec.idade (id_idade, codigo_idade, descricao, meses_inicio, meses_fim) "
+        "VALUES (2, '2', '13 a 24 meses', 13, 24), (1, '1', 'até 12 meses', 0, 12)"));
     parametros();
     abre();
     EXPECT_EQ(janela->mmLegendaIdade->toPlainText(), QStringLiteral("1 - até 12 meses\n2 - 13 a 24 meses"));

@@ -21,8 +21,7 @@ using namespace korim::teste;
 class LoteEstacao : public JanelaEstacao {
 protected:
     // The lot dialog answers OK on the given grid row (or cancels with -1) and keeps what it listed.
-    void responderLote(int linha)
-    {
+    void responderLote(int linha) {
         dialogos.responderExecutar([this, linha](QDialog& d) {
             auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
             QAbstractItemModel* m = dialogo.gridLotes->model();
@@ -43,8 +42,7 @@ protected:
     QStringList titulos;
 };
 
-TEST_F(LoteEstacao, EscalaLevaAoLoteDaProximaSequencia)
-{
+TEST_F(LoteEstacao, EscalaLevaAoLoteDaProximaSequencia) {
     // 10 + 5 heads in schedule order and 12 registered: the 13th animal is the second lot's.
     parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
     criaDia();
@@ -68,8 +66,7 @@ TEST_F(LoteEstacao, EscalaLevaAoLoteDaProximaSequencia)
     EXPECT_EQ(destacados(), QStringList{QStringLiteral("pnlAtalhoBrinco")});
 }
 
-TEST_F(LoteEstacao, PrimeiroAnimalDoDiaEForaDaEscala)
-{
+TEST_F(LoteEstacao, PrimeiroAnimalDoDiaEForaDaEscala) {
     parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
     criaDia();
     abre();
@@ -90,8 +87,7 @@ TEST_F(LoteEstacao, PrimeiroAnimalDoDiaEForaDaEscala)
     EXPECT_EQ(estado(), atalho::lote);
 }
 
-TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio)
-{
+TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio) {
     parametros();
     criaDia();
     registra(10, 1);
@@ -99,12 +95,13 @@ TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio)
     responderLote(1);
     tecla(Qt::Key_F3);
     ASSERT_EQ(dialogos.pedidos(DialogosRoteirizados::Tipo::executar).size(), 1);
-    EXPECT_EQ(dialogos.pedidos(DialogosRoteirizados::Tipo::executar).at(0).titulo, QStringLiteral("Pesquisa Lote"));
+    EXPECT_EQ(dialogos.pedidos(DialogosRoteirizados::Tipo::executar).at(0).titulo,
+              QStringLiteral("Pesquisa Lote"));
     EXPECT_EQ(listados, (QStringList{QStringLiteral("501"), QStringLiteral("502")}));
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Seq"), QStringLiteral("Lote"), QStringLiteral("Curral"),
-                                    QStringLiteral("O.C."), QStringLiteral("Pecuarista"), QStringLiteral("Cidade"),
-                                    QStringLiteral("Quantidade"), QString(), QStringLiteral("Procedência"),
-                                    QStringLiteral("Espécie")}));
+                                    QStringLiteral("O.C."), QStringLiteral("Pecuarista"),
+                                    QStringLiteral("Cidade"), QStringLiteral("Quantidade"), QString(),
+                                    QStringLiteral("Procedência"), QStringLiteral("Espécie")}));
     const TRegistroAbate& r = janela->RegistroAbate;
     EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
     EXPECT_TRUE(igual(r.numeroLoteAbate, QVariant(502)));
@@ -134,12 +131,13 @@ TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio)
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }
 
-TEST_F(LoteEstacao, LeitorDoTipoLVaiDiretoAoBrinco)
-{
+TEST_F(LoteEstacao, LeitorDoTipoLVaiDiretoAoBrinco) {
     parametros();
     criaDia();
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) "
-                               "VALUES ('%1', 1, 'L')").arg(NomeEstacao()));
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) "
+                       "VALUES ('%1', 1, 'L')")
+            .arg(NomeEstacao()));
     abre();
     responderLote(0);
     tecla(Qt::Key_F3);
@@ -148,8 +146,7 @@ TEST_F(LoteEstacao, LeitorDoTipoLVaiDiretoAoBrinco)
     EXPECT_EQ(janela->focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
 }
 
-TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal)
-{
+TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal) {
     parametros();
     criaDia();
     abre();
@@ -173,8 +170,7 @@ TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal)
     EXPECT_EQ(corMensagem(), cor::mensagemBranca());
 }
 
-TEST_F(LoteEstacao, SequenciaPorFaixaDoLote)
-{
+TEST_F(LoteEstacao, SequenciaPorFaixaDoLote) {
     configuracao(QStringLiteral("E"), 1);
     parametros();
     criaDia();
@@ -194,8 +190,7 @@ TEST_F(LoteEstacao, SequenciaPorFaixaDoLote)
     EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(4)));
 }
 
-TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas)
-{
+TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas) {
     configuracao(QStringLiteral("E"), 0);
     parametros();
     criaDia(true);
@@ -218,8 +213,7 @@ TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas)
     EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(5)));
 }
 
-TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco)
-{
+TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco) {
     configuracao(QString(), 0, QStringLiteral("5860"));
     parametros();
     criaDia();
@@ -231,8 +225,7 @@ TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco)
     EXPECT_EQ(comoTexto(janela->RegistroAbate.numeroBrinco), QStringLiteral("37"));
 }
 
-TEST_F(LoteEstacao, QuadroDeSequenciasGeradas)
-{
+TEST_F(LoteEstacao, QuadroDeSequenciasGeradas) {
     parametros(QStringLiteral("exibir_quadro_ponto1 = 1"));
     criaDia();
     registra(10, 1);
@@ -257,11 +250,11 @@ TEST_F(LoteEstacao, QuadroDeSequenciasGeradas)
 
 // After a confirm the board shows what a full load of the day would, without rebuilding the rows it
 // already held: the new registrations go on top (also one written meanwhile by another station).
-TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado)
-{
+TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado) {
     criaCenarioAbate(banco);
-    banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET exibir_quadro_ponto1 = 1, utiliza_seq_escala_abate = 1 "
-                               "WHERE codigo_empresa = 1"));
+    banco.admin(QStringLiteral(
+        "UPDATE korim_pec.parametros SET exibir_quadro_ponto1 = 1, utiliza_seq_escala_abate = 1 "
+        "WHERE codigo_empresa = 1"));
     registra(1, 1);
     registra(2, 2, 2); // another company's, never on this board
     abre();
@@ -273,7 +266,8 @@ TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado)
 
     registra(1, 40);
     // Another station holds a registration number and commits after this confirm.
-    const qint64 tardio = banco.adminValor(QStringLiteral("SELECT nextval('korim_pec.sq_registro_abate')")).toLongLong();
+    const qint64 tardio =
+        banco.adminValor(QStringLiteral("SELECT nextval('korim_pec.sq_registro_abate')")).toLongLong();
     janela->executaEstado(atalho::brinco);
     emit janela->leitores().leituraCodigoBarras(QStringLiteral("105350012345678"));
     janela->executaEstado(atalho::confirma);
@@ -290,9 +284,11 @@ TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado)
     EXPECT_EQ(m->item(2, 0), jaMostrado) << "rows already on the board are kept";
     EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("40"));
 
-    banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                               "id_lote_abate, sequencia_abate, numero_brinco) VALUES (%1, CURRENT_DATE, 1, 1, 60, 'B60')")
-                    .arg(tardio));
+    banco.admin(
+        QStringLiteral(
+            "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+            "id_lote_abate, sequencia_abate, numero_brinco) VALUES (%1, CURRENT_DATE, 1, 1, 60, 'B60')")
+            .arg(tardio));
     janela->CarregaSequenciasGeradas();
     ASSERT_EQ(m->rowCount(), 4);
     EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("60"));
@@ -303,8 +299,7 @@ TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado)
     EXPECT_EQ(linhas(), acrescentadas);
 }
 
-TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado)
-{
+TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado) {
     parametros();
     criaDia();
     abre();

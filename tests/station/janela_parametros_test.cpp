@@ -10,8 +10,7 @@ using namespace korim::teste;
 
 class ParametrosEstacao : public JanelaEstacao {};
 
-TEST_F(ParametrosEstacao, EmpresaSemLinhaAbreComOsPadroes)
-{
+TEST_F(ParametrosEstacao, EmpresaSemLinhaAbreComOsPadroes) {
     abre();
     const TParametros& p = janela->Parametros;
     EXPECT_EQ(p.portaImpressora, QStringLiteral("TSPRN"));
@@ -36,8 +35,7 @@ TEST_F(ParametrosEstacao, EmpresaSemLinhaAbreComOsPadroes)
     EXPECT_EQ(a.sexoRecebimento.siglaMotivo, QStringLiteral("S#RECEB"));
 }
 
-TEST_F(ParametrosEstacao, LinhaCopiadaComNulosTratados)
-{
+TEST_F(ParametrosEstacao, LinhaCopiadaComNulosTratados) {
     // The identification layout 77 does not exist: the row still comes, with its flags null.
     parametros(QStringLiteral("ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'C', "
                               "id_layout_etq_identifica_abate = 77, modo_desclassificacao_rastreab = 2, "
@@ -46,8 +44,10 @@ TEST_F(ParametrosEstacao, LinhaCopiadaComNulosTratados)
                               "utiliza_tolerancia_descl_idade = 1, informar_veiculo_ponto1 = 0, "
                               "exibir_quadro_ponto1 = 0, ponto_desclass_cronologia = 'CAL'"));
     configuracao(QStringLiteral("E"), 1);
-    banco.admin(QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) "
-                               "VALUES ('%1', 1, 'L')").arg(NomeEstacao()));
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, tipo_leitor) "
+                       "VALUES ('%1', 1, 'L')")
+            .arg(NomeEstacao()));
     abre();
     const TParametros& p = janela->Parametros;
     EXPECT_TRUE(igual(p.pontoLeituraCracha, QVariant(1)));
@@ -55,7 +55,7 @@ TEST_F(ParametrosEstacao, LinhaCopiadaComNulosTratados)
     EXPECT_TRUE(igual(p.idLayoutEtqIdentificaAbate, QVariant(77)));
     EXPECT_EQ(janela->Layout_EXP_GRF, 77.0);
     EXPECT_EQ(comoTexto(p.motivoDesclassificacaoCanaleta), QStringLiteral("CANAL"));
-    EXPECT_TRUE(igual(p.tolerancia_mes, QVariant(0)));          // null column read as 0
+    EXPECT_TRUE(igual(p.tolerancia_mes, QVariant(0)));           // null column read as 0
     EXPECT_TRUE(igual(p.NaoAlteraClassifPontoAnt, QVariant(0))); // null column read as 0
     EXPECT_EQ(p.portaImpressoraCouro, QString());                // null column: empty, not TSPRN
     EXPECT_EQ(p.portaImpressora, QStringLiteral("TSPRN"));
@@ -80,10 +80,10 @@ TEST_F(ParametrosEstacao, LinhaCopiadaComNulosTratados)
     EXPECT_EQ(comoTexto(p.tipo_leitor), QStringLiteral("L"));
 }
 
-TEST_F(ParametrosEstacao, LayoutsDeEtiquetaExistentes)
-{
-    banco.admin(QStringLiteral("INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout) VALUES "
-                               "(5, 'Identificação', 1, 0), (6, 'Couro', 0, 1)"));
+TEST_F(ParametrosEstacao, LayoutsDeEtiquetaExistentes) {
+    banco.admin(QStringLiteral(
+        "INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, ativo, novo_layout) VALUES "
+        "(5, 'Identificação', 1, 0), (6, 'Couro', 0, 1)"));
     parametros(QStringLiteral("id_layout_etq_identifica_abate = 5, id_layout_etiqueta_couro = 6, "
                               "imprimir_etiqueta_couro_p1 = 1, porta_impressao_ponto1_couro = 'LPT2'"));
     abre();
@@ -100,8 +100,7 @@ TEST_F(ParametrosEstacao, LayoutsDeEtiquetaExistentes)
 // A failing parameter read (here a table the session may not read; a missing column or a lost
 // connection alike) is shown with its cause and ends the show: the station never runs on the
 // defaults as if they were the plant's parameters.
-TEST_F(ParametrosEstacao, FalhaDaConsultaDeParametrosMostraACausa)
-{
+TEST_F(ParametrosEstacao, FalhaDaConsultaDeParametrosMostraACausa) {
     parametros(QStringLiteral("ponto_leitura_cracha_rastreab = 1, utiliza_seq_escala_abate = 1"));
     banco.admin(QStringLiteral("REVOKE SELECT ON korim_ven.layout_exp FROM korim_user"));
     abre();
@@ -114,8 +113,7 @@ TEST_F(ParametrosEstacao, FalhaDaConsultaDeParametrosMostraACausa)
     EXPECT_FALSE(janela->operacaoTela.selecionouLoteAbate);
 }
 
-TEST_F(ParametrosEstacao, FalhaDaLeituraDeConfiguracaoEncerraAPreparacao)
-{
+TEST_F(ParametrosEstacao, FalhaDaLeituraDeConfiguracaoEncerraAPreparacao) {
     banco.admin(QStringLiteral("REVOKE SELECT ON korim.config_korim FROM korim_user"));
     abre();
     const auto erros = dialogos.pedidos(DialogosRoteirizados::Tipo::mensagem);

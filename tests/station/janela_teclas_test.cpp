@@ -21,27 +21,26 @@ const QString selecioneLote = QStringLiteral("Selecione o Lote para informar o B
 const QString atalhoLote = QStringLiteral("pnlAtalhoLote");
 const QString atalhoBrinco = QStringLiteral("pnlAtalhoBrinco");
 // Highlighted together once the animal can be confirmed.
-const QStringList grupoConfirmavel = {QStringLiteral("pnlAtalhoTipificacao"), QStringLiteral("pnlAtalhoSexo"),
-                                      QStringLiteral("pnlAtalhoIdade"),       QStringLiteral("pnlAtalhoRaca"),
-                                      QStringLiteral("pnlAtalhoGenero"),      QStringLiteral("pnlAtalhoQualidade"),
-                                      QStringLiteral("pnlAtalhoConfirma")};
+const QStringList grupoConfirmavel = {
+    QStringLiteral("pnlAtalhoTipificacao"), QStringLiteral("pnlAtalhoSexo"),
+    QStringLiteral("pnlAtalhoIdade"),       QStringLiteral("pnlAtalhoRaca"),
+    QStringLiteral("pnlAtalhoGenero"),      QStringLiteral("pnlAtalhoQualidade"),
+    QStringLiteral("pnlAtalhoConfirma")};
 } // namespace
 
 class TeclasEstacao : public JanelaEstacao {
 protected:
     // A shown station with lot 10 taken from the schedule (state 113, waiting for the ear tag).
-    void abreComLote(const QString& atribuicoes = QString())
-    {
-        parametros(QStringLiteral("utiliza_seq_escala_abate = 1")
-                   + (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
+    void abreComLote(const QString& atribuicoes = QString()) {
+        parametros(QStringLiteral("utiliza_seq_escala_abate = 1") +
+                   (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         criaDia();
         abre();
         ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
     }
 };
 
-TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco)
-{
+TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco) {
     parametros();
     abre();
     struct Caso {
@@ -57,7 +56,9 @@ TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco)
         {Qt::Key_F6, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
         {Qt::Key_F7, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
         {Qt::Key_F8, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
-        {Qt::Key_F4, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
+        {Qt::Key_F4,
+         atalho::cracha,
+         QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
          {QStringLiteral("pnlAtalhoCracha")}},
         {Qt::Key_F12, atalho::lote, QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), {atalhoLote}},
     };
@@ -84,8 +85,7 @@ TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco)
     EXPECT_TRUE(janela->isVisible()); // F9/F10 are the station's, not the menu's
 }
 
-TEST_F(TeclasEstacao, TeclasComLoteSemBrinco)
-{
+TEST_F(TeclasEstacao, TeclasComLoteSemBrinco) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
                                "informar_veiculo_ponto1 = 1"));
     EXPECT_EQ(estado(), atalho::brinco);
@@ -112,8 +112,7 @@ TEST_F(TeclasEstacao, TeclasComLoteSemBrinco)
     EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
 }
 
-TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre)
-{
+TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1"));
     janela->operacaoTela.leuBrinco = true;
     janela->limpaMensagens();
@@ -147,8 +146,7 @@ TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre)
     EXPECT_TRUE(janela->operacaoTela.leuBrinco);
 }
 
-TEST_F(TeclasEstacao, CrachaConformeOsParametros)
-{
+TEST_F(TeclasEstacao, CrachaConformeOsParametros) {
     parametros();
     abre();
     struct Caso {
@@ -161,10 +159,12 @@ TEST_F(TeclasEstacao, CrachaConformeOsParametros)
     };
     const QVariant c(QStringLiteral("C")), e(QStringLiteral("E")), x(QStringLiteral("X"));
     const Caso casos[] = {
-        {QVariant(), e, false, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"), false},
+        {QVariant(), e, false, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
+         false},
         {QVariant(2), c, true, atalho::sexo, QString(), true},
         {QVariant(2), c, false, atalho::brinco, QStringLiteral("É necessário LER O BRINCO antes!"), true},
-        {QVariant(1), e, false, atalho::cracha, QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), false},
+        {QVariant(1), e, false, atalho::cracha,
+         QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), false},
         {QVariant(1), x, false, atalho::cracha, QString(), false},
         {QVariant(1), c, false, atalho::brinco, QStringLiteral("É necessário LER O BRINCO antes!"), false},
     };
@@ -175,7 +175,8 @@ TEST_F(TeclasEstacao, CrachaConformeOsParametros)
         janela->Parametros.metodoIdentificaAnimalAbate = k.metodo;
         janela->operacaoTela.leuBrinco = k.leuBrinco;
         tecla(Qt::Key_F4);
-        EXPECT_EQ(estado(), k.estado) << k.ponto.toString().toStdString() << k.metodo.toString().toStdString();
+        EXPECT_EQ(estado(), k.estado)
+            << k.ponto.toString().toStdString() << k.metodo.toString().toStdString();
         EXPECT_EQ(mensagem(), k.mensagem);
         const auto avisos = dialogos.pedidos(DialogosRoteirizados::Tipo::aviso);
         ASSERT_EQ(avisos.size(), k.aviso ? 1 : 0);
@@ -196,8 +197,7 @@ TEST_F(TeclasEstacao, CrachaConformeOsParametros)
     EXPECT_TRUE(janela->pnlEdtCracha->isEnabled());
 }
 
-TEST_F(TeclasEstacao, PromptDeDataAbate)
-{
+TEST_F(TeclasEstacao, PromptDeDataAbate) {
     parametros();
     abre();
     const QDate hoje = janela->dataAbate();
@@ -221,8 +221,7 @@ TEST_F(TeclasEstacao, PromptDeDataAbate)
     EXPECT_EQ(janela->dataAbate(), QDate(2024, 3, 15));
 }
 
-TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas)
-{
+TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas) {
     abreComLote();
     dialogos.responderEntrada(QStringLiteral("s2"));
     tecla(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
@@ -269,8 +268,7 @@ TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas)
     EXPECT_EQ(janela->dblkDesclassificacao->quantidade(), 0);
 }
 
-TEST_F(TeclasEstacao, LeitorQueEmulaTeclado)
-{
+TEST_F(TeclasEstacao, LeitorQueEmulaTeclado) {
     abreComLote();
     if (QWidget* foco = QApplication::focusWidget())
         foco->clearFocus();
@@ -292,12 +290,12 @@ TEST_F(TeclasEstacao, LeitorQueEmulaTeclado)
     EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("X1"));
 }
 
-TEST_F(TeclasEstacao, TimerLimpaErroDeRFID)
-{
+TEST_F(TeclasEstacao, TimerLimpaErroDeRFID) {
     abreComLote();
     janela->operacaoTela.leuBrinco = true;
     janela->operacaoTela.erroLeituraRFID = true;
-    janela->mostraMensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"), cor::mensagemBranca());
+    janela->mostraMensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"),
+                           cor::mensagemBranca());
     janela->edtIdentificadorRFID->setText(QStringLiteral("ABC"));
     janela->HabilitaConfirma();
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
@@ -309,8 +307,7 @@ TEST_F(TeclasEstacao, TimerLimpaErroDeRFID)
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 }
 
-TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos)
-{
+TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos) {
     abreComLote();
     janela->edtSexo->setText(QStringLiteral("M"));
     janela->RegistroAbate.sexo.value = QVariant(QStringLiteral("M"));
@@ -333,8 +330,7 @@ TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos)
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
 }
 
-TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido)
-{
+TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
                                "informar_veiculo_ponto1 = 1"));
     janela->operacaoTela.leuBrinco = true;
@@ -369,8 +365,7 @@ TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido)
     }
 }
 
-TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID)
-{
+TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID) {
     abreComLote();
     janela->operacaoTela.leuBrinco = true;
     // The sex field takes F or M in upper case and nothing else.
@@ -409,8 +404,7 @@ TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID)
     EXPECT_TRUE(destacados().contains(QStringLiteral("pnlAtalhoConfirma")));
 }
 
-TEST_F(TeclasEstacao, EnterComSegundaViaZeradaEscondeOPainel)
-{
+TEST_F(TeclasEstacao, EnterComSegundaViaZeradaEscondeOPainel) {
     abreComLote();
     janela->PanelSequenciaAbate->setVisible(true);
     janela->edtSequenciaAbate->setText(QStringLiteral("0"));

@@ -5,15 +5,17 @@
 
 using namespace korim;
 
-TEST(TextosLote, FormaOracleEPostgres)
-{
+TEST(TextosLote, FormaOracleEPostgres) {
     const DialetoOracle oracle;
     const DialetoPostgres postgres;
     const QString o = sql::pesquisaLote(oracle);
     EXPECT_TRUE(o.startsWith(QStringLiteral("SELECT /*PRG #8445*/ ")));
-    EXPECT_TRUE(o.contains(QStringLiteral("SUBSTR(KORIM_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE), 1, 40) CURRAL")));
-    EXPECT_TRUE(o.contains(QStringLiteral("KORIM_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(0, 0, X.ID_LOTE_ABATE)")));
-    EXPECT_TRUE(o.contains(QStringLiteral("KORIM_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO(O.ID_ORDEM_COMPRA_GADO, NULL, L.ID_LOTE_ABATE)")));
+    EXPECT_TRUE(o.contains(
+        QStringLiteral("SUBSTR(KORIM_PEC.PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE), 1, 40) CURRAL")));
+    EXPECT_TRUE(o.contains(QStringLiteral(
+        "KORIM_PEC.PKG_HISTORICO_ANOMALIA_DIA.RETORNA_PROXIMA_PROCEDENCIA(0, 0, X.ID_LOTE_ABATE)")));
+    EXPECT_TRUE(o.contains(QStringLiteral(
+        "KORIM_PEC.PKG_ESPECIE_GADO.ESPECIE_GADO(O.ID_ORDEM_COMPRA_GADO, NULL, L.ID_LOTE_ABATE)")));
     const QString p = sql::pesquisaLote(postgres);
     EXPECT_TRUE(p.contains(QStringLiteral("PKG_LOTE_ABATE.CURRAIS(L.ID_LOTE_ABATE)")));
     EXPECT_FALSE(p.contains(QStringLiteral("KORIM_PEC.PKG_")));

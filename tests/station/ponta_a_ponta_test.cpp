@@ -27,18 +27,20 @@ using korim::simulador::SimuladorEmSegundoPlano;
 
 namespace {
 
-QString s(const char16_t* t) { return QString::fromUtf16(t); }
+QString s(const char16_t* t) {
+    return QString::fromUtf16(t);
+}
 
 const QString kEstacao = QStringLiteral("ESTACAO-PP");
 
 // Ear tags of the demo's documents: lot 9101 (i = 1..20) and lot 9103 (i = 1..15).
-QString brinco9101(int i)
-{
-    return s(u"10531") + QStringLiteral("%1").arg(4471200 + i * 37, 9, 10, QChar(u'0')) + QString::number((i * 7) % 10);
+QString brinco9101(int i) {
+    return s(u"10531") + QStringLiteral("%1").arg(4471200 + i * 37, 9, 10, QChar(u'0')) +
+           QString::number((i * 7) % 10);
 }
-QString brinco9103(int i)
-{
-    return s(u"1053") + QStringLiteral("%1").arg(991700 + i * 29, 9, 10, QChar(u'0')) + QString::number((i * 9) % 10);
+QString brinco9103(int i) {
+    return s(u"1053") + QStringLiteral("%1").arg(991700 + i * 29, 9, 10, QChar(u'0')) +
+           QString::number((i * 9) % 10);
 }
 
 // Every text the message line painted, in order (repeats of the same text once).
@@ -48,10 +50,9 @@ public:
     QStringList textos;
 
 protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (objeto == rotulo_ && evento->type() == QEvent::Paint
-            && (textos.isEmpty() || textos.last() != rotulo_->text()))
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (objeto == rotulo_ && evento->type() == QEvent::Paint &&
+            (textos.isEmpty() || textos.last() != rotulo_->text()))
             textos << rotulo_->text();
         return false;
     }
@@ -75,8 +76,7 @@ struct Animal {
 
 class PontaAPonta : public JanelaEstacao {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         JanelaEstacao::SetUp();
         anteriorCliente = qgetenv("ClientName");
         anteriorPasta = qgetenv("KORIM_WORK_DIR");
@@ -85,22 +85,25 @@ protected:
 
         carregaDemo(banco);
         // The demo's service rows point at the simulator of this test.
-        banco.admin(s(u"UPDATE korim_mat.integracao_api SET url = replace(url, 'http://127.0.0.1:18080', '%1');"
-                      u"UPDATE korim_mat.integracao_recurso SET stored_procedure = "
-                      u"replace(stored_procedure, 'http://127.0.0.1:18080', '%1')")
-                        .arg(sim.urlBase()));
+        banco.admin(
+            s(u"UPDATE korim_mat.integracao_api SET url = replace(url, 'http://127.0.0.1:18080', '%1');"
+              u"UPDATE korim_mat.integracao_recurso SET stored_procedure = "
+              u"replace(stored_procedure, 'http://127.0.0.1:18080', '%1')")
+                .arg(sim.urlBase()));
         // Hide labels print to a file; the station's printer resolution.
-        banco.admin(s(u"UPDATE korim_pec.parametros SET porta_impressao_ponto1_couro = '%1' WHERE codigo_empresa = 1")
-                        .arg(couro()));
-        banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, resolucao_impressora_zebra) "
+        banco.admin(
+            s(u"UPDATE korim_pec.parametros SET porta_impressao_ponto1_couro = '%1' WHERE codigo_empresa = 1")
+                .arg(couro()));
+        banco.admin(s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, "
+                      u"resolucao_impressora_zebra) "
                       u"VALUES ('%1', 1, '1')")
                         .arg(kEstacao));
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         pintadas.reset();
         JanelaEstacao::TearDown();
-        for (const auto& [nome, valor] : {std::pair{"ClientName", anteriorCliente}, std::pair{"KORIM_WORK_DIR", anteriorPasta}}) {
+        for (const auto& [nome, valor] :
+             {std::pair{"ClientName", anteriorCliente}, std::pair{"KORIM_WORK_DIR", anteriorPasta}}) {
             if (valor.isNull())
                 qunsetenv(nome);
             else
@@ -109,21 +112,18 @@ protected:
     }
 
     QString couro() const { return trabalho.filePath(s(u"couro.prn")); }
-    QByteArray ultimaEtiquetaCouro() const
-    {
+    QByteArray ultimaEtiquetaCouro() const {
         QFile f(couro());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    void abreJanela()
-    {
+    void abreJanela() {
         abre();
         pintadas = std::make_unique<MensagensPintadas>(janela->lblMensagem);
     }
 
     // F3 and the lot of this purchase order in the search.
-    void escolheLote(int ordem)
-    {
+    void escolheLote(int ordem) {
         dialogos.responderExecutar([ordem](QDialog& d) {
             auto& dialogo = dynamic_cast<TF_PontoControlePesquisaLote&>(d);
             QAbstractItemModel* m = dialogo.gridLotes->model();
@@ -140,8 +140,7 @@ protected:
     void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
 
     // One animal; false (with the screen's messages) when it was not confirmed.
-    ::testing::AssertionResult registra(const Animal& a)
-    {
+    ::testing::AssertionResult registra(const Animal& a) {
         const auto falha = [this](const QString& passo) {
             return ::testing::AssertionFailure()
                    << passo.toStdString() << ": \"" << mensagem().toStdString() << "\" / \""
@@ -160,21 +159,26 @@ protected:
         tecla(Qt::Key_F10);
         digita(a.carimbo);
         switch (a.confirma) {
-        case Confirma::leitura: le(s(u"900000")); break;
-        case Confirma::tecla: tecla(Qt::Key_F12); break;
-        case Confirma::botao: janela->btnConfirma->click(); break;
+        case Confirma::leitura:
+            le(s(u"900000"));
+            break;
+        case Confirma::tecla:
+            tecla(Qt::Key_F12);
+            break;
+        case Confirma::botao:
+            janela->btnConfirma->click();
+            break;
         }
         if (mensagem() != s(u"CONFIRMADO!"))
             return falha(s(u"confirm of ") + a.brinco);
         return ::testing::AssertionSuccess();
     }
 
-    QJsonArray linhas(const QString& sql) const
-    {
-        return QJsonDocument::fromJson(banco.adminValor(s(u"SELECT COALESCE(json_agg(x), '[]')::text FROM (") + sql
-                                                        + s(u") x"))
-                                           .toString()
-                                           .toUtf8())
+    QJsonArray linhas(const QString& sql) const {
+        return QJsonDocument::fromJson(
+                   banco.adminValor(s(u"SELECT COALESCE(json_agg(x), '[]')::text FROM (") + sql + s(u") x"))
+                       .toString()
+                       .toUtf8())
             .array();
     }
 
@@ -187,10 +191,10 @@ protected:
 
 } // namespace
 
-TEST_F(PontaAPonta, TurnoDeTresLotes)
-{
+TEST_F(PontaAPonta, TurnoDeTresLotes) {
     abreJanela();
-    const qint64 jaRegistrados = banco.adminValor(s(u"SELECT count(*) FROM korim_pec.registro_abate")).toLongLong();
+    const qint64 jaRegistrados =
+        banco.adminValor(s(u"SELECT count(*) FROM korim_pec.registro_abate")).toLongLong();
     ASSERT_EQ(jaRegistrados, 5);
 
     // Lot 1 of the schedule (order 5512, 20 head, five already registered): steers and heifers.
@@ -214,14 +218,17 @@ TEST_F(PontaAPonta, TurnoDeTresLotes)
         ASSERT_TRUE(registra(a));
 
     // The 20th head closed the lot: the new-animal step said so, in red, and the confirm line stays red.
-    EXPECT_TRUE(pintadas->textos.contains(s(u"LOTE ENCERRADO!"))) << pintadas->textos.join(u'|').toStdString();
+    EXPECT_TRUE(pintadas->textos.contains(s(u"LOTE ENCERRADO!")))
+        << pintadas->textos.join(u'|').toStdString();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(corMensagem(), cor::mensagemVermelha());
     EXPECT_EQ(janela->lblDescricaoQtd->text(), s(u"20 - 20"));
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
     le(brinco9103(1));
     EXPECT_EQ(mensagem(), s(u"Lote Esgotado !"));
-    EXPECT_EQ(banco.adminValor(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_lote_abate = 9101")).toInt(), 20);
+    EXPECT_EQ(banco.adminValor(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_lote_abate = 9101"))
+                  .toInt(),
+              20);
     // The lot's order wants hide labels: the last one printed is the 20th head's.
     EXPECT_TRUE(ultimaEtiquetaCouro().contains("COURO - SEQ 20")) << ultimaEtiquetaCouro().constData();
 
@@ -255,7 +262,8 @@ TEST_F(PontaAPonta, TurnoDeTresLotes)
         a.brinco = i % 3 == 0 ? s(u"NR") : s(u"SB");
         a.cracha = QStringLiteral("0044%1").arg(i, 2, 10, QChar(u'0'));
         const bool vaca = i > 6;
-        a.leituras << (vaca ? s(u"S2") : s(u"S1")) << (i % 2 ? s(u"I4") : s(u"I3")) << s(u"R1") << (vaca ? s(u"G4") : s(u"G1"));
+        a.leituras << (vaca ? s(u"S2") : s(u"S1")) << (i % 2 ? s(u"I4") : s(u"I3")) << s(u"R1")
+                   << (vaca ? s(u"G4") : s(u"G1"));
         a.carimbo = s(u"REC-05");
         a.confirma = i % 2 ? Confirma::botao : Confirma::leitura;
         animais << a;
@@ -282,34 +290,71 @@ TEST_F(PontaAPonta, TurnoDeTresLotes)
         const int raca = i % 4 == 0 ? 4 : 1;
         // The pen's bracket 2 against the document's months, two months of tolerance.
         const bool idade = i == 9 || i == 10 || i == 15 || i == 20;
-        esperados << Esperado{brinco9101(i), QStringLiteral("0041%1").arg(i, 2, 10, QChar(u'0')), 500000 + i, 9101,
-                              macho ? s(u"M") : s(u"F"), macho ? 2 : 5, 2, raca, raca == 4 ? 1 : 2, 801, 1, 3,
+        esperados << Esperado{brinco9101(i),
+                              QStringLiteral("0041%1").arg(i, 2, 10, QChar(u'0')),
+                              500000 + i,
+                              9101,
+                              macho ? s(u"M") : s(u"F"),
+                              macho ? 2 : 5,
+                              2,
+                              raca,
+                              raca == 4 ? 1 : 2,
+                              801,
+                              1,
+                              3,
                               idade || i == 14 ? s(u"NE") : s(u"EX"),
-                              idade ? QJsonValue(s(u"NE|I#D.I.A.|CAL"))
-                              : i == 14 ? QJsonValue(s(u"NE|S#D.I.A.|CAL")) : QJsonValue()};
+                              idade     ? QJsonValue(s(u"NE|I#D.I.A.|CAL"))
+                              : i == 14 ? QJsonValue(s(u"NE|S#D.I.A.|CAL"))
+                                        : QJsonValue()};
     }
     for (int i = 1; i <= 15; ++i) {
         // The rail reason read checks every reason of the rail list: the history says what the
         // destination makes of each; the classification leaves them out.
         const bool trilho = i == 4 || i == 11;
-        esperados << Esperado{brinco9103(i), QStringLiteral("0043%1").arg(i, 2, 10, QChar(u'0')), 520000 + i, 9103,
-                              s(u"F"), 4, i <= 9 || i == 15 ? 4 : 3, i % 2 ? 1 : 5, 2, 804, 3, 1 + i % 5, s(u"EX"),
-                              trilho ? QJsonValue(s(u"EX|ABSCESSO|CAL,NE|CISTICERC|CAL,NE|TUBERC|CAL")) : QJsonValue()};
+        esperados << Esperado{brinco9103(i),
+                              QStringLiteral("0043%1").arg(i, 2, 10, QChar(u'0')),
+                              520000 + i,
+                              9103,
+                              s(u"F"),
+                              4,
+                              i <= 9 || i == 15 ? 4 : 3,
+                              i % 2 ? 1 : 5,
+                              2,
+                              804,
+                              3,
+                              1 + i % 5,
+                              s(u"EX"),
+                              trilho ? QJsonValue(s(u"EX|ABSCESSO|CAL,NE|CISTICERC|CAL,NE|TUBERC|CAL"))
+                                     : QJsonValue()};
     }
     for (int i = 1; i <= 10; ++i)
         // Typification and quality stay in the working record from the previous animal.
-        esperados << Esperado{i % 3 == 0 ? s(u"NR") : s(u"SB"), QStringLiteral("0044%1").arg(i, 2, 10, QChar(u'0')),
-                              QJsonValue(), 9104, i > 6 ? s(u"F") : s(u"M"), i > 6 ? 4 : 1, i % 2 ? 4 : 3, 1, 2, 805, 3,
-                              1, s(u"NR"), QJsonValue()};
+        esperados << Esperado{i % 3 == 0 ? s(u"NR") : s(u"SB"),
+                              QStringLiteral("0044%1").arg(i, 2, 10, QChar(u'0')),
+                              QJsonValue(),
+                              9104,
+                              i > 6 ? s(u"F") : s(u"M"),
+                              i > 6 ? 4 : 1,
+                              i % 2 ? 4 : 3,
+                              1,
+                              2,
+                              805,
+                              3,
+                              1,
+                              s(u"NR"),
+                              QJsonValue()};
 
-    const QJsonArray gravados = linhas(s(
-        u"SELECT r.sequencia_abate, r.data_abate, r.codigo_empresa, r.numero_brinco, r.cracha, r.id_dia, r.id_lote_abate, "
-        u"r.sexo, r.id_especie, r.id_idade, r.id_raca, r.id_linha_abate, r.id_recebimento_gado, r.id_tipificacao, "
-        u"r.id_qualidade, r.resultado_classificacao, r.manual, r.tag_rfid, "
-        u"(SELECT string_agg(h.resultado_classificacao || '|' || h.motivo_desclassificacao || '|' || h.ponto_controle, ',' "
-        u"ORDER BY h.motivo_desclassificacao) FROM korim_pec.historico_anomalia h "
-        u"WHERE h.id_registro_abate = r.id_registro_abate) historico "
-        u"FROM korim_pec.registro_abate r WHERE r.sequencia_abate > 5 ORDER BY r.sequencia_abate"));
+    const QJsonArray gravados =
+        linhas(s(u"SELECT r.sequencia_abate, r.data_abate, r.codigo_empresa, r.numero_brinco, r.cracha, "
+                 u"r.id_dia, r.id_lote_abate, "
+                 u"r.sexo, r.id_especie, r.id_idade, r.id_raca, r.id_linha_abate, r.id_recebimento_gado, "
+                 u"r.id_tipificacao, "
+                 u"r.id_qualidade, r.resultado_classificacao, r.manual, r.tag_rfid, "
+                 u"(SELECT string_agg(h.resultado_classificacao || '|' || h.motivo_desclassificacao || '|' "
+                 u"|| h.ponto_controle, ',' "
+                 u"ORDER BY h.motivo_desclassificacao) FROM korim_pec.historico_anomalia h "
+                 u"WHERE h.id_registro_abate = r.id_registro_abate) historico "
+                 u"FROM korim_pec.registro_abate r WHERE r.sequencia_abate > 5 ORDER BY r.sequencia_abate"));
     ASSERT_EQ(gravados.size(), esperados.size());
     for (int n = 0; n < esperados.size(); ++n) {
         const Esperado& e = esperados[n];
@@ -339,18 +384,21 @@ TEST_F(PontaAPonta, TurnoDeTresLotes)
     // Each lot closed at its head count, and said so.
     EXPECT_EQ(pintadas->textos.count(s(u"LOTE ENCERRADO!")), 3) << pintadas->textos.join(u'|').toStdString();
     // Only the lot the shift skipped still has heads to slaughter.
-    EXPECT_EQ(banco.adminValor(s(u"SELECT string_agg(l.id_lote_abate::text, ',') FROM korim_pec.lote_abate l "
-                                 u"WHERE (SELECT count(*) FROM korim_pec.registro_abate r WHERE r.id_lote_abate = "
-                                 u"l.id_lote_abate) <> (SELECT sum(c.quantidade) FROM korim_pec.lote_abate_curral c "
-                                 u"WHERE c.id_lote_abate = l.id_lote_abate)"))
-                  .toString(),
-              s(u"9102"));
+    EXPECT_EQ(
+        banco
+            .adminValor(s(u"SELECT string_agg(l.id_lote_abate::text, ',') FROM korim_pec.lote_abate l "
+                          u"WHERE (SELECT count(*) FROM korim_pec.registro_abate r WHERE r.id_lote_abate = "
+                          u"l.id_lote_abate) <> (SELECT sum(c.quantidade) FROM korim_pec.lote_abate_curral c "
+                          u"WHERE c.id_lote_abate = l.id_lote_abate)"))
+            .toString(),
+        s(u"9102"));
 
     // Every registration was reported once, each with a token of its own.
     EXPECT_EQ(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).size(), esperados.size());
     EXPECT_EQ(sim->recebidas(s(u"Autenticacao")).size(), esperados.size());
     const auto corpo = [this](int n) {
-        return QJsonDocument::fromJson(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).at(n).corpo).object();
+        return QJsonDocument::fromJson(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).at(n).corpo)
+            .object();
     };
     // The last cow of lot 3: the lot's sequences run from 21 to 35.
     EXPECT_EQ(corpo(29)[s(u"v_nr_lote_abate")].toString(), s(u"5514-3"));
@@ -360,7 +408,9 @@ TEST_F(PontaAPonta, TurnoDeTresLotes)
     // Lot 4's purchase order names no supplier: its animals are reported without a correlation row.
     EXPECT_EQ(corpo(39)[s(u"v_nr_lote_abate")].toString(), QString());
     EXPECT_EQ(corpo(39)[s(u"v_nr_sequencial")].toInt(), 0);
-    EXPECT_EQ(banco.adminValor(s(u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE situacao = 'Executada'"))
+    EXPECT_EQ(banco
+                  .adminValor(s(
+                      u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE situacao = 'Executada'"))
                   .toInt(),
               esperados.size());
 }

@@ -4,21 +4,19 @@
 
 using namespace korim;
 
-TEST(SequenciaAbate, FaixasConsecutivasNaOrdemDaEscala)
-{
+TEST(SequenciaAbate, FaixasConsecutivasNaOrdemDaEscala) {
     struct Caso {
         std::vector<qint64> quantidades;
         qint64 sequencia;
         int lote; // -1: no lot holds it
     };
     const Caso casos[] = {
-        {{10, 5}, 13, 1},   // 12 registered: the 13th animal belongs to the second lot (11 to 15)
-        {{10, 5}, 1, 0},    // first animal of the day
-        {{10, 5}, 10, 0},   // last of the first lot
-        {{10, 5}, 11, 1},   // first of the second
-        {{10, 5}, 15, 1},
-        {{10, 5}, 16, -1},  // past the day's schedule
-        {{0, 5}, 1, 1},     // a lot without heads holds no number
+        {{10, 5}, 13, 1}, // 12 registered: the 13th animal belongs to the second lot (11 to 15)
+        {{10, 5}, 1, 0},  // first animal of the day
+        {{10, 5}, 10, 0}, // last of the first lot
+        {{10, 5}, 11, 1}, // first of the second
+        {{10, 5}, 15, 1}, {{10, 5}, 16, -1}, // past the day's schedule
+        {{0, 5}, 1, 1},                      // a lot without heads holds no number
         {{}, 1, -1},
     };
     for (const Caso& c : casos)
@@ -33,8 +31,7 @@ TEST(SequenciaAbate, FaixasConsecutivasNaOrdemDaEscala)
     EXPECT_EQ(faixas[2].maxima, 22);
 }
 
-TEST(SequenciaAbate, ModoEProximoNumero)
-{
+TEST(SequenciaAbate, ModoEProximoNumero) {
     const QVariant e(QStringLiteral("E"));
     EXPECT_EQ(modoSequencia(QVariant(1), e), ModoSequencia::FaixaDoLote);
     EXPECT_EQ(modoSequencia(QVariant(0), e), ModoSequencia::PorEmpresa);

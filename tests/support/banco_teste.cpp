@@ -5,9 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QStringList>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <stdexcept>
 
 namespace korim::teste {
@@ -15,8 +15,7 @@ namespace korim::teste {
 namespace {
 QAtomicInt contador;
 
-QSqlDatabase abrirAdmin(const QString& nomeConexao, const QString& banco)
-{
+QSqlDatabase abrirAdmin(const QString& nomeConexao, const QString& banco) {
     const Cluster& c = Cluster::atual();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeConexao);
     db.setHostName(c.socket);
@@ -30,8 +29,7 @@ QSqlDatabase abrirAdmin(const QString& nomeConexao, const QString& banco)
 
 // Splits a batch at the semicolons outside quotes, identifiers, comments and dollar-quoted bodies: sent as
 // one text, the driver reports only the first statement's outcome and a later failure goes unseen.
-QStringList comandos(const QString& sql)
-{
+QStringList comandos(const QString& sql) {
     QStringList lista;
     QString atual;
     QChar aspas;
@@ -94,8 +92,7 @@ QStringList comandos(const QString& sql)
 }
 
 // The batch stays all-or-nothing, as one text would be.
-void executar(QSqlDatabase db, const QString& sql)
-{
+void executar(QSqlDatabase db, const QString& sql) {
     const QStringList lista = comandos(sql);
     const bool emLote = lista.size() > 1 && db.transaction();
     for (const QString& comando : lista) {
@@ -112,8 +109,7 @@ void executar(QSqlDatabase db, const QString& sql)
 }
 } // namespace
 
-const Cluster& Cluster::atual()
-{
+const Cluster& Cluster::atual() {
     static const Cluster c = [] {
         Cluster r;
         const QString dir = QString::fromLocal8Bit(qgetenv("KORIM_TEST_CLUSTER").isEmpty()
@@ -122,7 +118,8 @@ const Cluster& Cluster::atual()
         QFile porta(dir + QStringLiteral("/port"));
         QFile socket(dir + QStringLiteral("/socket"));
         if (!porta.open(QIODevice::ReadOnly) || !socket.open(QIODevice::ReadOnly))
-            throw std::runtime_error("test cluster not started (run the tests through ctest): " + dir.toStdString());
+            throw std::runtime_error("test cluster not started (run the tests through ctest): " +
+                                     dir.toStdString());
         r.porta = QString::fromLatin1(porta.readAll()).trimmed().toInt();
         r.socket = QString::fromLocal8Bit(socket.readAll()).trimmed();
         return r;
@@ -130,24 +127,24 @@ const Cluster& Cluster::atual()
     return c;
 }
 
-QString usuarioTeste()
-{
+QString usuarioTeste() {
     const QByteArray u = qgetenv("KORIM_DB_USER");
     return u.isEmpty() ? QStringLiteral("korim_app") : QString::fromUtf8(u);
 }
 
-QString senhaTeste()
-{
+QString senhaTeste() {
     const QByteArray s = qgetenv("KORIM_DB_PASSWORD");
     return s.isEmpty() ? QStringLiteral("korim-demo") : QString::fromUtf8(s);
 }
 
 BancoTeste::BancoTeste()
-    : nome_(QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(contador.fetchAndAddOrdered(1)))
-{
+    : nome_(QStringLiteral("t_%1_%2")
+                .arg(QCoreApplication::applicationPid())
+                .arg(contador.fetchAndAddOrdered(1))) {
     conexaoAdmin_ = QStringLiteral("admin-") + nome_;
     {
-        QSqlDatabase postgres = abrirAdmin(conexaoAdmin_ + QStringLiteral("-root"), QStringLiteral("postgres"));
+        QSqlDatabase postgres =
+            abrirAdmin(conexaoAdmin_ + QStringLiteral("-root"), QStringLiteral("postgres"));
         executar(postgres, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(nome_));
         executar(postgres, QStringLiteral("CREATE DATABASE %1 TEMPLATE korim_template").arg(nome_));
         postgres.close();
@@ -156,46 +153,48 @@ BancoTeste::BancoTeste()
     abrirAdmin(conexaoAdmin_, nome_);
 }
 
-BancoTeste::~BancoTeste()
-{
+BancoTeste::~BancoTeste() {
     QSqlDatabase::database(conexaoAdmin_, false).close();
     QSqlDatabase::removeDatabase(conexaoAdmin_);
     try {
         {
-            QSqlDatabase postgres = abrirAdmin(conexaoAdmin_ + QStringLiteral("-root"), QStringLiteral("postgres"));
+            QSqlDatabase postgres =
+                abrirAdmin(conexaoAdmin_ + QStringLiteral("-root"), QStringLiteral("postgres"));
             executar(postgres, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome_));
             postgres.close();
         }
         QSqlDatabase::removeDatabase(conexaoAdmin_ + QStringLiteral("-root"));
     } catch (const std::exception&) {
-        // A leftover copy only costs disk space in the private cluster; the next run drops the cluster's databases.
+        // A leftover copy only costs disk space in the private cluster; the next run drops the cluster's
+        // databases.
     }
 }
 
-QString BancoTeste::textoConfiguracao(const QString& empresa) const
-{
+QString BancoTeste::textoConfiguracao(const QString& empresa) const {
     const Cluster& c = Cluster::atual();
-    return QStringLiteral("SERVER NAME=%1:%2/%3\nUSER NAME=%4\nPASSWORD=%5\nDEFAULT COMPANY=%6\nDRIVER NAME=PostgreSQL\n")
-        .arg(c.socket).arg(c.porta).arg(nome_, usuarioTeste(), senhaTeste(), empresa);
+    return QStringLiteral("SERVER NAME=%1:%2/%3\nUSER NAME=%4\nPASSWORD=%5\nDEFAULT COMPANY=%6\nDRIVER "
+                          "NAME=PostgreSQL\n")
+        .arg(c.socket)
+        .arg(c.porta)
+        .arg(nome_, usuarioTeste(), senhaTeste(), empresa);
 }
 
-ConfiguracaoConexao BancoTeste::configuracao(const QString& empresa) const
-{
+ConfiguracaoConexao BancoTeste::configuracao(const QString& empresa) const {
     return ConfiguracaoConexao::interpretar(textoConfiguracao(empresa));
 }
 
-std::unique_ptr<TGlobal_Library> BancoTeste::conectar(const QString& empresa) const
-{
+std::unique_ptr<TGlobal_Library> BancoTeste::conectar(const QString& empresa) const {
     auto db = std::make_unique<TGlobal_Library>();
     db->configurar(configuracao(empresa));
     db->abrir();
     return db;
 }
 
-void BancoTeste::admin(const QString& sql) const { executar(QSqlDatabase::database(conexaoAdmin_, false), sql); }
+void BancoTeste::admin(const QString& sql) const {
+    executar(QSqlDatabase::database(conexaoAdmin_, false), sql);
+}
 
-QVariant BancoTeste::adminValor(const QString& sql) const
-{
+QVariant BancoTeste::adminValor(const QString& sql) const {
     QSqlQuery q(QSqlDatabase::database(conexaoAdmin_, false));
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.exec(sql))
@@ -203,8 +202,7 @@ QVariant BancoTeste::adminValor(const QString& sql) const
     return q.next() ? q.value(0) : QVariant();
 }
 
-void carregaDemo(const BancoTeste& banco)
-{
+void carregaDemo(const BancoTeste& banco) {
     const QDir pasta(QStringLiteral(KORIM_SOURCE_DIR "/sql/demo"));
     const QStringList arquivos = pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     if (arquivos.isEmpty())

@@ -2,12 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 // Every test program runs real widgets under the offscreen platform.
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The offscreen screens: a line terminal's 1280x1024 first, where every window opens, then the
     // smaller ones a window must also fit: 1024x768, and 1280x1024 with 120 dpi fonts.
     QTemporaryDir telas(QDir::tempPath() + QStringLiteral("/korim-telas-XXXXXX"));
