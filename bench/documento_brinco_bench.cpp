@@ -177,10 +177,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     QCoreApplication app(argc, argv);
 
-    Ambiente a;
-    ambiente = &a;
-    a.gera();
-    a.planos();
+    Ambiente montado;
+    ambiente = &montado;
+    montado.gera();
+    montado.planos();
 
     registra("VerificaDia/numero_inteiro", [](benchmark::State& s, Ambiente& a) {
         for (auto _ : s) {
@@ -238,8 +238,8 @@ int main(int argc, char** argv) {
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (a.varreduraCompleta)
+    if (montado.varreduraCompleta)
         std::printf("\nATENÇÃO: algum plano lê uma tabela inteira (Seq Scan acima).\n");
     ambiente = nullptr;
-    return a.varreduraCompleta ? 1 : 0;
+    return montado.varreduraCompleta ? 1 : 0;
 }

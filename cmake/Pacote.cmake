@@ -7,12 +7,7 @@
 
 set(korim_pacote_dir ${PROJECT_SOURCE_DIR}/packaging)
 
-set(korim_instalados korim-host)
-foreach(alvo korim-simulador pontocontrole1)
-  if(TARGET ${alvo})
-    list(APPEND korim_instalados ${alvo})
-  endif()
-endforeach()
+set(korim_instalados korim-host korim-simulador pontocontrole1)
 # Everything they link is in the system's folders and the host opens the library by its path: no
 # run path (qt_standard_project_setup would give them $ORIGIN ones).
 set_target_properties(${korim_instalados} PROPERTIES INSTALL_RPATH "")

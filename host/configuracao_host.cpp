@@ -2,29 +2,10 @@
 
 #include "module/erro.h"
 
-#include <QHash>
-#include <QRegularExpression>
-#include <QStringList>
-
 namespace korim::host {
 
 ConfiguracaoHost ConfiguracaoHost::interpretar(const QString& texto) {
-    QHash<QString, QString> valores;
-    for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
-        const qsizetype igual = linha.indexOf(u'=');
-        if (igual < 0)
-            continue;
-        const QString nome = linha.left(igual).trimmed().toUpper();
-        if (!valores.contains(nome))
-            valores.insert(nome, linha.mid(igual + 1));
-    }
-    ConfiguracaoHost c;
-    c.serverName = valores.value(QStringLiteral("SERVER NAME"));
-    c.userName = valores.value(QStringLiteral("USER NAME"));
-    c.password = valores.value(QStringLiteral("PASSWORD"));
-    c.defaultCompany = valores.value(QStringLiteral("DEFAULT COMPANY"));
-    c.driverName = valores.value(QStringLiteral("DRIVER NAME")).trimmed();
-    return c;
+    return ConfiguracaoHost{ConfiguracaoConexao::interpretar(texto)};
 }
 
 bool ConfiguracaoHost::ehPostgres() const {

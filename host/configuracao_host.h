@@ -1,19 +1,14 @@
 #pragma once
 
+#include "module/configuracao_conexao.h"
+
 #include <QString>
 
 namespace korim::host {
 
-// The few settings the host reads itself (the library gets the whole text): one "NAME=value" a
-// line, names without regard to case, the value everything after the first "=", a missing name
-// empty.
-struct ConfiguracaoHost {
-    QString serverName;
-    QString userName;
-    QString password;
-    QString defaultCompany;
-    QString driverName;
-
+// The few settings the host reads itself, read by the library's own rules (the library gets the
+// whole text).
+struct ConfiguracaoHost : ConfiguracaoConexao {
     static ConfiguracaoHost interpretar(const QString& texto);
 
     bool ehPostgres() const;

@@ -40,16 +40,4 @@ private:
     std::map<QString, std::unique_ptr<Consulta>> consultas_;
 };
 
-// Closes a kept statement when its user is done, whichever way.
-class FechaConsultaAoSair {
-public:
-    explicit FechaConsultaAoSair(Consulta& q) : q_(q) {}
-    ~FechaConsultaAoSair() { q_.fechar(); }
-    FechaConsultaAoSair(const FechaConsultaAoSair&) = delete;
-    FechaConsultaAoSair& operator=(const FechaConsultaAoSair&) = delete;
-
-private:
-    Consulta& q_;
-};
-
 } // namespace korim

@@ -35,7 +35,8 @@ QString TFMXRecursosAPI::LocalizaRecurso(const QString& ANomeRecurso) {
     // Each report has a registry of its own; the lookup stays prepared with the connection.
     Consulta& q = ConsultasDaConexao::preparada(bancoDoVinculo(FIsDBX, FSQLConnection, FDBNAME), FSql);
     q.fechar();
-    try {
+    {
+        FechaConsultaAoSair fecha(q);
         q.vincular(QStringLiteral("NOME_RECURSO"), ANomeRecurso);
         q.executar();
         if (q.proximo()) {
@@ -43,11 +44,7 @@ QString TFMXRecursosAPI::LocalizaRecurso(const QString& ANomeRecurso) {
                 static_cast<int>(comoInteiro(q.valor(QStringLiteral("ID_INTEGRACAO_RECURSO"))));
             endereco = comoTexto(q.valor(QStringLiteral("STORED_PROCEDURE"))).trimmed();
         }
-    } catch (...) {
-        q.fechar();
-        throw;
     }
-    q.fechar();
     if (endereco.isEmpty()) {
         // A blank address counts as not registered, and the log then records no resource.
         FULTIMOIDINTEGRACAO = 0;

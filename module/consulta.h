@@ -50,6 +50,19 @@ private:
     QList<QPair<QString, QVariant>> vinculos_;
 };
 
+// Closes a statement when its user is done with it, whichever way: a kept statement is found by the
+// next user as this one left it, and an open cursor holds its rows on the server.
+class FechaConsultaAoSair {
+public:
+    explicit FechaConsultaAoSair(Consulta& q) : q_(q) {}
+    ~FechaConsultaAoSair() { q_.fechar(); }
+    FechaConsultaAoSair(const FechaConsultaAoSair&) = delete;
+    FechaConsultaAoSair& operator=(const FechaConsultaAoSair&) = delete;
+
+private:
+    Consulta& q_;
+};
+
 // Each successful (re)connection of a named connection starts a new generation: statements prepared
 // on an earlier session are prepared again on the new one before they run.
 int geracaoConexao(const QString& nomeConexao);

@@ -123,8 +123,9 @@ TEST_F(Pesquisa, ValorDigitadoEhSempreLiteral) {
             EXPECT_TRUE(ehNulo(r));
             achados.sort();
             EXPECT_EQ(achados, c.esperado);
-            if (qstrlen(c.valor) > 1) // a lone quote is also part of the ESCAPE clause
+            if (qstrlen(c.valor) > 1) { // a lone quote is also part of the ESCAPE clause
                 EXPECT_FALSE(texto.contains(QString::fromUtf8(c.valor)));
+            }
         }
         EXPECT_TRUE(dialogos.pedidos(Tipo::mensagem).isEmpty());
         dialogos.limpar();

@@ -166,8 +166,9 @@ TEST(HostProcesso, AjudaEVersao) {
         EXPECT_EQ(r.codigo, 0);
         EXPECT_TRUE(r.linhasErro.isEmpty()) << r.linhasErro.join(u'\n').toStdString();
         EXPECT_TRUE(r.saida.startsWith(c.inicio)) << r.saida.toStdString();
-        if (!c.inteira.isEmpty())
+        if (!c.inteira.isEmpty()) {
             EXPECT_EQ(r.saida, c.inteira);
+        }
     }
     // Every option is in the usage.
     const QString ajuda = executarHost({QStringLiteral("--help")}).saida;

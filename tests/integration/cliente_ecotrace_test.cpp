@@ -395,8 +395,9 @@ TEST_F(IntegracaoClienteEcoTrace, RespostaAlemDoLimiteDeTamanhoRecusada) {
         const QString token = c->AutenticacaoExceptionEcoTraceMETODO();
         EXPECT_EQ(falhaDe([&] { c->EnviaRequisicao(TIntegracao::tiAtualizaPeso, token, Payload); }),
                   k.aceita ? QString() : excede);
-        if (k.aceita)
+        if (k.aceita) {
             EXPECT_EQ(c->MSGRetorno().size(), k.tamanho);
+        }
     }
     // Authentication and the bearer client read their answers under the same limit.
     sim->configurar(s(u"Autenticacao"), responde(200, QByteArray(limite + 1, 'x')));

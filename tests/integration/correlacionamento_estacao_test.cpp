@@ -337,7 +337,7 @@ TEST(CorrelacionamentoEstacaoIndices, LeituraDoRelatoUsaIndices) {
         .replace(s(u":id_registro_abate"), s(u"$3"));
     Consulta q(db->DBXConnection());
     q.executar(s(u"PREPARE correlacao AS ") + sql);
-    for (const QString modo : {s(u"force_custom_plan"), s(u"force_generic_plan")}) {
+    for (const QString& modo : {s(u"force_custom_plan"), s(u"force_generic_plan")}) {
         q.executar(s(u"SET plan_cache_mode = ") + modo);
         q.executar(s(u"EXPLAIN EXECUTE correlacao(9101, 9101, 1003)"));
         QStringList linhas;

@@ -92,8 +92,9 @@ TEST_F(IntegracaoLog, ClassificacaoDasRespostasLigadoAConexao) {
         EXPECT_EQ(e[QStringLiteral("situacao")].toString(), k.situacao) << k.resposta.toStdString();
         EXPECT_EQ(e[QStringLiteral("mensagem_retorno")].toString(), k.mensagem) << k.resposta.toStdString();
         EXPECT_EQ(e[QStringLiteral("json_retorno")].isNull(), !k.retornoJson) << k.resposta.toStdString();
-        if (k.retornoJson)
+        if (k.retornoJson) {
             EXPECT_EQ(e[QStringLiteral("json_retorno")].toString(), k.resposta);
+        }
         EXPECT_EQ(e[QStringLiteral("json_envio")].toString(), s(u"{\"enviado\":1}"));
         EXPECT_EQ(e[QStringLiteral("identificador")].toString(), s(u"Lote 5512-3 - Sequêncial 87"));
         EXPECT_EQ(e[QStringLiteral("usuario")].toString(), teste::usuarioTeste());

@@ -88,8 +88,9 @@ TEST_F(EtiquetasZpl, LayoutOuModeloAusenteNaoImprimeNemMarcaUso) {
         QFile::remove(porta(QStringLiteral("x.prn")));
         EXPECT_EQ(imprimir(c.layout, QStringLiteral("x.prn")), c.mensagem) << c.layout;
         EXPECT_EQ(layoutUsado(c.layout), c.mensagem.isEmpty()) << c.layout;
-        if (!c.mensagem.isEmpty())
+        if (!c.mensagem.isEmpty()) {
             EXPECT_FALSE(QFile::exists(porta(QStringLiteral("x.prn")))) << c.layout;
+        }
     }
 }
 

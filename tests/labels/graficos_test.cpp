@@ -205,8 +205,8 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
     QString porta;
     int lista1 = -1;
     dialogos.responderExecutar([&](QDialog& d) {
-        auto& envio = dynamic_cast<TF_ImpressaoGRF7_Enviar&>(d);
-        porta = envio.sPorta;
+        auto& dialogoEnvio = dynamic_cast<TF_ImpressaoGRF7_Enviar&>(d);
+        porta = dialogoEnvio.sPorta;
         lista1 = linhasLista(1);
         for (int i = 0; i < upload->Q_GrfItem->linhas(); ++i) {
             const auto v = [&](const char* c) {
@@ -215,7 +215,7 @@ TEST_F(Graficos, ArquivosPedemAPortaEEnviamOsPacotesEscolhidos) {
             arquivos << v("NOME_ARQUIVO") + u'/' + v("DESCRICAO_PACOTE") + u'/' + v("SELECIONADO") + u'/' +
                             QString::number(v("STATUS").size());
         }
-        envio.btnConfirmar->click();
+        dialogoEnvio.btnConfirmar->click();
         return QDialog::Rejected;
     });
     upload->btnConfirmar->click();

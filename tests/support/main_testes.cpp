@@ -1,9 +1,10 @@
+#include "tests/support/ambiente_testes.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 // Every test program runs real widgets under the offscreen platform.
 int main(int argc, char** argv) {
@@ -26,18 +27,7 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     }
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString dir = QDir::tempPath() + QStringLiteral("/korim-xdg-%1").arg(getuid());
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
-    }
-    // The station's configuration folder (reader settings, graphics port, role password file) of a
-    // test run is a scratch one: no test reads or writes the real home's.
-    QTemporaryDir configuracao(QDir::tempPath() + QStringLiteral("/korim-config-XXXXXX"));
-    qputenv("XDG_CONFIG_HOME", configuracao.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("KORIM_ROLE_PASSWORD"))
-        qputenv("KORIM_ROLE_PASSWORD", "korim-demo");
+    korim::testes::AmbienteTestes ambiente;
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
