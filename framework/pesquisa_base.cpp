@@ -129,7 +129,7 @@ pesquisa::Predicado PesquisaGlobalBase::Predicado(const QString& operador, const
                                   : RadioMinuscula->isChecked() ? pesquisa::Caixa::minuscula
                                                                 : pesquisa::Caixa::identico;
     return pesquisa::montarPredicado(ComboBox1->currentText(), operador, valor, caixa,
-                                     !db_.dialeto().ehOracle());
+                                     db_.dialeto().likePedeTexto());
 }
 
 void PesquisaGlobalBase::B_LocalizaClick() {

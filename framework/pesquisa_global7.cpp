@@ -56,7 +56,8 @@ QVariant TF_PesquisaGlobal7::Open(const QString& SQL, int ResultField, int Defau
     valor_.reset();
     QVariant resultado;
     try {
-        abrir(pesquisa::linhasPesquisa(SQL, OrderField, !db().dialeto().ehOracle()), std::nullopt);
+        abrir(pesquisa::linhasPesquisa(SQL, OrderField, db().dialeto().subconsultaPedeApelido()),
+              std::nullopt);
         if (Style == pgWordSearch) {
             Panel1->show();
             mostrarLocaliza(true);

@@ -139,7 +139,7 @@ void TCorrelacionamentoEstacao::RegistraExclusaoRelatada(const QVariant& idRegis
     try {
         const QSqlDatabase conexao = db_.DBXConnection();
         Consulta log(conexao);
-        log.preparar(TFMXEcoTrace::sqlLogIntegracao(db_.dialeto().ehOracle()));
+        log.preparar(TFMXEcoTrace::sqlLogIntegracao(db_.dialeto()));
         log.vincular(QStringLiteral("id_integracao_recurso"), 0);
         log.vincular(QStringLiteral("datahora"),
                      QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy  HH:mm:ss")));

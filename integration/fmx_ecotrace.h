@@ -13,6 +13,7 @@
 namespace korim {
 
 class Consulta;
+class Dialeto;
 class TFMXAutenticacao;
 class TFMXRecursosAPI;
 class TMapaDadosParaJSON;
@@ -147,8 +148,8 @@ protected:
 
 public:
     // Statement texts by dialect, so each form can be checked on its own.
-    static QString sqlLogIntegracao(bool oracle);
-    static QString sqlPesagemCarcaca(bool oracle);
+    static QString sqlLogIntegracao(const Dialeto& d);
+    static QString sqlPesagemCarcaca(const Dialeto& d);
 
 private:
     // The weight operations: look the resource up (raising), build the payload of the current or the

@@ -13,29 +13,20 @@
 
 namespace korim {
 
-QString TFMXEcoTrace::sqlLogIntegracao(bool oracle) {
-    const QString argumentos = QStringLiteral(
-        ":id_integracao_recurso, :datahora, :identificador, :chave, :situacao, :json_envio, :json_retorno, "
-        ":mensagem_retorno");
-    if (oracle)
-        return QStringLiteral("begin korim_mat.pkg_integracao_log.inserir_log_ecotrace(") + argumentos +
-               QStringLiteral("); end;");
-    return DialetoPostgres().bloco(QStringLiteral("korim_mat.pkg_integracao_log.inserir_log_ecotrace"),
-                                   argumentos);
+QString TFMXEcoTrace::sqlLogIntegracao(const Dialeto& d) {
+    return d.bloco(QStringLiteral("korim_mat.pkg_integracao_log.inserir_log_ecotrace"),
+                   QStringLiteral(":id_integracao_recurso, :datahora, :identificador, :chave, :situacao, "
+                                  ":json_envio, :json_retorno, :mensagem_retorno"));
 }
 
-QString TFMXEcoTrace::sqlPesagemCarcaca(bool oracle) {
-    const QString insercao = QStringLiteral(
+QString TFMXEcoTrace::sqlPesagemCarcaca(const Dialeto& d) {
+    // The date is read by its own pattern, whatever the session's date style.
+    return d.blocoComando(QStringLiteral(
         "INSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, DATA_ABATE, "
         "SEQUENCIAL, "
         "NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO) VALUES "
-        "(:ID_CARCACA_PESAGEM, :CODIGO_BARRA, %1, :SEQUENCIAL, :NUMERO_LOTE_ABATE, :TIPO_SELO, :PESO_VIVO, "
-        ":PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO)");
-    if (oracle)
-        return QStringLiteral("BEGIN ") + insercao.arg(QStringLiteral(":DATA_ABATE")) +
-               QStringLiteral("; END;");
-    // Read the date by its own pattern, whatever the session's date style.
-    return insercao.arg(QStringLiteral("TO_DATE(:DATA_ABATE, 'DD/MM/YYYY')"));
+        "(:ID_CARCACA_PESAGEM, :CODIGO_BARRA, TO_DATE(:DATA_ABATE, 'DD/MM/YYYY'), :SEQUENCIAL, "
+        ":NUMERO_LOTE_ABATE, :TIPO_SELO, :PESO_VIVO, :PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO)"));
 }
 
 QString TFMXEcoTrace::FormataDataBR(const QString& AData) {
@@ -93,7 +84,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString& AEnviado, const QString& AR
         const QSqlDatabase banco = BancoDoVinculo();
         // Every report writes its entry: the statement stays prepared with the connection.
         Consulta& log =
-            ConsultasDaConexao::preparada(banco, sqlLogIntegracao(dialetoDoBanco(banco)->ehOracle()));
+            ConsultasDaConexao::preparada(banco, sqlLogIntegracao(*Dialeto::paraDriver(banco.driverName())));
         FechaConsultaAoSair fecha(log);
         log.vincular(QStringLiteral("id_integracao_recurso"), idRecurso);
         log.vincular(QStringLiteral("datahora"),
@@ -146,7 +137,7 @@ void TFMXEcoTrace::GravaPesagemCarcaca(const QString& ARetorno, int AIdCarcacaPe
 
     const QSqlDatabase banco = bancoPorNome(FDataBaseNameLog);
     Consulta insercao(banco);
-    insercao.preparar(sqlPesagemCarcaca(dialetoDoBanco(banco)->ehOracle()));
+    insercao.preparar(sqlPesagemCarcaca(*Dialeto::paraDriver(banco.driverName())));
     insercao.vincular(QStringLiteral("ID_CARCACA_PESAGEM"), AIdCarcacaPesagem);
     insercao.vincular(QStringLiteral("CODIGO_BARRA"), codigoBarra);
     insercao.vincular(QStringLiteral("DATA_ABATE"), FormataDataBR(data));

@@ -1,6 +1,5 @@
 #include "integration/vinculo_banco.h"
 
-#include "module/dialeto.h"
 #include "module/erro.h"
 
 #include <QSqlError>
@@ -25,12 +24,6 @@ QSqlDatabase bancoDoVinculo(bool isDBX, const QSqlDatabase& conexao, const QStri
 
 bool mesmaConexao(const QSqlDatabase& a, const QSqlDatabase& b) {
     return a.isValid() == b.isValid() && a.connectionName() == b.connectionName();
-}
-
-std::unique_ptr<Dialeto> dialetoDoBanco(const QSqlDatabase& banco) {
-    if (banco.driverName() == QStringLiteral("QPSQL"))
-        return std::make_unique<DialetoPostgres>();
-    return std::make_unique<DialetoOracle>();
 }
 
 } // namespace korim

@@ -2,11 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
-#include <memory>
 
 namespace korim {
-
-class Dialeto;
 
 // The integration classes are bound either to an open connection (the station passes its main
 // connection) or to a database by name: the name of a connection registered with Qt SQL
@@ -14,8 +11,5 @@ class Dialeto;
 QSqlDatabase bancoPorNome(const QString& nome);
 QSqlDatabase bancoDoVinculo(bool isDBX, const QSqlDatabase& conexao, const QString& nome);
 bool mesmaConexao(const QSqlDatabase& a, const QSqlDatabase& b);
-
-// The statement dialect of a connection, from its Qt driver.
-std::unique_ptr<Dialeto> dialetoDoBanco(const QSqlDatabase& banco);
 
 } // namespace korim

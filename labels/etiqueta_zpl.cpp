@@ -35,10 +35,6 @@ QString layoutEtiquetaZpl() {
 }
 
 QString setarDataUtilizacaoLayout(const Dialeto& d) {
-    if (d.ehOracle())
-        return QStringLiteral(" begin \n"
-                              "   korim_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); \n"
-                              " end; ");
     return d.bloco(QStringLiteral("korim_ven.pkg_layout_exp.setar_data_utilizacao"),
                    QStringLiteral(":id_layout_exp"));
 }

@@ -57,33 +57,6 @@ QString textoNumero(const QVariant& v) {
     return comoTexto(v);
 }
 
-// Oracle formats numbers with a decimal comma and a full stop between groups through the
-// numeric-characters setting of TO_CHAR. PostgreSQL's D and G follow the session (a full stop and a
-// comma here), so the characters they produce are swapped; the literal "." and "," of a format model
-// print as themselves on both servers, and a model holds either D or "." as its decimal point.
-QString numeroFormatadoPostgres(const QString& coluna, const QString& formato) {
-    bool usaD = false;
-    bool usaG = false;
-    bool entreAspas = false;
-    for (const QChar c : formato) {
-        if (c == u'"')
-            entreAspas = !entreAspas;
-        else if (!entreAspas && (c == u'D' || c == u'd'))
-            usaD = true;
-        else if (!entreAspas && (c == u'G' || c == u'g'))
-            usaG = true;
-    }
-    const QString toChar =
-        QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") + literalSql(formato) + u')';
-    if (usaD && usaG)
-        return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", '.,', ',.')");
-    if (usaD)
-        return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", '.', ',')");
-    if (usaG)
-        return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", ',', '.')");
-    return toChar;
-}
-
 } // namespace
 
 QString expressaoCampo(const Dialeto& d, const CampoLayout& campo, TipoColunaLayout tipo) {
@@ -98,12 +71,8 @@ QString expressaoCampo(const Dialeto& d, const CampoLayout& campo, TipoColunaLay
     const QString formato = comoTexto(campo.formato);
     switch (tipo) {
     case TipoColunaLayout::Numero:
-        if (d.ehOracle())
-            return QStringLiteral("RPAD(TRIM(TO_CHAR(") + coluna + QStringLiteral(", ") +
-                   literalSql(formato) + QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')), ") + largura +
-                   apelido;
-        return QStringLiteral("RPAD(TRIM(") + numeroFormatadoPostgres(coluna, formato) +
-               QStringLiteral("), ") + largura + apelido;
+        return QStringLiteral("RPAD(TRIM(") + d.numeroFormatado(coluna, formato) + QStringLiteral("), ") +
+               largura + apelido;
     case TipoColunaLayout::DataHora:
         return QStringLiteral("RPAD(TO_CHAR(") + coluna + QStringLiteral(" , ") + literalSql(formato) +
                QStringLiteral("), ") + largura + apelido;
@@ -135,8 +104,7 @@ void MontarColunaLayout(const Dialeto& d, const CampoLayout& campo, const QSqlRe
 }
 
 QString comandoImpressaoLayout(const Dialeto& d, const QString& selecao, const QString& comandoDados) {
-    // PostgreSQL wants a name for a sub-select in FROM.
-    const QString fim = d.ehOracle() ? QStringLiteral(")") : QStringLiteral(") DADOS");
+    const QString fim = u')' + d.apelidoSubconsulta(QStringLiteral("DADOS"));
     if (selecao.isEmpty())
         return QStringLiteral("SELECT NULL LINHA FROM (") + comandoDados + fim;
     return selecao + QStringLiteral("   FROM (") + comandoDados + fim;

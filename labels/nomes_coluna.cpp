@@ -4,16 +4,17 @@
 
 namespace korim {
 
+// A name as the server folds unquoted names is one the layout wrote unquoted, in upper case.
 QString nomeColunaComoOracle(const Dialeto& dialeto, const QString& nomeNoServidor) {
-    if (dialeto.ehOracle() || nomeNoServidor != nomeNoServidor.toLower())
+    if (nomeNoServidor != dialeto.nomeNoCatalogo(nomeNoServidor))
         return nomeNoServidor;
     return nomeNoServidor.toUpper();
 }
 
 QString nomeColunaNoServidor(const Dialeto& dialeto, const QString& nomeComoOracle) {
-    if (dialeto.ehOracle() || nomeComoOracle != nomeComoOracle.toUpper())
+    if (nomeComoOracle != nomeComoOracle.toUpper())
         return nomeComoOracle;
-    return nomeComoOracle.toLower();
+    return dialeto.nomeNoCatalogo(nomeComoOracle);
 }
 
 } // namespace korim

@@ -50,8 +50,6 @@ QString conteudoArquivoGrf() {
 }
 
 QString registrarImpressaoGrf(const Dialeto& d) {
-    // Oracle's USER is the login; on PostgreSQL the session runs under the application role, so the
-    // login is SESSION_USER.
     const QString insercao =
         QStringLiteral("INSERT INTO korim_pcp.arquivos_grf_impressao \n"
                        "  (id_arquivos_grf_impressao, id_arquivos_grf, descricao_pacote, nome_arquivo, \n"
@@ -60,11 +58,9 @@ QString registrarImpressaoGrf(const Dialeto& d) {
                        "  (") +
         d.proximoValor(QStringLiteral("korim_pcp.sq_arquivos_grf_impressao")) +
         QStringLiteral(", :id_arquivos_grf, :descricao_pacote, :nome_arquivo, \n   ") + d.dataHoraServidor() +
-        (d.ehOracle() ? QStringLiteral(", TRIM(USER)") : QStringLiteral(", TRIM(SESSION_USER)")) +
-        QStringLiteral(", :estacao_trabalho, :porta_impressao)");
-    if (!d.ehOracle())
-        return insercao; // each statement commits on its own
-    return QStringLiteral("BEGIN \n") + insercao + QStringLiteral("; \n  COMMIT; \nEND;");
+        QStringLiteral(", TRIM(") + d.usuarioDaSessao() +
+        QStringLiteral("), :estacao_trabalho, :porta_impressao)");
+    return d.comandoConfirmado(insercao);
 }
 
 } // namespace korim::sql

@@ -12,9 +12,9 @@ namespace korim {
 
 std::unique_ptr<Dialeto> Dialeto::paraDriver(const QString& driverName) {
     const QString d = driverName.trimmed().toUpper();
-    if (d.isEmpty() || d == QStringLiteral("ORACLE"))
+    if (d.isEmpty() || d == QStringLiteral("ORACLE") || d == QStringLiteral("QOCI"))
         return std::make_unique<DialetoOracle>();
-    if (d == QStringLiteral("POSTGRESQL") || d == QStringLiteral("POSTGRES"))
+    if (d == QStringLiteral("POSTGRESQL") || d == QStringLiteral("POSTGRES") || d == QStringLiteral("QPSQL"))
         return std::make_unique<DialetoPostgres>();
     throw Erro(
         QStringLiteral("DRIVER NAME inválido: %1 (use Oracle ou PostgreSQL)").arg(driverName.trimmed()));
@@ -31,6 +31,31 @@ QString identificadorSql(const QString& nome) {
     t.replace(u'"', QStringLiteral("\"\""));
     return u'"' + t + u'"';
 }
+
+QString Dialeto::apelidoSubconsulta(const QString& apelido) const {
+    return subconsultaPedeApelido() ? u' ' + apelido : QString();
+}
+
+namespace {
+
+// A text's own '%', '_' and backslash match only themselves, never as wildcards.
+QString semCuringas(const QString& expressao) {
+    return QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '\\', '\\\\'), '%', '\\%'), '_', '\\_')")
+        .arg(expressao);
+}
+
+// LPAD cuts a longer text to the width: a wider number keeps all of its digits.
+QString comZerosAte(const QString& texto, int largura) {
+    return QStringLiteral("LPAD(%1,GREATEST(%2,LENGTH(%1)),'0')").arg(texto).arg(largura);
+}
+
+QString recuado(const QString& texto, const QString& recuo) {
+    QString r = texto;
+    r.replace(u'\n', u'\n' + recuo);
+    return recuo + r;
+}
+
+} // namespace
 
 // --- Oracle ---------------------------------------------------------------------------------------
 
@@ -74,6 +99,55 @@ QString DialetoOracle::travaNumeracao() const {
                           "END;");
 }
 
+QString DialetoOracle::blocoComando(const QString& comando) const {
+    return QStringLiteral("BEGIN\n") + comando + QStringLiteral(";\nEND;");
+}
+
+QString DialetoOracle::comandoConfirmado(const QString& comando) const {
+    return QStringLiteral("BEGIN \n") + comando + QStringLiteral("; \n  COMMIT; \nEND;");
+}
+
+QString DialetoOracle::insercaoSemRepetir(const QString& insercao, const QString& tabela,
+                                          const QString& condicao, const QString&) const {
+    return QStringLiteral("DECLARE\n"
+                          "  V_QTDE NUMBER;\n"
+                          "BEGIN\n"
+                          "  SELECT COUNT(*)\n"
+                          "    INTO V_QTDE\n"
+                          "    FROM ") +
+           tabela + QStringLiteral("\n   WHERE ") + condicao + QStringLiteral(";\n  IF V_QTDE = 0 THEN\n") +
+           recuado(insercao, QStringLiteral("    ")) + QStringLiteral(";\n  END IF;\nEND;");
+}
+
+QString DialetoOracle::textoOuPadrao(const QString& expressao, const QString& padrao) const {
+    return QStringLiteral("NVL(") + expressao + QStringLiteral(", ") + padrao + u')';
+}
+
+QString DialetoOracle::terminaCom(const QString& coluna, const QString& parametro) const {
+    return coluna + QStringLiteral(" LIKE '%' || ") + semCuringas(parametro) + QStringLiteral(" ESCAPE '\\'");
+}
+
+QString DialetoOracle::mesesAteHoje(const QString& coluna) const {
+    return QStringLiteral("TRUNC(MONTHS_BETWEEN(SYSDATE, ") + coluna + QStringLiteral("))");
+}
+
+QString DialetoOracle::numeroComZeros(const QString& expressao, int largura) const {
+    return comZerosAte(QStringLiteral("TO_CHAR(%1)").arg(expressao), largura);
+}
+
+QString DialetoOracle::numeroFormatado(const QString& coluna, const QString& formato) const {
+    return QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") + literalSql(formato) +
+           QStringLiteral(", 'NLS_NUMERIC_CHARACTERS='',.''')");
+}
+
+QString DialetoOracle::selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const {
+    const QString item = QStringLiteral("REGEXP_SUBSTR(") + lista + QStringLiteral(", '[^,]+', 1, LEVEL)");
+    return QStringLiteral("SELECT ") + colunasAntes + QStringLiteral("TO_NUMBER(") + item +
+           QStringLiteral(", '99999999999999999999D99999999999999999999', 'NLS_NUMERIC_CHARACTERS=''.,''')\n"
+                          "FROM DUAL CONNECT BY ") +
+           item + QStringLiteral(" IS NOT NULL");
+}
+
 // --- PostgreSQL -----------------------------------------------------------------------------------
 
 QString DialetoPostgres::proximoValor(const QString& sequencia) const {
@@ -107,6 +181,71 @@ QString DialetoPostgres::travaNumeracao() const {
 
 QString DialetoPostgres::habilitaPapel(const QString&) const {
     return QStringLiteral("SELECT korim.habilitar_papel(:senha)");
+}
+
+QString DialetoPostgres::blocoComando(const QString& comando) const {
+    return comando;
+}
+
+QString DialetoPostgres::comandoConfirmado(const QString& comando) const {
+    return comando;
+}
+
+QString DialetoPostgres::insercaoSemRepetir(const QString& insercao, const QString&, const QString&,
+                                            const QString& chaveUnica) const {
+    return insercao + QStringLiteral("\nON CONFLICT (") + chaveUnica + QStringLiteral(") DO NOTHING");
+}
+
+QString DialetoPostgres::textoOuPadrao(const QString& expressao, const QString& padrao) const {
+    return QStringLiteral("COALESCE(NULLIF(") + expressao + QStringLiteral(", ''), ") + padrao + u')';
+}
+
+QString DialetoPostgres::terminaCom(const QString& coluna, const QString& parametro) const {
+    // Reversed, so that the index on the reversed number serves the suffix; escaped after reversing.
+    return QStringLiteral("REVERSE(") + coluna + QStringLiteral(") LIKE ") +
+           semCuringas(QStringLiteral("REVERSE(") + parametro + u')') + QStringLiteral(" || '%' ESCAPE '\\'");
+}
+
+QString DialetoPostgres::mesesAteHoje(const QString& coluna) const {
+    const QString idade = QStringLiteral("AGE(") + dataHoraServidor() + QStringLiteral(", ") + coluna + u')';
+    return QStringLiteral("(EXTRACT(YEAR FROM ") + idade + QStringLiteral(") * 12 + EXTRACT(MONTH FROM ") +
+           idade + QStringLiteral("))");
+}
+
+QString DialetoPostgres::numeroComZeros(const QString& expressao, int largura) const {
+    return comZerosAte(QStringLiteral("CAST(%1 AS VARCHAR)").arg(expressao), largura);
+}
+
+// D and G follow the session (a full stop and a comma here), so the characters they produce are
+// swapped; the literal "." and "," of a format model print as themselves on both servers, and a model
+// holds either D or "." as its decimal point.
+QString DialetoPostgres::numeroFormatado(const QString& coluna, const QString& formato) const {
+    bool usaD = false;
+    bool usaG = false;
+    bool entreAspas = false;
+    for (const QChar c : formato) {
+        if (c == u'"')
+            entreAspas = !entreAspas;
+        else if (!entreAspas && (c == u'D' || c == u'd'))
+            usaD = true;
+        else if (!entreAspas && (c == u'G' || c == u'g'))
+            usaG = true;
+    }
+    const QString toChar =
+        QStringLiteral("TO_CHAR(") + coluna + QStringLiteral(", ") + literalSql(formato) + u')';
+    if (usaD && usaG)
+        return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", '.,', ',.')");
+    if (usaD)
+        return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", '.', ',')");
+    if (usaG)
+        return QStringLiteral("TRANSLATE(") + toChar + QStringLiteral(", ',', '.')");
+    return toChar;
+}
+
+QString DialetoPostgres::selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const {
+    return QStringLiteral("SELECT ") + colunasAntes +
+           QStringLiteral("CAST(N AS NUMERIC) FROM UNNEST(STRING_TO_ARRAY(") + lista +
+           QStringLiteral(", ',')) N");
 }
 
 } // namespace korim

@@ -13,7 +13,6 @@ class Dialeto {
 public:
     virtual ~Dialeto() = default;
     virtual QString nome() const = 0;
-    virtual bool ehOracle() const = 0;
 
     // "X.NEXTVAL" / "nextval('x')"
     virtual QString proximoValor(const QString& sequencia) const = 0;
@@ -49,13 +48,50 @@ public:
     // of the numbering, 0 for all). Stations computing a sequence of the same scope take turns.
     virtual QString travaNumeracao() const = 0;
 
+    // Does SERVER NAME name a service the client resolves (Oracle's TNS alias)? Otherwise it is
+    // host[:port][,host[:port]...]/database.
+    virtual bool enderecoPorNomeDeServico() const = 0;
+    // The login of the session, not the role it runs under: "USER" / "SESSION_USER".
+    virtual QString usuarioDaSessao() const = 0;
+    // A data statement run as an anonymous block on Oracle, as it is on PostgreSQL.
+    virtual QString blocoComando(const QString& comando) const = 0;
+    // A command committed at once, whatever transaction the session is in: on PostgreSQL each
+    // statement outside a transaction commits on its own.
+    virtual QString comandoConfirmado(const QString& comando) const = 0;
+    // An "INSERT ... VALUES (...)" that adds nothing when the row is already there: `condicao` finds
+    // it in `tabela`; on PostgreSQL the unique key `chaveUnica` (its columns) tells.
+    virtual QString insercaoSemRepetir(const QString& insercao, const QString& tabela,
+                                       const QString& condicao, const QString& chaveUnica) const = 0;
+    // The text `expressao`, or `padrao` when it is null or empty (Oracle keeps no empty texts).
+    virtual QString textoOuPadrao(const QString& expressao, const QString& padrao) const = 0;
+    // Does `coluna` end with the text `parametro`? The parameter's own '%', '_' and '\' match only
+    // themselves.
+    virtual QString terminaCom(const QString& coluna, const QString& parametro) const = 0;
+    // Whole months from the date `coluna` to the server's clock.
+    virtual QString mesesAteHoje(const QString& coluna) const = 0;
+    // The integer `expressao` as text with zeros on the left up to `largura`; a wider number keeps
+    // all of its digits.
+    virtual QString numeroComZeros(const QString& expressao, int largura) const = 0;
+    // The number `coluna` formatted by the format model `formato`, with a decimal comma and a full stop
+    // between groups where the model writes D and G.
+    virtual QString numeroFormatado(const QString& coluna, const QString& formato) const = 0;
+    // A SELECT giving one row per number of the comma-separated list `lista` (a full stop as the
+    // decimal point), `colunasAntes` written before the number.
+    virtual QString selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const = 0;
+    // Must a subquery in FROM have a name? Oracle takes one, PostgreSQL demands one.
+    virtual bool subconsultaPedeApelido() const = 0;
+    // " <apelido>" after a subquery in FROM where the server demands a name, else nothing.
+    QString apelidoSubconsulta(const QString& apelido) const;
+    // Must a column be turned to text before LIKE or a text function? Oracle does it on its own.
+    virtual bool likePedeTexto() const = 0;
+
+    // By DRIVER NAME ("Oracle", the default, or "PostgreSQL") or by the Qt driver of a connection.
     static std::unique_ptr<Dialeto> paraDriver(const QString& driverName);
 };
 
 class DialetoOracle final : public Dialeto {
 public:
     QString nome() const override { return QStringLiteral("Oracle"); }
-    bool ehOracle() const override { return true; }
     QString proximoValor(const QString& sequencia) const override;
     QString dataHoraServidor() const override;
     QString rotina(const QString& nomeOracle) const override;
@@ -70,12 +106,25 @@ public:
     QString tabelaExiste() const override;
     QString nomeNoCatalogo(const QString& nome) const override;
     QString travaNumeracao() const override;
+    bool enderecoPorNomeDeServico() const override { return true; }
+    QString usuarioDaSessao() const override { return QStringLiteral("USER"); }
+    QString blocoComando(const QString& comando) const override;
+    QString comandoConfirmado(const QString& comando) const override;
+    QString insercaoSemRepetir(const QString& insercao, const QString& tabela, const QString& condicao,
+                               const QString& chaveUnica) const override;
+    QString textoOuPadrao(const QString& expressao, const QString& padrao) const override;
+    QString terminaCom(const QString& coluna, const QString& parametro) const override;
+    QString mesesAteHoje(const QString& coluna) const override;
+    QString numeroComZeros(const QString& expressao, int largura) const override;
+    QString numeroFormatado(const QString& coluna, const QString& formato) const override;
+    QString selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const override;
+    bool subconsultaPedeApelido() const override { return false; }
+    bool likePedeTexto() const override { return false; }
 };
 
 class DialetoPostgres final : public Dialeto {
 public:
     QString nome() const override { return QStringLiteral("PostgreSQL"); }
-    bool ehOracle() const override { return false; }
     QString proximoValor(const QString& sequencia) const override;
     QString dataHoraServidor() const override;
     QString rotina(const QString& nomeOracle) const override;
@@ -90,6 +139,20 @@ public:
     QString tabelaExiste() const override;
     QString nomeNoCatalogo(const QString& nome) const override;
     QString travaNumeracao() const override;
+    bool enderecoPorNomeDeServico() const override { return false; }
+    QString usuarioDaSessao() const override { return QStringLiteral("SESSION_USER"); }
+    QString blocoComando(const QString& comando) const override;
+    QString comandoConfirmado(const QString& comando) const override;
+    QString insercaoSemRepetir(const QString& insercao, const QString& tabela, const QString& condicao,
+                               const QString& chaveUnica) const override;
+    QString textoOuPadrao(const QString& expressao, const QString& padrao) const override;
+    QString terminaCom(const QString& coluna, const QString& parametro) const override;
+    QString mesesAteHoje(const QString& coluna) const override;
+    QString numeroComZeros(const QString& expressao, int largura) const override;
+    QString numeroFormatado(const QString& coluna, const QString& formato) const override;
+    QString selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const override;
+    bool subconsultaPedeApelido() const override { return true; }
+    bool likePedeTexto() const override { return true; }
 };
 
 // 'text' as an SQL string literal, quotes doubled.

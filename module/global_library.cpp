@@ -10,7 +10,7 @@
 namespace korim {
 
 TGlobal_Library::TGlobal_Library(QObject* parent)
-    : QObject(parent), dialeto_(std::make_unique<DialetoOracle>()),
+    : QObject(parent), dialeto_(Dialeto::paraDriver(QString())),
       nomeConexao_(QStringLiteral("korim-main-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     registrarReabertura(
         nomeConexao_, [this] { abrir(); },
@@ -87,7 +87,7 @@ TGlobal_Library::EnderecoPostgres TGlobal_Library::interpretarServidorPostgres(c
 void TGlobal_Library::configurarConexao(QSqlDatabase& db) const {
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco %1 não disponível").arg(dialeto_->driverQt()));
-    if (dialeto_->ehOracle()) {
+    if (dialeto_->enderecoPorNomeDeServico()) {
         db.setDatabaseName(configuracao_.serverName);
     } else {
         const EnderecoPostgres e = interpretarServidorPostgres(configuracao_.serverName);

@@ -86,14 +86,8 @@ QString insereClausulaIn(const QVariant& valor) {
 }
 
 QString insereNumerosClausulaIn(const Dialeto& d) {
-    if (d.ehOracle())
-        return QStringLiteral(
-            "INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , NUMERO )\n"
-            "SELECT :CHAVE , TO_NUMBER(REGEXP_SUBSTR(:DADOS, '[^,]+', 1, LEVEL), "
-            "'99999999999999999999D99999999999999999999', 'NLS_NUMERIC_CHARACTERS=''.,''')\n"
-            "FROM DUAL CONNECT BY REGEXP_SUBSTR(:DADOS, '[^,]+', 1, LEVEL) IS NOT NULL");
-    return QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , NUMERO )\n"
-                          "SELECT :CHAVE , CAST(N AS NUMERIC) FROM UNNEST(STRING_TO_ARRAY(:DADOS, ',')) N");
+    return QStringLiteral("INSERT INTO KORIM.CLAUSULA_IN ( CHAVE , NUMERO )\n") +
+           d.selecaoNumerosDaLista(QStringLiteral(":CHAVE , "), QStringLiteral(":DADOS"));
 }
 
 } // namespace sql

@@ -7,45 +7,20 @@ namespace korim {
 
 namespace sqlEstacao {
 
-namespace {
-
-// A read's own '%', '_' and backslash match only themselves, never as wildcards.
-QString semCuringas(const QString& expressao) {
-    return QStringLiteral("REPLACE(REPLACE(REPLACE(%1, '\\', '\\\\'), '%', '\\%'), '_', '\\_')")
-        .arg(expressao);
-}
-
-} // namespace
-
 QString terminaCom(const Dialeto& d, const QString& coluna, const QString& parametro) {
-    if (d.ehOracle())
-        return coluna + QStringLiteral(" LIKE '%' || ") + semCuringas(parametro) +
-               QStringLiteral(" ESCAPE '\\'");
-    // Reversed, so that the index on the reversed number serves the suffix; escaped after reversing.
-    return QStringLiteral("REVERSE(") + coluna + QStringLiteral(") LIKE ") +
-           semCuringas(QStringLiteral("REVERSE(") + parametro + u')') + QStringLiteral(" || '%' ESCAPE '\\'");
+    return d.terminaCom(coluna, parametro);
 }
 
 QString mesesCompletosAteHoje(const Dialeto& d, const QString& coluna) {
-    if (d.ehOracle())
-        return QStringLiteral("TRUNC(MONTHS_BETWEEN(SYSDATE, ") + coluna + QStringLiteral("))");
-    const QString idade =
-        QStringLiteral("AGE(") + d.dataHoraServidor() + QStringLiteral(", ") + coluna + u')';
-    return QStringLiteral("(EXTRACT(YEAR FROM ") + idade + QStringLiteral(") * 12 + EXTRACT(MONTH FROM ") +
-           idade + QStringLiteral("))");
+    return d.mesesAteHoje(coluna);
 }
 
 QString numeroComZeros(const Dialeto& d, const QString& expressao, int largura) {
-    // LPAD cuts a longer text to the width: a wider number keeps all of its digits.
-    const QString texto = d.ehOracle() ? QStringLiteral("TO_CHAR(%1)").arg(expressao)
-                                       : QStringLiteral("CAST(%1 AS VARCHAR)").arg(expressao);
-    return QStringLiteral("LPAD(%1,GREATEST(%2,LENGTH(%1)),'0')").arg(texto).arg(largura);
+    return d.numeroComZeros(expressao, largura);
 }
 
 QString blocoComando(const Dialeto& d, const QString& comando) {
-    if (d.ehOracle())
-        return QStringLiteral("BEGIN\n") + comando + QStringLiteral(";\nEND;");
-    return comando;
+    return d.blocoComando(comando);
 }
 
 } // namespace sqlEstacao

@@ -4,6 +4,7 @@
 #include "integration/fmx_utils.h"
 #include "integration/json_escrita.h"
 #include "integration/json_leitura.h"
+#include "module/dialeto.h"
 #include "module/erro.h"
 #include "tests/integration/apoio_integracao.h"
 
@@ -159,17 +160,17 @@ TEST(IntegracaoRegras, TextosDasInstrucoesOracle) {
     EXPECT_TRUE(busca.contains(s(u"AND 0 = 0\nUNION ALL\n")));
     EXPECT_TRUE(busca.contains(s(u"WHERE A.ID_INTEGRACAO_API = 0\n   AND R.NOME_RECURSO = :NOME_RECURSO")));
     EXPECT_TRUE(TFMXRecursosAPI::sqlBusca(s(u"X"), 7).contains(s(u"WHERE A.ID_INTEGRACAO_API = 7")));
-    EXPECT_EQ(TFMXEcoTrace::sqlLogIntegracao(true),
-              s(u"begin korim_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, :datahora, "
-                u":identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno); end;"));
-    EXPECT_TRUE(TFMXEcoTrace::sqlLogIntegracao(false).startsWith(
-        s(u"SELECT pkg_integracao_log.inserir_log_ecotrace(")));
+    EXPECT_EQ(TFMXEcoTrace::sqlLogIntegracao(DialetoOracle()),
+              s(u"BEGIN korim_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, :datahora, "
+                u":identificador, :chave, :situacao, :json_envio, :json_retorno, :mensagem_retorno); END;"));
+    EXPECT_TRUE(TFMXEcoTrace::sqlLogIntegracao(DialetoPostgres())
+                    .startsWith(s(u"SELECT pkg_integracao_log.inserir_log_ecotrace(")));
     EXPECT_EQ(
-        TFMXEcoTrace::sqlPesagemCarcaca(true),
-        s(u"BEGIN INSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, "
+        TFMXEcoTrace::sqlPesagemCarcaca(DialetoOracle()),
+        s(u"BEGIN\nINSERT INTO KORIM_PEC.CARCACA_PESAGEM_ECOTRACE (ID_CARCACA_PESAGEM, CODIGO_BARRA, "
           u"DATA_ABATE, "
           u"SEQUENCIAL, NUMERO_LOTE_ABATE, TIPO_SELO, PESO_VIVO, PESO_CARCACA, PESO_PAGADORIA, NUMERO_LADO) "
-          u"VALUES (:ID_CARCACA_PESAGEM, :CODIGO_BARRA, :DATA_ABATE, :SEQUENCIAL, :NUMERO_LOTE_ABATE, "
-          u":TIPO_SELO, "
-          u":PESO_VIVO, :PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO); END;"));
+          u"VALUES (:ID_CARCACA_PESAGEM, :CODIGO_BARRA, TO_DATE(:DATA_ABATE, 'DD/MM/YYYY'), :SEQUENCIAL, "
+          u":NUMERO_LOTE_ABATE, :TIPO_SELO, "
+          u":PESO_VIVO, :PESO_CARCACA, :PESO_PAGADORIA, :NUMERO_LADO);\nEND;"));
 }

@@ -292,9 +292,7 @@ TEST(EtiquetasComandos, TextosOracle) {
                   " WHERE L.ID_LAYOUT_EXP = :ID_LAYOUT_EXP \n"
                   "   AND L.NOVO_LAYOUT = 1 "));
     EXPECT_EQ(sql::setarDataUtilizacaoLayout(d),
-              QStringLiteral(" begin \n"
-                             "   korim_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); \n"
-                             " end; "));
+              QStringLiteral("BEGIN korim_ven.pkg_layout_exp.setar_data_utilizacao(:id_layout_exp); END;"));
     EXPECT_EQ(sql::setarDataUtilizacaoLayout(DialetoPostgres()),
               QStringLiteral("SELECT pkg_layout_exp.setar_data_utilizacao(:id_layout_exp)"));
     EXPECT_TRUE(
@@ -319,11 +317,13 @@ TEST(EtiquetasComandos, ChaveDoLayoutEResolucao) {
 namespace {
 // The station's records, as far as the labels read them.
 struct ParametrosDaEstacao {
-    QVariant defaultCompany = 1, idLayoutEtqIdentificaAbate = 5, layout_etiqueta_ativo = 1, novo_layout = 1;
+    std::optional<qint64> defaultCompany = 1, idLayoutEtqIdentificaAbate = 5, layout_etiqueta_ativo = 1;
+    bool novo_layout = true;
     QString portaImpressora = QStringLiteral("TSPRN");
-    QVariant layout_etiqueta_couro = 6, layout_etiqueta_couro_ativo = 0, novo_layout_etiqueta_couro = 0;
+    std::optional<qint64> layout_etiqueta_couro = 6, layout_etiqueta_couro_ativo = 0;
+    bool novo_layout_etiqueta_couro = false;
     QString portaImpressoraCouro = QStringLiteral("LPT1");
-    QVariant imprimir_etiqueta_couro_p1 = 1.0;
+    std::optional<qint64> imprimir_etiqueta_couro_p1 = 1;
 };
 struct RegistroDaEstacao {
     QVariant idRegistroAbate = 10.0, numeroCracha = QStringLiteral("C"), sequenciaAbate = 3;
@@ -333,12 +333,12 @@ struct RegistroDaEstacao {
 
 TEST(EtiquetasAnimalRegras, CopiaDosRegistrosDaEstacao) {
     const ParametrosEtiquetas p = ParametrosEtiquetas::de(ParametrosDaEstacao());
-    EXPECT_EQ(p.idLayoutEtqIdentificaAbate, QVariant(5));
+    EXPECT_EQ(p.idLayoutEtqIdentificaAbate, 5);
     EXPECT_EQ(p.portaImpressora, QStringLiteral("TSPRN"));
-    EXPECT_EQ(p.layout_etiqueta_couro, QVariant(6));
-    EXPECT_EQ(p.layout_etiqueta_couro_ativo, QVariant(0));
+    EXPECT_EQ(p.layout_etiqueta_couro, 6);
+    EXPECT_EQ(p.layout_etiqueta_couro_ativo, 0);
     EXPECT_EQ(p.portaImpressoraCouro, QStringLiteral("LPT1"));
-    EXPECT_EQ(p.imprimir_etiqueta_couro_p1, QVariant(1.0));
+    EXPECT_EQ(p.imprimir_etiqueta_couro_p1, 1);
     const RegistroEtiqueta r = RegistroEtiqueta::de(RegistroDaEstacao());
     EXPECT_EQ(r.idRegistroAbate, QVariant(10.0));
     EXPECT_EQ(r.sequenciaAbate, QVariant(3));
