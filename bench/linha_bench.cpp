@@ -411,7 +411,7 @@ public:
             return int(QDialog::Rejected);
         });
         tecla(Qt::Key_F3);
-        if (escolhido == Relogio::time_point{} || janela_->RegistroAbate.idLoteAbate.toInt() != kLote)
+        if (escolhido == Relogio::time_point{} || janela_->fluxo().RegistroAbate.idLoteAbate.toInt() != kLote)
             throw falha(s(u"o lote %1 não foi escolhido: ").arg(kLote) + janela_->lblMensagem->text());
         return escolhido;
     }
@@ -446,10 +446,10 @@ void animal(Estacao& e, Ouvinte& ouvinte, int i, Medidas* m) {
     TF_PontoControleRastreabilidade1& j = e.janela();
     const Relogio::time_point t0 = Relogio::now();
     const Relogio::time_point lido = e.le(brinco(i));
-    if (!j.operacaoTela.leuBrinco)
+    if (!j.fluxo().operacaoTela.leuBrinco)
         throw falha(s(u"animal %1: brinco não aceito: ").arg(i) + j.lblMensagem->text());
     e.le(cracha(i));
-    if (!j.operacaoTela.leuCracha)
+    if (!j.fluxo().operacaoTela.leuCracha)
         throw falha(s(u"animal %1: crachá não aceito: ").arg(i) + j.lblMensagem->text());
     for (const QString& l : {s(u"G2"), s(u"T1"), s(u"Q3")})
         e.le(l);
@@ -582,7 +582,7 @@ int umBanco(const QString& banco, int animais, int contagem, int lotes, const QS
             m.lote.push_back(ms(f3, mostrado));
             m.escolha.push_back(ms(escolhido, mostrado));
         }
-        if (j.operacaoTela.atalhoAcionado != atalho::brinco)
+        if (j.fluxo().operacaoTela.atalhoAcionado != atalho::brinco)
             estacao.tecla(Qt::Key_F2);
 
         passo("lote escolhido");

@@ -130,7 +130,8 @@ bool EtiquetasAnimal::abrirUltimaEtiqueta(const ParametrosEtiquetas& parametros)
     if (Q_UltimaEtiqueta.sql().isEmpty())
         Q_UltimaEtiqueta.preparar(sql::ultimaEtiqueta());
     Q_UltimaEtiqueta.vincular(QStringLiteral("data_abate"), tela_.dataAbate());
-    Q_UltimaEtiqueta.vincular(QStringLiteral("codigo_empresa"), comoDouble(parametros.defaultCompany));
+    Q_UltimaEtiqueta.vincular(QStringLiteral("codigo_empresa"),
+                              double(parametros.defaultCompany.value_or(0)));
     Q_UltimaEtiqueta.executar();
     return Q_UltimaEtiqueta.primeiro();
 }
@@ -140,7 +141,7 @@ bool EtiquetasAnimal::abrirSegundaVia(const ParametrosEtiquetas& parametros) {
         Q_SegundaVia.preparar(sql::segundaVia());
     Q_SegundaVia.vincular(QStringLiteral("data_abate"), tela_.dataAbate());
     Q_SegundaVia.vincular(QStringLiteral("sequencia_abate"), comoDouble(tela_.sequenciaSegundaVia()));
-    Q_SegundaVia.vincular(QStringLiteral("codigo_empresa"), comoDouble(parametros.defaultCompany));
+    Q_SegundaVia.vincular(QStringLiteral("codigo_empresa"), double(parametros.defaultCompany.value_or(0)));
     Q_SegundaVia.executar();
     return Q_SegundaVia.primeiro();
 }
@@ -154,20 +155,22 @@ void EtiquetasAnimal::etiquetaNaoEncontrada() {
 void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& parametros,
                                const QVariant& idRegistro, const QVariant& cracha) {
     const bool couro = etiqueta == Etiqueta::Couro;
-    const QVariant& layout = couro ? parametros.layout_etiqueta_couro : parametros.idLayoutEtqIdentificaAbate;
-    const QVariant& ativo = couro ? parametros.layout_etiqueta_couro_ativo : parametros.layout_etiqueta_ativo;
-    const QVariant& novoLayout = couro ? parametros.novo_layout_etiqueta_couro : parametros.novo_layout;
+    const std::optional<qint64>& layout =
+        couro ? parametros.layout_etiqueta_couro : parametros.idLayoutEtqIdentificaAbate;
+    const std::optional<qint64>& ativo =
+        couro ? parametros.layout_etiqueta_couro_ativo : parametros.layout_etiqueta_ativo;
+    const bool novoLayout = couro ? parametros.novo_layout_etiqueta_couro : parametros.novo_layout;
     const QString& porta = couro ? parametros.portaImpressoraCouro : parametros.portaImpressora;
 
-    if (comoTexto(layout).isEmpty()) {
+    if (!layout) {
         dialogos_.aviso(tela_.janela(), avisoSemLayout(couro), 15, false);
         throw AbortoSilencioso();
     }
-    if (igual(ativo, 0)) {
-        dialogos_.aviso(tela_.janela(), avisoLayoutInativo(comoTexto(layout)), 15, false);
+    const QString chave = QString::number(*layout);
+    if (ativo == 0) {
+        dialogos_.aviso(tela_.janela(), avisoLayoutInativo(chave), 15, false);
         throw AbortoSilencioso();
     }
-    const QString chave = QString::number(comoInteiro(layout));
     if (Q_ComandoLayout.sql().isEmpty())
         Q_ComandoLayout.preparar(sql::buscaValor(QStringLiteral("KORIM_VEN.LAYOUT_EXP"),
                                                  QStringLiteral("SQL"), QStringLiteral("ID_LAYOUT_EXP"),
@@ -181,11 +184,13 @@ void EtiquetasAnimal::imprimir(Etiqueta etiqueta, const ParametrosEtiquetas& par
         throw AbortoSilencioso();
     }
 
-    Q_SQL = comandoEtiquetaAnimal(comando, idRegistro, cracha, tela_.dataAbate(), parametros.defaultCompany);
-    if (igual(novoLayout, 1))
-        ImprimirEtiquetaZPL(db_, Q_SQL, porta, comoDouble(layout), Q_Zpl);
+    Q_SQL =
+        comandoEtiquetaAnimal(comando, idRegistro, cracha, tela_.dataAbate(),
+                              parametros.defaultCompany ? QVariant(*parametros.defaultCompany) : QVariant());
+    if (novoLayout)
+        ImprimirEtiquetaZPL(db_, Q_SQL, porta, double(*layout), Q_Zpl);
     else
-        ImprimirLayoutCampos(db_, Q_Campos, Q_SQL, porta, comoDouble(layout));
+        ImprimirLayoutCampos(db_, Q_Campos, Q_SQL, porta, double(*layout));
 }
 
 void EtiquetasAnimal::mostrarFalha(const RegistroEtiqueta& registro, const QString& tecnica) {
@@ -263,8 +268,8 @@ void EtiquetasAnimal::EmitirEtiquetaCouro(const ParametrosEtiquetas& parametros,
     };
 
     const bool reimpressao = flags.ultimaEtiqueta || flags.segundaVia;
-    if (!diferente(parametros.imprimir_etiqueta_couro_p1, 0) ||
-        (reimpressao && !flags.vReimprimirEtiquetaCouro) || registro.ImprimirEtiquetaCouro == 0) {
+    if (parametros.imprimir_etiqueta_couro_p1 == 0 || (reimpressao && !flags.vReimprimirEtiquetaCouro) ||
+        registro.ImprimirEtiquetaCouro == 0) {
         encerrar();
         return;
     }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class QWidget;
 
 namespace korim {
@@ -16,18 +18,19 @@ namespace korim {
 class Dialogos;
 class TGlobal_Library;
 
-// What the labels read of the station's parameters (the same names as the station's record).
+// What the labels read of the station's parameters (the same names and types as the station's
+// record; an unset optional is a null column).
 struct ParametrosEtiquetas {
-    QVariant defaultCompany;
-    QVariant idLayoutEtqIdentificaAbate;
-    QVariant layout_etiqueta_ativo;
-    QVariant novo_layout;
+    std::optional<qint64> defaultCompany;
+    std::optional<qint64> idLayoutEtqIdentificaAbate;
+    std::optional<qint64> layout_etiqueta_ativo; // 0: inactive; null is not 0
+    bool novo_layout = false;
     QString portaImpressora;
-    QVariant layout_etiqueta_couro;
-    QVariant layout_etiqueta_couro_ativo;
-    QVariant novo_layout_etiqueta_couro;
+    std::optional<qint64> layout_etiqueta_couro;
+    std::optional<qint64> layout_etiqueta_couro_ativo;
+    bool novo_layout_etiqueta_couro = false;
     QString portaImpressoraCouro;
-    QVariant imprimir_etiqueta_couro_p1;
+    std::optional<qint64> imprimir_etiqueta_couro_p1; // 0: never printed; null is not 0
 
     // Copies the fields of the same names from the station's parameter record.
     template <class P> static ParametrosEtiquetas de(const P& p) {

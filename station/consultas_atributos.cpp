@@ -139,15 +139,10 @@ QList<QVariant> ConsultasAtributos::generosAdmitidos(const QVariant& idIdade, co
     q.vincular(QStringLiteral("ID_IDADE"), QVariant(comoDouble(idIdade)));
     q.vincular(QStringLiteral("ID_ESPECIE_GADO"), QVariant(comoDouble(idEspecieGado)));
     QList<QVariant> generos;
-    try {
-        q.executar();
-        while (q.proximo())
-            generos << QVariant(comoDouble(q.valor(QStringLiteral("ID_GENERO"))));
-    } catch (...) {
-        q.fechar();
-        throw;
-    }
-    q.fechar();
+    FechaConsultaAoSair fecha(q);
+    q.executar();
+    while (q.proximo())
+        generos << QVariant(comoDouble(q.valor(QStringLiteral("ID_GENERO"))));
     return generos;
 }
 
@@ -155,15 +150,10 @@ QVariant ConsultasAtributos::linhaAbate(const QVariant& idRaca) {
     Consulta& q = Q_LinhaAbate;
     q.vincular(QStringLiteral("id_raca"), QVariant(comoDouble(idRaca)));
     QVariant linha;
-    try {
-        q.executar();
-        if (q.proximo())
-            linha = q.valor(QStringLiteral("ID_LINHA_ABATE"));
-    } catch (...) {
-        q.fechar();
-        throw;
-    }
-    q.fechar();
+    FechaConsultaAoSair fecha(q);
+    q.executar();
+    if (q.proximo())
+        linha = q.valor(QStringLiteral("ID_LINHA_ABATE"));
     return linha;
 }
 

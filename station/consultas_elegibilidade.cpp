@@ -121,22 +121,17 @@ QHash<QString, QVariant> ConsultasElegibilidade::motivosDestino(const QVariant& 
     Consulta& q = Q_MotivosDestino;
     q.vincular(QStringLiteral("sigla_destino"), comoTexto(siglaDestino));
     QHash<QString, QVariant> motivos;
-    try {
-        q.executar();
-        while (q.proximo()) {
-            const QString sigla = comoTexto(q.valor(QStringLiteral("MOTIVO_DESCLASSIFICACAO")));
-            if (motivos.contains(sigla))
-                continue;
-            QVariant r = q.valor(QStringLiteral("DESCLASSIFICA"));
-            if (!r.isValid())
-                r = QVariant(QMetaType::fromType<double>()); // a row without a value is still a row
-            motivos.insert(sigla, r);
-        }
-    } catch (...) {
-        q.fechar();
-        throw;
+    FechaConsultaAoSair fecha(q);
+    q.executar();
+    while (q.proximo()) {
+        const QString sigla = comoTexto(q.valor(QStringLiteral("MOTIVO_DESCLASSIFICACAO")));
+        if (motivos.contains(sigla))
+            continue;
+        QVariant r = q.valor(QStringLiteral("DESCLASSIFICA"));
+        if (!r.isValid())
+            r = QVariant(QMetaType::fromType<double>()); // a row without a value is still a row
+        motivos.insert(sigla, r);
     }
-    q.fechar();
     return motivos;
 }
 

@@ -18,7 +18,7 @@ bool ehAnimalSemBrinco(const QVariant& numeroBrinco, const TSiglaRastreabilidade
 }
 
 bool modoAutomatico(const TParametros& parametros) {
-    return igual(parametros.modoDesclassificacaoRastreab, 2);
+    return parametros.modoDesclassificacaoRastreab == ModoDesclassificacao::calculado;
 }
 
 QString ClassificaRegistro(const TRegistroAbate& r, const TSiglaRastreabilidade& siglas) {
@@ -73,24 +73,25 @@ void AvaliaSexoRegra(TRegistroAbate& r, const QString& textoSexo, const TParamet
 }
 
 bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento,
-                          const QVariant& utilizaTolerancia, const QVariant& toleranciaMes) {
+                          const std::optional<qint64>& utilizaTolerancia,
+                          const std::optional<qint64>& toleranciaMes) {
     if (ehNulo(idadeDocumento.idFaixa))
         return false;
-    if (igual(utilizaTolerancia, 0))
+    if (utilizaTolerancia == 0)
         return diferente(idade.idFaixa, idadeDocumento.idFaixa);
     // An unresolved bracket cannot hold the age; unknown months give no evidence against it.
     if (ehNulo(idade.faixaInicial) || ehNulo(idade.faixaFinal))
         return true;
     if (ehNulo(idade.meses))
         return false;
-    const double t = comoDouble(toleranciaMes);
+    const double t = double(toleranciaMes.value_or(0));
     const double meses = comoDouble(idade.meses);
     return meses < comoDouble(idade.faixaInicial) - t || meses > comoDouble(idade.faixaFinal) + t;
 }
 
 bool aplicaCronologia(TRegistroAbate& r, const TParametros& parametros) {
     const TDestino& d = r.destino;
-    if (!igual(parametros.ponto_desclass_cronologia, texto(u"CAL")) || !igual(d.exigenciaCronologia, 1) ||
+    if (parametros.ponto_desclass_cronologia != QStringLiteral("CAL") || !igual(d.exigenciaCronologia, 1) ||
         ehNulo(d.motivoDesclassCronologia))
         return false;
     TAnomaliaItem& c = r.anomalias.cronologia;

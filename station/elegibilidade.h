@@ -48,7 +48,8 @@ void AvaliaSexoRegra(TRegistroAbate& registro, const QString& textoSexo, const T
 void AvaliaIdadeRegra(TRegistroAbate& registro, const TParametros& parametros);
 // Only the age anomaly (manual flip, exact bracket, or months within the bracket widened by the tolerance).
 bool idadeDesclassificada(const TIdade& idade, const TIdade& idadeDocumento,
-                          const QVariant& utilizaTolerancia, const QVariant& toleranciaMes);
+                          const std::optional<qint64>& utilizaTolerancia,
+                          const std::optional<qint64>& toleranciaMes);
 // Only the chronology part; false when it does not apply (the item is then left as it was).
 bool aplicaCronologia(TRegistroAbate& registro, const TParametros& parametros);
 

@@ -4,6 +4,7 @@
 #include "module/nulavel.h"
 #include "station/brinco.h"
 #include "station/sql_estacao.h"
+#include "station/valores_parametro.h"
 
 namespace korim {
 
@@ -23,37 +24,24 @@ QString RegistroAbateBanco::sqlInsereRegistro(const Dialeto& d) {
 }
 
 QString RegistroAbateBanco::sqlAuxiliarUpd(const Dialeto& d) {
-    if (d.ehOracle())
-        return QStringLiteral(
-            "DECLARE\n"
-            "  V_QTDE NUMBER;\n"
-            "BEGIN\n"
-            "  SELECT COUNT(*)\n"
-            "    INTO V_QTDE\n"
-            "    FROM KORIM_PEC.HISTORICO_ANOMALIA\n"
-            "   WHERE ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE\n"
-            "     AND MOTIVO_DESCLASSIFICACAO = :MOTIVO_DESCLASSIFICACAO\n"
-            "     AND PONTO_CONTROLE = NVL(:PONTO_CONTROLE, 'CAL');\n"
-            "  IF V_QTDE = 0 THEN\n"
-            "    INSERT INTO KORIM_PEC.HISTORICO_ANOMALIA\n"
-            "      (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, "
-            "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
-            "    VALUES\n"
-            "      (KORIM_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO,\n"
-            "       :MOTIVO_DESCLASSIFICACAO, NVL(:PONTO_CONTROLE, 'CAL'));\n"
-            "  END IF;\n"
-            "END;");
-    // The unique key (registration, reason, control point) keeps the first row.
-    return QStringLiteral("INSERT INTO KORIM_PEC.HISTORICO_ANOMALIA\n"
-                          "  (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, "
-                          "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
-                          "VALUES\n"
-                          "  (") +
-           d.proximoValor(QStringLiteral("KORIM_PEC.SQ_HISTORICO_ANOMALIA")) +
-           QStringLiteral(
-               ", :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO,\n"
-               "   :MOTIVO_DESCLASSIFICACAO, COALESCE(NULLIF(:PONTO_CONTROLE, ''), 'CAL'))\n"
-               "ON CONFLICT (ID_REGISTRO_ABATE, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE) DO NOTHING");
+    const QString ponto = d.textoOuPadrao(QStringLiteral(":PONTO_CONTROLE"), QStringLiteral("'CAL'"));
+    const QString insercao =
+        QStringLiteral("INSERT INTO KORIM_PEC.HISTORICO_ANOMALIA\n"
+                       "  (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, "
+                       "MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE)\n"
+                       "VALUES\n"
+                       "  (") +
+        d.proximoValor(QStringLiteral("KORIM_PEC.SQ_HISTORICO_ANOMALIA")) +
+        QStringLiteral(", :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO,\n"
+                       "   :MOTIVO_DESCLASSIFICACAO, ") +
+        ponto + u')';
+    // One row per (registration, reason, control point): the first stays.
+    return d.insercaoSemRepetir(insercao, QStringLiteral("KORIM_PEC.HISTORICO_ANOMALIA"),
+                                QStringLiteral("ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE\n"
+                                               "     AND MOTIVO_DESCLASSIFICACAO = :MOTIVO_DESCLASSIFICACAO\n"
+                                               "     AND PONTO_CONTROLE = ") +
+                                    ponto,
+                                QStringLiteral("ID_REGISTRO_ABATE, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE"));
 }
 
 QString RegistroAbateBanco::sqlIdadeCadastrada(const Dialeto&) {
@@ -141,12 +129,12 @@ void RegistroAbateBanco::insereRegistro(TRegistroAbate& r, const TParametros& p,
     v(u"ID_REGISTRO_ABATE", parametroFlutuante(r.idRegistroAbate));
     v(u"DATA_ABATE", dataAbate);
     v(u"MANUAL", QVariant(static_cast<qlonglong>(brincoManual)));
-    v(u"CODIGO_EMPRESA", parametroFlutuante(p.defaultCompany));
+    v(u"CODIGO_EMPRESA", parametroFlutuante(comoVariante(p.defaultCompany)));
     v(u"NUMERO_BRINCO", parametroTexto(r.numeroBrinco));
     if (igual(r.sequenciaAbate, 0) && calculaSequencia)
         calculaSequencia();
-    const bool etiqueta =
-        igual(p.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E"))) && igual(p.pontoLeituraCracha, 1);
+    const bool etiqueta = p.metodoIdentificaAnimalAbate == MetodoIdentificacao::etiqueta &&
+                          p.pontoLeituraCracha == PontoLeituraCracha::aqui;
     v(u"CRACHA", etiqueta ? QVariant(crachaDaSequencia(r.sequenciaAbate)) : parametroTexto(r.numeroCracha));
     v(u"ID_LOTE_ABATE", parametroFlutuante(r.idLoteAbate));
     v(u"SEQUENCIA_ABATE", parametroFlutuante(r.sequenciaAbate));

@@ -19,12 +19,6 @@
 
 namespace korim {
 
-qint32 atalho::doTecla(int teclaQt) {
-    if (teclaQt >= Qt::Key_F1 && teclaQt <= Qt::Key_F12)
-        return tipificacao + (teclaQt - Qt::Key_F1);
-    return 0;
-}
-
 // Sends the fields' own key, enter and leave events to the window (the window's own filter is the
 // base form's key preview, installed on the application).
 class FiltroCamposEstacao : public QObject {
@@ -44,9 +38,9 @@ private:
 TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Library& db, Dialogos& dialogos,
                                                                    QWidget* parent)
     : TCF_Single_Form7(dialogos, parent), Q_PesquisaLote(db.DBXConnection()),
-      Q_LoteAbateAutomaticoEscala(db.DBXConnection()), Q_LoteAbate(db.DBXConnection()),
-      Q_SeqLote(db.DBXConnection()), Q_SeqGlobal(db.DBXConnection()), Q_SequenciaGerada(db.DBXConnection()),
-      db_(db), leitores_(std::make_unique<LeitoresEstacao>(dialogos, this)) {
+      Q_SequenciaGerada(db.DBXConnection()), db_(db), fluxo_(db, *this),
+      leitores_(std::make_unique<LeitoresEstacao>(dialogos, this)), Parametros(fluxo_.Parametros),
+      operacaoTela(fluxo_.operacaoTela), RegistroAbate(fluxo_.RegistroAbate) {
     setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
     setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
     montaTela();
@@ -57,13 +51,11 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Libra
 
     // Creation step.
     FormCreate();
-    vDIAOld.clear();
     larguraSemQuadro_ = 935;
     setFixedSize(larguraSemQuadro_, 664);
     vAlturaForm = height();
     alturaProjeto_ = 664;
     ajustaAoEcra();
-    LoteCorrelacionamentoEcoTrace = 0;
 }
 
 TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
@@ -84,8 +76,10 @@ void TF_PontoControleRastreabilidade1::ligaEventos() {
              DBLkTipificacao, DBLkQualidade, dblkDesclassificacao})
         campo->installEventFilter(filtroCampos_);
 
-    connect(edtBrinco, &QLineEdit::textChanged, this, [this] { operacaoTela.leuBrinco = false; });
-    connect(edtCracha, &QLineEdit::textChanged, this, [this] { operacaoTela.leuCracha = false; });
+    connect(edtBrinco, &QLineEdit::textChanged, this,
+            [this] { protegido([this] { operacaoTela.leuBrinco = false; }); });
+    connect(edtCracha, &QLineEdit::textChanged, this,
+            [this] { protegido([this] { operacaoTela.leuCracha = false; }); });
     connect(btnConfirma, &QPushButton::clicked, this, [this] { protegido([this] { btnConfirmaClick(); }); });
     connect(TimerLimpaMensagem, &QTimer::timeout, this,
             [this] { protegido([this] { TimerLimpaMensagemTimer(); }); });
@@ -102,8 +96,10 @@ void TF_PontoControleRastreabilidade1::ligaEventos() {
         else
             protegido([this, leitura] { ComDataPacketRFIDPacket(leitura); });
     });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { leitores_->B_PortaClick(); });
-    connect(btnLeitorRFID, &QToolButton::clicked, this, [this] { leitores_->btnLeitorRFIDClick(); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { protegido([this] { leitores_->B_PortaClick(); }); });
+    connect(btnLeitorRFID, &QToolButton::clicked, this,
+            [this] { protegido([this] { leitores_->btnLeitorRFIDClick(); }); });
     ComLed1->acompanhar(leitores_->ComPort());
     ComLedRFID->acompanhar(leitores_->ComPortRFID());
 
@@ -116,7 +112,9 @@ void TF_PontoControleRastreabilidade1::ligaEventos() {
     connect(B_CarregarGRF, &QToolButton::clicked, this,
             [this] { protegido([this] { B_CarregarGRFClick(); }); });
     connect(dblkDesclassificacao, &CaixaMarcavel::marcacaoAlterada, this, [this] {
-        RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado();
+        protegido([this] {
+            RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado();
+        });
     });
 }
 
@@ -165,8 +163,8 @@ void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& ac
 // read; the cause goes to the log. The next read or key after the server is back works again.
 void TF_PontoControleRastreabilidade1::relataBancoIndisponivel(const ErroConexao& e) {
     qWarning("Banco de dados indisponível: %s", qUtf8Printable(e.mensagem()));
-    mostraMensagem(mensagemBancoIndisponivel(), cor::mensagemVermelha());
-    mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + e.mensagem(), cor::mensagemBranca(), 11);
+    mostraMensagem(mensagemBancoIndisponivel(), CorMensagem::vermelha);
+    mostraMensagemTecnica(QStringLiteral("Mensagem Técnica: ") + e.mensagem(), CorMensagem::branca, 11);
 }
 
 void TF_PontoControleRastreabilidade1::relataErro(const QString& texto) {

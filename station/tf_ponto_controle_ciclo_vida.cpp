@@ -10,6 +10,7 @@
 #include "peripherals/lampada_porta.h"
 #include "peripherals/leitores_estacao.h"
 #include "station/lote_sql.h"
+#include "station/valores_parametro.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -24,10 +25,6 @@
 namespace korim {
 
 namespace {
-
-bool um(const QVariant& v) {
-    return igual(v, QVariant(1));
-}
 
 QAction* acaoDe(QToolBar* barra, QWidget* w) {
     for (QAction* a : barra->actions())
@@ -46,7 +43,7 @@ void mostraNaBarra(QToolBar* barra, QWidget* w, bool visivel) {
 void TF_PontoControleRastreabilidade1::showEvent(QShowEvent* evento) {
     TCF_Single_Form7::showEvent(evento);
     if (!evento->spontaneous())
-        FormShow();
+        protegido([this] { FormShow(); });
 }
 
 void TF_PontoControleRastreabilidade1::done(int resultado) {
@@ -56,63 +53,54 @@ void TF_PontoControleRastreabilidade1::done(int resultado) {
 }
 
 void TF_PontoControleRastreabilidade1::FormShow() {
-    // A failure ends the show step where it happened; the window shows what was prepared so far.
+    // A failure ends the show step where it happened (the handler that runs it tells the operator);
+    // the window shows what was prepared so far.
+    vCodigoBarraUSB.clear();
+    abreConsultaIntegracao();
+
+    setDataAbate(DataServidor(db_).date());
+    reimpressao.segundaVia = false;
+    reimpressao.ultimaEtiqueta = false;
+    PanelSequenciaAbate->setVisible(false);
+
+    CarregaParametros();
+
+    mostraNaBarra(ToolBar1, B_Impressora,
+                  Parametros.metodoIdentificaAnimalAbate == MetodoIdentificacao::etiqueta &&
+                      Parametros.pontoLeituraCracha == PontoLeituraCracha::aqui);
+
+    CarregaRacas();
+    fluxo_.CarregaMotivosDesclassificacao();
+
+    leitores_->aoMostrar(db_, qint32(Parametros.defaultCompany.value_or(0)), NomeEstacao());
+
+    PreencheListaDesclassificacao();
+    AjustaQuadroSequencias();
+
+    const bool porCracha = Parametros.metodoIdentificaAnimalAbate == MetodoIdentificacao::cracha;
+    lblTopoCracha->setText(porCracha ? QStringLiteral("Crachá") : QStringLiteral("Etiqueta"));
+    lblAtalhoCracha->setText(porCracha ? QStringLiteral("F4") : QString());
+
+    // The legend is a help only: a failure leaves it empty.
+    mmLegendaIdade->clear();
     try {
-        vCodigoBarraUSB.clear();
-        abreConsultaIntegracao();
-
-        setDataAbate(DataServidor(db_).date());
-        reimpressao.segundaVia = false;
-        reimpressao.ultimaEtiqueta = false;
-        PanelSequenciaAbate->setVisible(false);
-
-        CarregaParametros();
-
-        mostraNaBarra(ToolBar1, B_Impressora,
-                      igual(Parametros.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E"))) &&
-                          um(Parametros.pontoLeituraCracha));
-
-        CarregaRacas();
-        CarregaMotivosDesclassificacao();
-
-        leitores_->aoMostrar(db_, qint32(comoInteiro(Parametros.defaultCompany)), NomeEstacao());
-
-        PreencheListaDesclassificacao();
-        AjustaQuadroSequencias();
-
-        const bool porCracha = igual(Parametros.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("C")));
-        lblTopoCracha->setText(porCracha ? QStringLiteral("Crachá") : QStringLiteral("Etiqueta"));
-        lblAtalhoCracha->setText(porCracha ? QStringLiteral("F4") : QString());
-
-        // The legend is a help only: a failure leaves it empty.
-        mmLegendaIdade->clear();
-        try {
-            Consulta q(db_.DBXConnection());
-            q.executar(sql::legendaIdade());
-            while (q.proximo())
-                mmLegendaIdade->appendPlainText(comoTexto(q.valor(QStringLiteral("LEGENDA"))));
-        } catch (const Erro& e) {
-            qWarning("Legenda de idade não carregada: %s", e.what());
-            mmLegendaIdade->clear();
-        }
-
-        executaEstado(atalho::inicio);
-        CarregaGeneros();
-        if (um(Parametros.utilizaSeqLoteAutomatica))
-            executaEstado(atalho::lote);
-        AjustaLayout();
-        if (!consultaIntegracaoAberta())
-            abreConsultaIntegracao();
-        empacotaBarraFerramentas();
-    } catch (const AbortoSilencioso&) {
-        return;
+        Consulta q(db_.DBXConnection());
+        q.executar(sql::legendaIdade());
+        while (q.proximo())
+            mmLegendaIdade->appendPlainText(comoTexto(q.valor(QStringLiteral("LEGENDA"))));
     } catch (const Erro& e) {
-        relataErro(e.mensagem());
-        return;
-    } catch (const std::exception& e) {
-        relataErro(QString::fromUtf8(e.what()));
-        return;
+        qWarning("Legenda de idade não carregada: %s", e.what());
+        mmLegendaIdade->clear();
     }
+
+    fluxo_.executaEstado(atalho::inicio);
+    CarregaGeneros();
+    if (Parametros.utilizaSeqLoteAutomatica)
+        fluxo_.executaEstado(atalho::lote);
+    AjustaLayout();
+    if (!consultaIntegracaoAberta())
+        abreConsultaIntegracao();
+    empacotaBarraFerramentas();
 
     try {
         abreConsultaPacoteGRF();
@@ -147,14 +135,15 @@ void TF_PontoControleRastreabilidade1::AjustaLayout() {
     pnlCarimboContainer->setVisible(true);
 
     // 1. Genus and stamp strip.
-    const QVariant& genero = Parametros.informa_genero_primeiro_ponto;
-    const QVariant& carimbo = Parametros.informar_veiculo_ponto1;
-    if (!um(carimbo) && !um(genero)) {
+    // Null differs from 0 here: a null genus keeps the strip, a null stamp keeps its box.
+    const std::optional<qint64>& genero = Parametros.informa_genero_primeiro_ponto;
+    const std::optional<qint64>& carimbo = Parametros.informar_veiculo_ponto1;
+    if (carimbo != 1 && genero != 1) {
         pnlGeneroCarimbo->setVisible(false);
         pnlGeneroContainer->setVisible(false);
         pnlCarimboContainer->setVisible(false);
-    } else if (diferente(genero, QVariant(0))) {
-        if (igual(carimbo, QVariant(0))) {
+    } else if (genero != 0) {
+        if (carimbo == 0) {
             pnlCarimboContainer->setVisible(false);
             pnlEdtGenero->resize(pnlEdtGenero->width() + larguraCarimbo, pnlEdtGenero->height());
             DBLkGenero->resize(DBLkGenero->width() + larguraCarimbo, DBLkGenero->height());
@@ -182,7 +171,7 @@ void TF_PontoControleRastreabilidade1::AjustaLayout() {
     }
 
     // 3. Typification and quality.
-    const bool classificacao = um(Parametros.NaoAlteraClassifPontoAnt);
+    const bool classificacao = Parametros.NaoAlteraClassifPontoAnt;
     alturaProjeto_ = classificacao ? 742 : 664;
     pnlTipificacaoQualidade->setVisible(classificacao);
 

@@ -22,10 +22,10 @@ namespace korim {
 
 namespace {
 bool porEtiqueta(const TParametros& p) {
-    return igual(p.metodoIdentificaAnimalAbate, QVariant(QStringLiteral("E")));
+    return p.metodoIdentificaAnimalAbate == MetodoIdentificacao::etiqueta;
 }
 bool imprimeCouro(const TParametros& p) {
-    return igual(p.imprimir_etiqueta_couro_p1, QVariant(1));
+    return p.imprimir_etiqueta_couro_p1 == 1;
 }
 } // namespace
 
@@ -72,8 +72,8 @@ void TF_PontoControleRastreabilidade1::encerrarSegundaVia() {
 
 void TF_PontoControleRastreabilidade1::mostrarFalhaImpressao(const QString& mensagem,
                                                              const QString& mensagemTecnica) {
-    mostraMensagem(mensagem, cor::mensagemVermelha());
-    mostraMensagemTecnica(mensagemTecnica, cor::mensagemVermelha(), 9);
+    mostraMensagem(mensagem, CorMensagem::vermelha);
+    mostraMensagemTecnica(mensagemTecnica, CorMensagem::vermelha, 9);
 }
 
 // --- printer ports ------------------------------------------------------------------------------------

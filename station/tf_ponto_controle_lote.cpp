@@ -1,4 +1,4 @@
-// The slaughter date, the lot (chosen in the dialog or taken from the schedule) and the sequence.
+// The slaughter date, the lot dialog and the board of generated sequences.
 #include "station/tf_ponto_controle.h"
 
 #include "framework/dialogos.h"
@@ -42,69 +42,23 @@ QDate TF_PontoControleRastreabilidade1::dataAbate() const {
     return edtDataAbate->date();
 }
 
-void TF_PontoControleRastreabilidade1::setDataAbate(const QDate& data) {
-    edtDataAbate->setDate(data);
-}
-
-bool TF_PontoControleRastreabilidade1::loteEncerrado() const {
-    const TRegistroAbate& r = RegistroAbate;
-    return ehNumero(r.quantidadeCbAbatidaLote) && ehNumero(r.quantidadeCbLote) &&
-           comoDouble(r.quantidadeCbAbatidaLote) >= comoDouble(r.quantidadeCbLote);
-}
-
-bool TF_PontoControleRastreabilidade1::loteComSaldo() const {
-    const TRegistroAbate& r = RegistroAbate;
-    return ehNumero(r.quantidadeCbAbatidaLote) && ehNumero(r.quantidadeCbLote) &&
-           comoDouble(r.quantidadeCbAbatidaLote) < comoDouble(r.quantidadeCbLote);
-}
-
-void TF_PontoControleRastreabilidade1::copiaDadosLote(const Consulta* q) {
-    auto col = [q](const char16_t* nome) { return q ? q->valor(QString::fromUtf16(nome)) : QVariant(); };
-    TRegistroAbate& r = RegistroAbate;
-    r.idOrdemCompraGado = col(u"ID_ORDEM_COMPRA_GADO");
-    r.idLoteAbate = col(u"ID_LOTE_ABATE");
-    r.numeroLoteAbate = col(u"NUMERO_LOTE");
-    r.quantidadeCbLote = col(u"QUANTIDADE_CABECAS");
-    r.quantidadeCbAbatidaLote = col(u"QUANTIDADE_CABECAS_ABATIDAS");
-    r.sequenciaLote = col(u"SEQUENCIA_LOTE");
-    r.destino.siglaDestinoAbate = col(u"SIGLA_DESTINO_REBAIXADA");
-    r.destino.siglaDestinoRebaixada = r.destino.siglaDestinoAbate;
-    r.destino.exigenciaCronologia = col(u"EXIGENCIA_CRONOLOGIA");
-    r.destino.mesMinimoCronologia = col(u"MES_MININO_CRONOLOGIA");
-    r.destino.mesMaximoCronologia = col(u"MES_MAXIMO_CRONOLOGIA");
-    r.destino.motivoDesclassCronologia = col(u"MOTIVO_DESCLASS_CRONOLOGIA");
-    r.qtdeMachoRecebimento = col(u"QTDE_MACHO");
-    r.qtdeFemeaRecebimento = col(u"QTDE_FEMEA");
-    r.ImprimirEtiquetaCouro = static_cast<qint32>(comoInteiro(col(u"IMPRIMIR_ETIQUETA_COURO")));
-    pnlEtiquetaCouro->setVisible(r.ImprimirEtiquetaCouro == 1);
-    anotarCampoRegistro(kCampoLote, textoNumero(r.idLoteAbate));
-}
-
-void TF_PontoControleRastreabilidade1::limpaDadosLote() {
-    copiaDadosLote(nullptr);
-}
-
-void TF_PontoControleRastreabilidade1::atualizaRotulosLote() {
-    const TRegistroAbate& r = RegistroAbate;
-    lblDescricaoLote->setText(textoNumero(r.sequenciaLote));
-    lblDescricaoQtd->setText(textoNumero(r.quantidadeCbAbatidaLote) + QStringLiteral(" - ") +
-                             textoNumero(r.quantidadeCbLote));
-    lblDescricaoDestino->setText(comoTexto(r.destino.siglaDestinoRebaixada));
+void TF_PontoControleRastreabilidade1::setDataAbate(const QDate& dia) {
+    edtDataAbate->setDate(dia);
 }
 
 void TF_PontoControleRastreabilidade1::SelecionaLote() {
-    LimpaRegistro();
-    LimpaTagRFID();
+    fluxo_.LimpaRegistro();
+    fluxo_.LimpaTagRFID();
 
     // Whatever the dialog's outcome, also when it fails, the lot flags and lists follow.
     auto depois = [this] {
         operacaoTela.selecionouLoteAbate = !ehNulo(RegistroAbate.idLoteAbate);
-        if (igual(Parametros.tipo_leitor, QVariant(QStringLiteral("L"))))
-            executaEstado(atalho::brinco);
+        if (Parametros.tipo_leitor == TipoLeitor::voltaAoBrinco)
+            fluxo_.executaEstado(atalho::brinco);
     };
     auto listas = [this] {
-        CarregaGta();
-        CarregaValidacoes();
+        fluxo_.CarregaGta();
+        fluxo_.CarregaValidacoes();
         CarregaGeneros();
         CarregaSequenciasGeradas();
     };
@@ -114,16 +68,16 @@ void TF_PontoControleRastreabilidade1::SelecionaLote() {
             prepara(Q_PesquisaLote, sql::pesquisaLote(db_.dialeto()));
             Q_PesquisaLote.vincular(QStringLiteral("DATA_ABATE"), dataSql(dataAbate()));
             Q_PesquisaLote.vincular(QStringLiteral("EMPRESA"),
-                                    QVariant(qint32(comoInteiro(Parametros.defaultCompany))));
+                                    QVariant(qint32(Parametros.defaultCompany.value_or(0))));
             Q_PesquisaLote.executar();
             dialogo.carrega(Q_PesquisaLote);
             if (dialogos().executar(dialogo) == QDialog::Accepted) {
                 const int linha = dialogo.linhaEscolhida();
                 const bool temLinha = linha >= 0 && Q_PesquisaLote.query().seek(linha);
-                copiaDadosLote(temLinha ? &Q_PesquisaLote : nullptr);
+                fluxo_.copiaDadosLote(temLinha ? &Q_PesquisaLote : nullptr);
                 if (ehNulo(RegistroAbate.idLoteAbate))
                     RegistroAbate.idLoteAbate = QVariant(0);
-                CarregaSiglas(RegistroAbate.idLoteAbate);
+                fluxo_.CarregaSiglas(RegistroAbate.idLoteAbate);
             }
             Q_PesquisaLote.fechar();
             depois();
@@ -136,108 +90,6 @@ void TF_PontoControleRastreabilidade1::SelecionaLote() {
     listas();
 }
 
-void TF_PontoControleRastreabilidade1::LoteAutomaticoEscala() {
-    LimpaRegistro();
-    LimpaTagRFID();
-
-    const qint64 empresa = comoInteiro(Parametros.defaultCompany);
-    Consulta& q = Q_LoteAbateAutomaticoEscala;
-    prepara(q, sql::loteAbateAutomaticoEscala(db_.dialeto()));
-    q.vincular(QStringLiteral("EMPRESA"), QVariant(qint32(empresa)));
-    q.vincular(QStringLiteral("DATA_ABATE"), dataSql(dataAbate()));
-    q.vincular(QStringLiteral("EMPRESA_SEQUENCIA"),
-               QVariant(qint32(empresaDaNumeracao(Parametros.tipo_sequencia_abate, empresa))));
-    q.executar();
-
-    // Lots without pens hold no numbers of the schedule.
-    std::vector<qint64> quantidades;
-    std::vector<int> linhas;
-    qint64 sequenciaLida = 0;
-    for (int linha = 0; q.proximo(); ++linha) {
-        sequenciaLida = comoInteiro(q.valor(QStringLiteral("SEQUENCIA_LIDA")));
-        const QVariant quantidade = q.valor(QStringLiteral("QUANTIDADE_CABECAS"));
-        if (ehNulo(quantidade))
-            continue;
-        quantidades.push_back(comoInteiro(quantidade));
-        linhas.push_back(linha);
-    }
-    const int achado = loteDaSequencia(faixasDaEscala(quantidades), sequenciaLida);
-    if (achado >= 0 && q.query().seek(linhas[achado])) {
-        copiaDadosLote(&q);
-        CarregaSiglas(RegistroAbate.idLoteAbate);
-    } else {
-        limpaDadosLote();
-        RegistroAbate.ImprimirEtiquetaCouro = 0;
-        pnlEtiquetaCouro->setVisible(false);
-    }
-    q.fechar();
-
-    operacaoTela.selecionouLoteAbate = !ehNulo(RegistroAbate.idLoteAbate);
-    if (operacaoTela.selecionouLoteAbate) {
-        CarregaGta();
-        CarregaGeneros();
-        CarregaValidacoes();
-    }
-}
-
-void TF_PontoControleRastreabilidade1::AtualizaLote() {
-    if (operacaoTela.selecionouLoteAbate) {
-        Consulta& q = Q_LoteAbate;
-        prepara(q, sql::loteAbate(db_.dialeto()));
-        q.vincular(QStringLiteral("ID_LOTE_ABATE"), RegistroAbate.idLoteAbate);
-        q.executar();
-        if (q.proximo())
-            copiaDadosLote(&q);
-        q.fechar();
-        CarregaGeneros();
-        atualizaRotulosLote();
-    }
-    CarregaGta();
-    CarregaValidacoes();
-}
-
-void TF_PontoControleRastreabilidade1::CalculaSequencia() {
-    const qint64 empresa = comoInteiro(Parametros.defaultCompany);
-    qint64 sequencia = 0;
-    if (modoSequencia(Parametros.buscaSequenciaRastreabilidade, Parametros.tipo_sequencia_abate) ==
-        ModoSequencia::FaixaDoLote) {
-        Consulta& q = Q_SeqLote;
-        prepara(q, sql::seqLote());
-        q.vincular(QStringLiteral("DATA"), dataSql(dataAbate()));
-        q.vincular(QStringLiteral("CODIGO_EMPRESA"), QVariant(qint32(empresa)));
-        q.executar();
-        std::vector<qint64> quantidades;
-        int escolhido = -1;
-        qint64 lidaNoLote = 0;
-        while (q.proximo()) {
-            quantidades.push_back(comoInteiro(q.valor(QStringLiteral("QUANTIDADE"))));
-            if (escolhido < 0 && igual(q.valor(QStringLiteral("ID_LOTE_ABATE")), RegistroAbate.idLoteAbate)) {
-                escolhido = int(quantidades.size()) - 1;
-                lidaNoLote = comoInteiro(q.valor(QStringLiteral("SEQ_LIDA_LOTE")));
-            }
-        }
-        q.fechar();
-        // A lot missing from the day's schedule reads as no range and no registration.
-        const qint64 inicio = escolhido >= 0 ? faixasDaEscala(quantidades)[escolhido].minima : 0;
-        sequencia = escolhido >= 0 ? proximaSequenciaDoLote(lidaNoLote, inicio) : 0;
-    } else {
-        Consulta& q = Q_SeqGlobal;
-        prepara(q, sql::seqGlobal());
-        q.vincular(QStringLiteral("DATA"), dataSql(dataAbate()));
-        q.vincular(QStringLiteral("CODIGO_EMPRESA"),
-                   QVariant(qint32(empresaDaNumeracao(Parametros.tipo_sequencia_abate, empresa))));
-        q.executar();
-        const qint64 maior = q.proximo() ? comoInteiro(q.valor(QStringLiteral("SEQUENCIAL_ABATE"))) : 0;
-        q.fechar();
-        sequencia = proximaSequenciaDaData(maior);
-    }
-    RegistroAbate.sequenciaAbate = QVariant(double(sequencia));
-    if (igual(LeConfiguracao(db_, QStringLiteral("codigo_pais_empresa")), QVariant(5860)))
-        RegistroAbate.numeroBrinco = QVariant(QString::number(sequencia));
-    lblDescricaoSeqAbate->setText(QString::number(sequencia));
-    anotarCampoRegistro(kCampoSequencia, QString::number(sequencia));
-}
-
 // The board keeps what it has shown: on the same date and company only the registrations newer than
 // its top rows are read and put in place, so a confirm late in the day costs a few rows, not the
 // whole day. The top rows are read again because another station's registration may commit after a
@@ -247,9 +99,9 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
         return;
     constexpr int margem = 20;
     QStandardItemModel* m = modeloSequenciaGerada_;
-    const QDate data = dataAbate();
-    const qint32 empresa = qint32(comoInteiro(Parametros.defaultCompany));
-    const bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == data &&
+    const QDate dia = dataAbate();
+    const qint32 empresa = qint32(Parametros.defaultCompany.value_or(0));
+    const bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == dia &&
                           m->property("empresa").toInt() == empresa;
     if (!mesmoDia)
         m->removeRows(0, m->rowCount());
@@ -259,7 +111,7 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
 
     Consulta& q = Q_SequenciaGerada;
     prepara(q, sql::sequenciaGerada());
-    q.vincular(QStringLiteral("data_abate"), dataSql(data));
+    q.vincular(QStringLiteral("data_abate"), dataSql(dia));
     q.vincular(QStringLiteral("codigo_empresa"), QVariant(empresa));
     q.vincular(QStringLiteral("apos"), QVariant(apos));
     q.executar();
@@ -282,7 +134,7 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
         ++inseridas;
     }
     q.fechar();
-    m->setProperty("data", data);
+    m->setProperty("data", dia);
     m->setProperty("empresa", empresa);
     m->setProperty("carregado", true);
     // New rows land among the top ones read again.
@@ -290,7 +142,7 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
 }
 
 void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias() {
-    if (igual(Parametros.exibi_quadro_sequencia_gerada, QVariant(1))) {
+    if (Parametros.exibi_quadro_sequencia_gerada) {
         pnlSequenciaGerada->setVisible(true);
         ajustaAoEcra();
         // Shown again: read the whole day.

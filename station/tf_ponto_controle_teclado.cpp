@@ -20,7 +20,7 @@ bool ehEnter(int tecla) {
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 bool modoAutomaticoAtivo(const TParametros& p) {
-    return igual(p.modoDesclassificacaoRastreab, QVariant(2));
+    return p.modoDesclassificacaoRastreab == ModoDesclassificacao::calculado;
 }
 
 // The sex field left empty by the operator is not informed, whatever the evaluation mode.
@@ -34,7 +34,7 @@ void TF_PontoControleRastreabilidade1::FormKeyDown(QObject* sender, int& key, Qt
     TCF_Single_Form7::FormKeyDown(sender, key, shift);
     if (const qint32 estado = atalho::doTecla(key)) {
         key = 0;
-        protegido([this, estado] { executaEstado(estado); });
+        protegido([this, estado] { fluxo_.executaEstado(estado); });
         return;
     }
     const bool ctrlShift = (shift & Qt::ControlModifier) && (shift & Qt::ShiftModifier);
@@ -52,7 +52,7 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
     const auto encerraCodigoBarraUSB = [this] {
         const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
         vCodigoBarraUSB.clear();
-        protegido([this, leitura] { TrataLeitura(leitura); });
+        protegido([this, leitura] { fluxo_.TrataLeitura(leitura); });
     };
     // The Enter that ends a keyboard-emulating reader's barcode belongs to the barcode: moving the
     // focus with it could enter the badge field and turn an ear tag into a badge read.
@@ -107,8 +107,8 @@ void TF_PontoControleRastreabilidade1::promptDataAbate() {
                                                                QStringLiteral("Data Abate:"), QString());
     if (!resposta || resposta->trimmed().isEmpty())
         return;
-    const QDate data = lerData(*resposta);
-    setDataAbate(data.isValid() ? data : DataServidor(db_).date());
+    const QDate lida = lerData(*resposta);
+    setDataAbate(lida.isValid() ? lida : DataServidor(db_).date());
 }
 
 // --- fields that take their own keys ----------------------------------------------------------------
@@ -155,7 +155,7 @@ void TF_PontoControleRastreabilidade1::entraCampo(QObject* campo) {
     } else if (campo == edtCracha) {
         edtCracha->clear();
         operacaoTela.atalhoAcionado = atalho::cracha;
-        DestacaAtalho();
+        fluxo_.DestacaAtalho();
     }
 }
 
@@ -163,38 +163,38 @@ void TF_PontoControleRastreabilidade1::saiCampo(QObject* campo) {
     setKeyPreview(true);
     if (campo == edtSexo) {
         if (modoAutomaticoAtivo(Parametros))
-            AvaliaSexo();
+            fluxo_.AvaliaSexo();
         else
             sexoDoCampo(*edtSexo, RegistroAbate);
     } else if (campo == edtIdade) {
         if (modoAutomaticoAtivo(Parametros))
-            AvaliaIdade();
+            fluxo_.AvaliaIdade();
         else
-            BuscaFaixaIdade();
+            fluxo_.BuscaFaixaIdade();
     } else if (campo == dblkDesclassificacao) {
         RegistroAbate.anomalias.desclassificadoCanaleta = dblkDesclassificacao->algumMarcado();
     } else if (campo == dblkRaca) {
-        SaidaRaca();
+        fluxo_.SaidaRaca();
     } else if (campo == DBLkGenero) {
-        SaidaGenero();
+        fluxo_.SaidaGenero();
     } else if (campo == DBLkTipificacao) {
-        SaidaTipificacao();
+        fluxo_.SaidaTipificacao();
     } else if (campo == DBLkQualidade) {
-        SaidaQualidade();
+        fluxo_.SaidaQualidade();
     }
 }
 
 bool TF_PontoControleRastreabilidade1::teclaEdtBrinco(int tecla) {
     if (const qint32 estado = atalho::doTecla(tecla)) {
         if (!operacaoTela.leuBrinco)
-            ValidaLeitura();
+            fluxo_.ValidaLeitura();
         if (estado != atalho::brinco)
-            executaEstado(estado);
+            fluxo_.executaEstado(estado);
         return true;
     }
     if (ehEnter(tecla)) {
         if (!operacaoTela.leuBrinco)
-            ValidaLeitura();
+            fluxo_.ValidaLeitura();
         return false;
     }
     operacaoTela.brincoManual = 1;
@@ -204,23 +204,23 @@ bool TF_PontoControleRastreabilidade1::teclaEdtBrinco(int tecla) {
 bool TF_PontoControleRastreabilidade1::teclaEdtCracha(int tecla) {
     if (const qint32 estado = atalho::doTecla(tecla)) {
         if (!operacaoTela.leuCracha)
-            ValidaLeitura();
+            fluxo_.ValidaLeitura();
         if (estado != atalho::cracha)
-            executaEstado(estado);
+            fluxo_.executaEstado(estado);
         return true;
     }
     if (ehEnter(tecla) && !operacaoTela.leuCracha)
-        ValidaLeitura();
+        fluxo_.ValidaLeitura();
     return false;
 }
 
 bool TF_PontoControleRastreabilidade1::teclaEdtIdentificadorRFID(int tecla) {
     if (const qint32 estado = atalho::doTecla(tecla)) {
-        executaEstado(estado);
+        fluxo_.executaEstado(estado);
         return true;
     }
     if (ehEnter(tecla))
-        executaEstado(atalho::enterCampo);
+        fluxo_.executaEstado(atalho::enterCampo);
     return false;
 }
 
@@ -230,10 +230,10 @@ bool TF_PontoControleRastreabilidade1::teclaEdtSexo(QKeyEvent* evento) {
     if (estado || ehEnter(tecla)) {
         setKeyPreview(true);
         if (modoAutomaticoAtivo(Parametros))
-            AvaliaSexo();
+            fluxo_.AvaliaSexo();
         else
             sexoDoCampo(*edtSexo, RegistroAbate);
-        executaEstado(estado ? estado : atalho::enterCampo);
+        fluxo_.executaEstado(estado ? estado : atalho::enterCampo);
         if (!estado)
             passaEnter(edtSexo);
         return true;
@@ -254,10 +254,10 @@ bool TF_PontoControleRastreabilidade1::teclaEdtIdade(QKeyEvent* evento) {
     if (estado || ehEnter(tecla)) {
         setKeyPreview(true);
         if (modoAutomaticoAtivo(Parametros))
-            AvaliaIdade();
+            fluxo_.AvaliaIdade();
         else
-            BuscaFaixaIdade();
-        executaEstado(estado ? estado : atalho::enterCampo);
+            fluxo_.BuscaFaixaIdade();
+        fluxo_.executaEstado(estado ? estado : atalho::enterCampo);
         if (!estado)
             passaEnter(edtIdade);
         return true;
@@ -277,20 +277,20 @@ bool TF_PontoControleRastreabilidade1::teclaCaixa(QObject* caixa, int tecla) {
     }
     if (caixa == dblkRaca) {
         if (modoAutomaticoAtivo(Parametros))
-            CapturaRaca();
+            fluxo_.CapturaRaca();
     } else if (caixa == DBLkGenero) {
-        CapturaGenero();
+        fluxo_.CapturaGenero();
     } else if (caixa == DBLkTipificacao) {
-        CapturaTipificacao();
+        fluxo_.CapturaTipificacao();
     } else if (caixa == DBLkQualidade) {
-        CapturaQualidade();
+        fluxo_.CapturaQualidade();
     } else if (caixa == dblkCarimbo) {
-        CapturaCarimbo();
+        fluxo_.CapturaCarimbo();
     } else if (caixa == dblkDesclassificacao) {
-        MarcaDesclassificacaoManual();
+        fluxo_.MarcaDesclassificacaoManual();
     }
     setKeyPreview(true);
-    executaEstado(estado ? estado : atalho::enterCampo);
+    fluxo_.executaEstado(estado ? estado : atalho::enterCampo);
     if (!estado)
         passaEnter(caixa);
     return true;

@@ -272,7 +272,8 @@ void TF_PontoControleRastreabilidade1::montaTela() {
     area->addWidget(pnlSequenciaGerada);
 
     molduraFoco_ = new MolduraFoco(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) { seguirFoco(agora); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* agora) { protegido([this, agora] { seguirFoco(agora); }); });
 
     TimerLimpaMensagem = new QTimer(this);
     TimerLimpaMensagem->setObjectName(QStringLiteral("TimerLimpaMensagem"));
@@ -386,8 +387,8 @@ void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai) {
     rotulo(pnlEdtRFID, {}, QStringLiteral("RFID"), {6, 2, 110, 16});
     edtIdentificadorRFID = edicao(pnlEdtRFID, QStringLiteral("edtIdentificadorRFID"), {4, 20, 120, 40}, 10);
     edtIdentificadorRFID->setText(QStringLiteral("?"));
-    connect(edtIdentificadorRFID, &QLineEdit::textChanged, edtIdentificadorRFID,
-            [e = edtIdentificadorRFID] { fonteCabeNoCampo(e, 10); });
+    connect(edtIdentificadorRFID, &QLineEdit::textChanged, this,
+            [this, e = edtIdentificadorRFID] { protegido([e] { fonteCabeNoCampo(e, 10); }); });
 }
 
 void TF_PontoControleRastreabilidade1::montaSexoIdade(QWidget* pai) {
@@ -556,10 +557,6 @@ namespace korim {
 
 namespace {
 
-bool um(const QVariant& v) {
-    return igual(v, QVariant(1));
-}
-
 // The plain containers of the main column: their children are placed by position.
 bool ehContainer(const QWidget* w) {
     const QMetaObject* m = w->metaObject();
@@ -720,24 +717,10 @@ QString TF_PontoControleRastreabilidade1::textoLinhaMensagem() const {
     return t.isEmpty() ? static_cast<const LinhaMensagem*>(lblMensagem)->espera() : t;
 }
 
-void TF_PontoControleRastreabilidade1::atualizaEspera() {
-    const TOperacao& op = operacaoTela;
-    QString espera;
+void TF_PontoControleRastreabilidade1::mostraEspera(const QString& texto) {
     if (confirmando_)
         return; // the confirm writes its own progress
-    if (!op.selecionouLoteAbate)
-        espera = QStringLiteral("Selecione o lote (F3)");
-    else if (loteEncerrado())
-        espera = QStringLiteral("LOTE ENCERRADO!");
-    else if (!op.leuBrinco)
-        espera = QStringLiteral("Aguardando Leitura de Brinco ...");
-    else if (op.atalhoAcionado == atalho::cracha && um(Parametros.pontoLeituraCracha) && !op.leuCracha)
-        espera = QStringLiteral("Aguardando Leitura do Crachá ...");
-    else if (btnConfirma->isEnabled())
-        espera = QStringLiteral("Informe os dados do animal e CONFIRME com F12");
-    else
-        espera = QStringLiteral("Aguardando Leitura de Brinco ...");
-    static_cast<LinhaMensagem*>(lblMensagem)->definirEspera(espera);
+    static_cast<LinhaMensagem*>(lblMensagem)->definirEspera(texto);
 }
 
 } // namespace korim

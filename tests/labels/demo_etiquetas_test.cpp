@@ -47,11 +47,11 @@ TEST_F(EtiquetasDemo, LayoutsDaDemonstracaoImprimem) {
     for (int layout : {1, 3}) {
         ParametrosEtiquetas p;
         p.defaultCompany = 1;
-        p.idLayoutEtqIdentificaAbate = double(layout);
+        p.idLayoutEtqIdentificaAbate = layout;
         p.layout_etiqueta_ativo = 1;
-        p.novo_layout = layout == 1 ? 1 : 0;
+        p.novo_layout = layout == 1;
         p.portaImpressora = porta(QStringLiteral("identificacao%1.prn").arg(layout));
-        p.layout_etiqueta_couro = double(layout + 1);
+        p.layout_etiqueta_couro = layout + 1;
         p.layout_etiqueta_couro_ativo = 1;
         p.novo_layout_etiqueta_couro = p.novo_layout;
         p.portaImpressoraCouro = porta(QStringLiteral("couro%1.prn").arg(layout + 1));

@@ -63,15 +63,15 @@ protected:
                        {QStringLiteral("V"), QStringLiteral("BRINCO"), 20}},
                       {{QStringLiteral("V"), QStringLiteral("SEQ"), 6, QStringLiteral("000000")}}});
         parametros.defaultCompany = 1;
-        parametros.idLayoutEtqIdentificaAbate = 1.0;
+        parametros.idLayoutEtqIdentificaAbate = 1;
         parametros.layout_etiqueta_ativo = 1;
-        parametros.novo_layout = 1;
+        parametros.novo_layout = true;
         parametros.portaImpressora = porta(QStringLiteral("identificacao.prn"));
-        parametros.layout_etiqueta_couro = 2.0;
+        parametros.layout_etiqueta_couro = 2;
         parametros.layout_etiqueta_couro_ativo = 1;
-        parametros.novo_layout_etiqueta_couro = 0;
+        parametros.novo_layout_etiqueta_couro = false;
         parametros.portaImpressoraCouro = porta(QStringLiteral("couro.prn"));
-        parametros.imprimir_etiqueta_couro_p1 = 1.0;
+        parametros.imprimir_etiqueta_couro_p1 = 1;
         etiquetas = std::make_unique<EtiquetasAnimal>(*db, dialogos, tela);
     }
 
@@ -166,8 +166,8 @@ TEST_F(EtiquetasAnimalBanco, IdentificacaoEmLayoutDeCampos) {
     layoutCampos(3, sqlIdentificacao,
                  {{{QStringLiteral("V"), QStringLiteral("CRACHA"), 10},
                    {QStringLiteral("V"), QStringLiteral("SEQUENCIA"), 5, QStringLiteral("99990")}}});
-    parametros.idLayoutEtqIdentificaAbate = 3.0;
-    parametros.novo_layout = 0;
+    parametros.idLayoutEtqIdentificaAbate = 3;
+    parametros.novo_layout = false;
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("Peça"), QStringLiteral("X"));
     etiquetas->EmitirEtiquetaIdentificacao(parametros, a, flags);
     EXPECT_EQ(ler(parametros.portaImpressora), QByteArray("Pe\xE7"
@@ -220,26 +220,26 @@ TEST_F(EtiquetasAnimalBanco, AvisosDoLayoutEncerramComAbortoSilencioso) {
     layoutZpl(4, sqlIdentificacao, modeloIdentificacao, QString(), QString(), 1, 0);
     struct Caso {
         bool couro;
-        QVariant layout;
-        QVariant ativo;
+        std::optional<qint64> layout;
+        std::optional<qint64> ativo;
         QString aviso;
     };
     const Caso casos[] = {
-        {false, QVariant(), 1,
+        {false, std::nullopt, 1,
          QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros +
              QStringLiteral("\"Layout Etiqueta Identificação!")},
-        {true, QVariant(), 1,
+        {true, std::nullopt, 1,
          QStringLiteral("É necessário informar o layout a ser impresso no programa ") + caminhoParametros +
              QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro ")},
-        {false, 15.0, 0,
+        {false, 15, 0,
          QStringLiteral(
              "O Layout (15) parametrizado nos Parâmetros de Compra Gado, encontrasse \"Inativo\", alterar o "
              "Layout no cadastro de Parâmetros de Compra Gado!")},
         // The station's switch says active, the layout row does not: no data statement is found.
-        {false, 4.0, 1,
+        {false, 4, 1,
          QStringLiteral("É necessário informar o SQL para o Layout 4, informado em: ") + caminhoParametros +
              QStringLiteral("\"Layout Etiqueta Identificação!")},
-        {true, 4.0, QVariant(),
+        {true, 4, std::nullopt,
          QStringLiteral("É necessário informar o SQL para o Layout 4, informado em: ") + caminhoParametros +
              QStringLiteral("\"Layout\" em \"Imprimir Etiqueta Rastreabilidade Couro!")},
     };
@@ -278,16 +278,16 @@ TEST_F(EtiquetasAnimalBanco, EtiquetaDoCouroSoQuandoEstacaoELoteImprimem) {
     const RegistroEtiqueta a = registrar(101, 7, QStringLiteral("C"), QStringLiteral("B"));
     const RegistroEtiqueta semCouro = registrar(102, 8, QStringLiteral("C-8"), QStringLiteral("B"), 20);
     struct Caso {
-        QVariant estacao;
+        std::optional<qint64> estacao;
         RegistroEtiqueta registro;
         bool ultima;
         bool reimprimeCouro;
     };
     const Caso casos[] = {
-        {0.0, a, false, false},
-        {1.0, semCouro, false, false},
+        {0, a, false, false},
+        {1, semCouro, false, false},
         // A reprint that did not choose the hide label.
-        {1.0, a, true, false},
+        {1, a, true, false},
     };
     for (const Caso& c : casos) {
         parametros.imprimir_etiqueta_couro_p1 = c.estacao;

@@ -41,8 +41,8 @@ protected:
         criaDia();
         cadastros();
         abre();
-        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
-        ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(10)));
+        ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
+        ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(10)));
     }
 
     void cadastros() {
@@ -90,10 +90,10 @@ INSERT INTO korim_pec.gta (id_gta, numero_gta, id_recebimento_gado, faixa2_m, fa
                 .arg(primeira + quantidade - 1));
     }
 
-    void brincoLido() { janela->operacaoTela.leuBrinco = true; }
+    void brincoLido() { janela->fluxo().operacaoTela.leuBrinco = true; }
     QWidget* foco() const { return QApplication::focusWidget(); }
-    TRegistroAbate& registro() { return janela->RegistroAbate; }
-    TAnomalia& anomalias() { return janela->RegistroAbate.anomalias; }
+    TRegistroAbate& registro() { return janela->fluxo().RegistroAbate; }
+    TAnomalia& anomalias() { return janela->fluxo().RegistroAbate.anomalias; }
 };
 
 // --- sex and age fields ---------------------------------------------------------------------------
@@ -147,14 +147,14 @@ TEST_F(AtributosJanela, CampoIdadePeloTeclado) {
 
     // A code without bracket leaves the bracket null.
     janela->edtIdade->setText(QStringLiteral("9"));
-    janela->BuscaFaixaIdade();
+    janela->fluxo().BuscaFaixaIdade();
     EXPECT_TRUE(igual(idade.codigoFaixa, QVariant(QStringLiteral("9"))));
     EXPECT_TRUE(ehNulo(idade.idFaixa));
     EXPECT_TRUE(ehNulo(idade.faixaInicial));
     // Without an accepted ear tag the bracket is not looked up.
-    janela->operacaoTela.leuBrinco = false;
+    janela->fluxo().operacaoTela.leuBrinco = false;
     janela->edtIdade->setText(QStringLiteral("2"));
-    janela->BuscaFaixaIdade();
+    janela->fluxo().BuscaFaixaIdade();
     EXPECT_TRUE(ehNulo(idade.idFaixa));
 }
 
@@ -252,8 +252,8 @@ TEST_F(AtributosJanela, CarimboUnicoEscolhidoPorF10) {
     EXPECT_TRUE(igual(registro().id_recebimento_gado, QVariant(2))); // the smallest reception of the stamp
 
     // Without the parameter, the stamp is not kept.
-    janela->Parametros.informar_veiculo_ponto1 = QVariant(0);
-    janela->CapturaCarimbo();
+    janela->fluxo().Parametros.informar_veiculo_ponto1 = 0;
+    janela->fluxo().CapturaCarimbo();
     EXPECT_TRUE(ehNulo(registro().id_recebimento_gado));
 }
 
@@ -280,9 +280,9 @@ TEST_F(AtributosJanela, TipificacaoEQualidade) {
     // A list reopened keeps the value chosen; without the parameter the captures keep nothing.
     tecla(Qt::Key_F1);
     EXPECT_EQ(janela->DBLkTipificacao->currentText(), QStringLiteral("MACHO JOVEM"));
-    janela->Parametros.NaoAlteraClassifPontoAnt = QVariant(0);
-    janela->CapturaTipificacao();
-    janela->CapturaQualidade();
+    janela->fluxo().Parametros.NaoAlteraClassifPontoAnt = false;
+    janela->fluxo().CapturaTipificacao();
+    janela->fluxo().CapturaQualidade();
     EXPECT_TRUE(ehNulo(registro().Tipificacao.idTipificacao));
     EXPECT_TRUE(ehNulo(registro().Qualidade.idQualidade));
 }
@@ -308,13 +308,14 @@ TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote) {
     for (const Caso& c : casos) {
         janela->limpaMensagens();
         janela->edtIdade->setText(c.idade);
-        janela->operacaoTela.leuBrinco = c.leuBrinco;
+        janela->fluxo().operacaoTela.leuBrinco = c.leuBrinco;
         tecla(Qt::Key_F9);
         EXPECT_EQ(estado(), c.estado) << c.idade.toStdString();
         EXPECT_EQ(janela->lblMensagemTecnica->text(), c.tecnica);
         EXPECT_EQ(mensagem(), c.mensagem);
-        if (!c.tecnica.isEmpty())
+        if (!c.tecnica.isEmpty()) {
             EXPECT_EQ(janela->lblMensagemTecnica->font().pointSize(), 15);
+        }
     }
 
     // Male, 13 to 24 months: both genera admit the bracket; only the species of the order, active, male.
@@ -340,7 +341,7 @@ TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote) {
 
     // A genus chosen for a bracket it does not admit clears the age when the box is left.
     janela->edtIdade->setText(QStringLiteral("2"));
-    janela->BuscaFaixaIdade();
+    janela->fluxo().BuscaFaixaIdade();
     tecla(Qt::Key_F9);
     digita(QStringLiteral("BU"));
     ASSERT_EQ(janela->DBLkGenero->currentText(), QStringLiteral("BUFALO"));
@@ -356,10 +357,10 @@ TEST_F(AtributosJanela, GeneroConformeIdadeSexoELote) {
     banco.admin(QStringLiteral("UPDATE korim_pec.parametros SET abate_genero_nao_negociado = 1"));
     janela->edtSexo->setText(QStringLiteral("F"));
     janela->edtIdade->setText(QStringLiteral("2"));
-    janela->BuscaFaixaIdade();
+    janela->fluxo().BuscaFaixaIdade();
     EXPECT_EQ(itens(janela->DBLkGenero), (QStringList{QStringLiteral("NOVILHA"), QStringLiteral("VACA")}));
-    janela->Parametros.informa_genero_primeiro_ponto = QVariant(0);
-    janela->CapturaGenero();
+    janela->fluxo().Parametros.informa_genero_primeiro_ponto = 0;
+    janela->fluxo().CapturaGenero();
     EXPECT_TRUE(ehNulo(registro().especie.idEspecieGado));
 }
 
@@ -414,7 +415,7 @@ TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos) {
         {QStringLiteral("R99"), QVariant(), QVariant(1)}, // no such breed: none chosen, the default line
     };
     for (const Raca& r : racas) {
-        janela->TrataLeitura(r.leitura);
+        janela->fluxo().TrataLeitura(r.leitura);
         EXPECT_EQ(estado(), atalho::raca) << r.leitura.toStdString();
         EXPECT_TRUE(ehNulo(r.idRaca) ? ehNulo(registro().raca.idRaca)
                                      : igual(registro().raca.idRaca, r.idRaca))
@@ -422,35 +423,35 @@ TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos) {
         EXPECT_TRUE(igual(registro().idLinhaAbate, r.linha)) << r.leitura.toStdString();
     }
     banco.admin(QStringLiteral("UPDATE korim_pec.linha_abate SET padrao = 0"));
-    janela->TrataLeitura(QStringLiteral("R4"));
+    janela->fluxo().TrataLeitura(QStringLiteral("R4"));
     EXPECT_TRUE(igual(registro().raca.idRaca, QVariant(4)));
     EXPECT_TRUE(igual(registro().idLinhaAbate, QVariant(1))); // no line at all: the previous one stays
 
-    janela->TrataLeitura(QStringLiteral("S2"));
+    janela->fluxo().TrataLeitura(QStringLiteral("S2"));
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
     EXPECT_TRUE(igual(registro().sexo.value, QVariant(QStringLiteral("F"))));
-    janela->TrataLeitura(QStringLiteral("I2"));
+    janela->fluxo().TrataLeitura(QStringLiteral("I2"));
     EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("2"));
     EXPECT_TRUE(igual(registro().idade.idFaixa, QVariant(2)));
 
-    janela->TrataLeitura(QStringLiteral("T3"));
+    janela->fluxo().TrataLeitura(QStringLiteral("T3"));
     EXPECT_TRUE(igual(registro().Tipificacao.idTipificacao, QVariant(3)));
-    janela->TrataLeitura(QStringLiteral("T2")); // inactive: not in the list
+    janela->fluxo().TrataLeitura(QStringLiteral("T2")); // inactive: not in the list
     EXPECT_TRUE(ehNulo(registro().Tipificacao.idTipificacao));
-    janela->TrataLeitura(QStringLiteral("Q1"));
+    janela->fluxo().TrataLeitura(QStringLiteral("Q1"));
     EXPECT_TRUE(igual(registro().Qualidade.idQualidade, QVariant(1)));
     EXPECT_EQ(comoTexto(registro().Qualidade.descricao), QStringLiteral("BOA"));
 
-    janela->TrataLeitura(QStringLiteral("G2"));
+    janela->fluxo().TrataLeitura(QStringLiteral("G2"));
     EXPECT_TRUE(igual(registro().especie.idEspecieGado, QVariant(2)));
     EXPECT_EQ(comoTexto(registro().especie.descricao), QStringLiteral("VACA"));
-    janela->TrataLeitura(QStringLiteral("G1")); // a male species is not offered for a female
+    janela->fluxo().TrataLeitura(QStringLiteral("G1")); // a male species is not offered for a female
     EXPECT_TRUE(ehNulo(registro().especie.idEspecieGado));
 
-    janela->TrataLeitura(QStringLiteral("DMVELHO")); // inactive reason: nothing added
+    janela->fluxo().TrataLeitura(QStringLiteral("DMVELHO")); // inactive reason: nothing added
     EXPECT_EQ(janela->dblkDesclassificacao->quantidade(), 2);
     EXPECT_FALSE(janela->dblkDesclassificacao->algumMarcado());
-    janela->TrataLeitura(QStringLiteral("DM CONTUSAO"));
+    janela->fluxo().TrataLeitura(QStringLiteral("DM CONTUSAO"));
     EXPECT_EQ(janela->dblkDesclassificacao->quantidade(), 3);
     EXPECT_EQ(janela->dblkDesclassificacao->marcados().size(), 3);
     EXPECT_TRUE(anomalias().desclassificadoCanaleta);
@@ -462,9 +463,9 @@ TEST_F(AtributosJanela, LeiturasCodificadasEscolhemOsAtributos) {
 TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes) {
     abreComLote();
     // The lot's destination replaces NR and SB-EX; SB keeps its default.
-    EXPECT_EQ(janela->SiglaRastreabilidade.NR, QStringLiteral("NAO-RAST"));
-    EXPECT_EQ(janela->SiglaRastreabilidade.SB, QStringLiteral("SB"));
-    EXPECT_EQ(janela->SiglaRastreabilidade.SB_EX, QStringLiteral("SEM-EX"));
+    EXPECT_EQ(janela->fluxo().SiglaRastreabilidade.NR, QStringLiteral("NAO-RAST"));
+    EXPECT_EQ(janela->fluxo().SiglaRastreabilidade.SB, QStringLiteral("SB"));
+    EXPECT_EQ(janela->fluxo().SiglaRastreabilidade.SB_EX, QStringLiteral("SEM-EX"));
     EXPECT_EQ(anomalias().formaClassificacao, QStringLiteral("DIA"));
 
     enum Anomalia { nenhuma, dia, sexo, sexoRecebimento, idade, cronologia, raca, preAbate, canaleta };
@@ -496,7 +497,7 @@ TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes) {
         {QStringLiteral("sem-ex"), dia, QStringLiteral("NE"), {pBrinco}}, // exact, case-sensitive
     };
     const auto aplica = [&](Anomalia a) {
-        janela->LimpaRegistro();
+        janela->fluxo().LimpaRegistro();
         TAnomalia& an = anomalias();
         an.DIA.desclassificado = a == dia;
         an.sexo.desclassificado = a == sexo;
@@ -519,7 +520,7 @@ TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes) {
     for (const Caso& c : casos) {
         aplica(c.anomalia);
         registro().numeroBrinco = QVariant(c.brinco);
-        EXPECT_EQ(janela->ClassificaRegistro(), c.classificacao)
+        EXPECT_EQ(janela->fluxo().ClassificaRegistro(), c.classificacao)
             << c.brinco.toStdString() << ' ' << c.anomalia;
         EXPECT_EQ(vermelhos(), c.vermelhos) << c.brinco.toStdString() << ' ' << c.anomalia;
     }
@@ -538,22 +539,22 @@ TEST_F(AtributosJanela, ClassificacaoPelasSiglasAnomaliasEValidacoes) {
         "motivo_desclassificacao,"
         "  desclassifica FROM korim_pec.destino_abate_motivo WHERE id_destino_abate = 1 AND "
         "motivo_desclassificacao <> 'B#D.I.A.';"));
-    janela->CarregaValidacoes();
+    janela->fluxo().CarregaValidacoes();
     EXPECT_EQ(anomalias().formaClassificacao, QStringLiteral("GTA")); // the document reason is not listed
     for (const Anomalia a : {dia, sexo, idade, raca}) {
         aplica(a);
         registro().numeroBrinco = QVariant(QStringLiteral("105350012345678"));
-        EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("EX")) << a;
+        EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("EX")) << a;
         EXPECT_TRUE(vermelhos().isEmpty()) << a;
     }
     aplica(cronologia);
-    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+    EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("NE"));
 
     // No destination code: nothing is validated.
     registro().destino.siglaDestinoAbate = QVariant();
-    janela->CarregaValidacoes();
+    janela->fluxo().CarregaValidacoes();
     aplica(cronologia);
-    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("EX"));
+    EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("EX"));
     EXPECT_TRUE(anomalias().validarPreAbate);
 }
 
@@ -578,7 +579,7 @@ TEST_F(AtributosJanela, ToleranciaDeMesesNaFaixa) {
     EXPECT_FALSE(anomalias().idade.desclassificado);
 
     // Without tolerance, the bracket must be the document's.
-    janela->Parametros.utiliza_tolerancia_descl_idade = QVariant(0);
+    janela->fluxo().Parametros.utiliza_tolerancia_descl_idade = 0;
     registro().DIA.idade.idFaixa = QVariant(3);
     tecla(Qt::Key_F6);
     EXPECT_TRUE(anomalias().idade.desclassificado);
@@ -602,10 +603,11 @@ TEST_F(AtributosJanela, CronologiaComMaximoDe30Meses) {
         EXPECT_EQ(anomalias().cronologia.desclassificado, c.velho) << c.codigo.toStdString();
         EXPECT_EQ(anomalias().cronologia.siglaMotivo, c.velho ? QStringLiteral("CRONO30") : QString());
         EXPECT_EQ(vermelho(janela->pnlEdtIdade), c.velho) << c.codigo.toStdString();
-        EXPECT_EQ(janela->ClassificaRegistro(), c.velho ? QStringLiteral("NE") : QStringLiteral("EX"));
+        EXPECT_EQ(janela->fluxo().ClassificaRegistro(),
+                  c.velho ? QStringLiteral("NE") : QStringLiteral("EX"));
     }
     // At the pens' control point the rule does not run here: the item stays as it was.
-    janela->Parametros.ponto_desclass_cronologia = QVariant(QStringLiteral("CUR"));
+    janela->fluxo().Parametros.ponto_desclass_cronologia = QStringLiteral("CUR");
     janela->edtIdade->setText(QStringLiteral("4"));
     tecla(Qt::Key_F6);
     EXPECT_FALSE(anomalias().cronologia.desclassificado);
@@ -628,20 +630,20 @@ TEST_F(AtributosJanela, SexoPelosDocumentosDeTransito) {
     tecla(Qt::Key_F5); // F: 10 declared, 9 registered
     ASSERT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
     EXPECT_FALSE(anomalias().sexo.desclassificado);
-    EXPECT_FALSE(janela->AvaliaSexoGta(QStringLiteral("SEXO")));
+    EXPECT_FALSE(janela->fluxo().AvaliaSexoGta(QStringLiteral("SEXO")));
     EXPECT_FALSE(vermelho(janela->pnlEdtSexo));
 
     abatidos(1, QStringLiteral("F"), 10); // 10 registered: this one would be the 11th
-    janela->AvaliaSexo();
+    janela->fluxo().AvaliaSexo();
     EXPECT_TRUE(anomalias().sexo.desclassificado);
-    EXPECT_TRUE(janela->AvaliaSexoGta(QStringLiteral("SEXO")));
-    EXPECT_FALSE(janela->AvaliaSexoGta(QStringLiteral("IDADE")));
+    EXPECT_TRUE(janela->fluxo().AvaliaSexoGta(QStringLiteral("SEXO")));
+    EXPECT_FALSE(janela->fluxo().AvaliaSexoGta(QStringLiteral("IDADE")));
     EXPECT_TRUE(vermelho(janela->pnlEdtSexo));
     EXPECT_TRUE(vermelho(janela->edtSexo));
-    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+    EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("NE"));
 
     janela->edtSexo->setText(QStringLiteral("M")); // 10 males declared, none registered
-    janela->AvaliaSexo();
+    janela->fluxo().AvaliaSexo();
     EXPECT_FALSE(anomalias().sexo.desclassificado);
 }
 
@@ -665,5 +667,5 @@ TEST_F(AtributosJanela, ModoManualAlternaACadaAvaliacao) {
     tecla(Qt::Key_F6);
     EXPECT_TRUE(anomalias().idade.desclassificado);
     EXPECT_TRUE(vermelho(janela->pnlEdtIdade));
-    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+    EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("NE"));
 }

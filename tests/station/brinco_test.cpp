@@ -58,10 +58,10 @@ TEST(NormalizaBrinco, TextosSemBrincoCodigoCurtoEZeroInicial) {
 }
 
 TEST(NormalizaBrinco, CodigoSisbovAchadoAmbiguoOuForaDoEstado) {
-    BuscaFalsa achou{{ResultadoSisbov::Situacao::Achado, QStringLiteral("0105350001234567")}};
+    BuscaFalsa achou{{ResultadoSisbov::Situacao::Achado, QStringLiteral("0105350001234567")}, {}};
     EXPECT_EQ(normaliza(QStringLiteral("123456"), achou), QStringLiteral("105350001234567"))
         << "the document number found also loses a leading zero of a 16-character number";
-    BuscaFalsa ambiguo{{ResultadoSisbov::Situacao::Ambiguo, {}}};
+    BuscaFalsa ambiguo{{ResultadoSisbov::Situacao::Ambiguo, {}}, {}};
     EXPECT_EQ(normaliza(QStringLiteral("123456"), ambiguo), QStringLiteral("<abandonada>"));
 
     BuscaFalsa nunca;

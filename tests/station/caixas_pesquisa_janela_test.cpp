@@ -28,7 +28,7 @@ protected:
                            "1), (3, 'FEMEA', 1);"
                            "INSERT INTO korim_pec.qualidade_carcaca VALUES (1, 'BOA'), (2, 'OTIMA');"));
         abre();
-        janela->operacaoTela.leuBrinco = true;
+        janela->fluxo().operacaoTela.leuBrinco = true;
     }
 
     // A key the way a keyboard sends it: a modifier key goes down (and later up) as a key of its own.

@@ -6,6 +6,7 @@
 #include "module/nulavel.h"
 #include "peripherals/leitores_estacao.h"
 #include "station/caixa_marcavel.h"
+#include "station/valores_parametro.h"
 #include "tests/station/cenario_abate.h"
 #include "tests/station/janela_estacao.h"
 #include "tests/support/ponte_tcp.h"
@@ -80,8 +81,8 @@ protected:
             s(u"UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
                 .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         abre();
-        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
-        janela->executaEstado(atalho::brinco);
+        ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
+        janela->fluxo().executaEstado(atalho::brinco);
     }
 
     // The label method "E" with a template identification label (layout 1) printed at confirm.
@@ -101,7 +102,7 @@ protected:
 
     void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
     // F12 at the window.
-    void confirma() { janela->executaEstado(atalho::confirma); }
+    void confirma() { janela->fluxo().executaEstado(atalho::confirma); }
 
     qint64 conta(const QString& sql) const { return banco.adminValor(sql).toLongLong(); }
     qint64 registros() const { return conta(s(u"SELECT count(*) FROM korim_pec.registro_abate")); }
@@ -137,7 +138,7 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar) {
     banco.admin(s(u"INSERT INTO korim_pec.classificacao_pesagem (codigo_empresa, id_especie_gado) VALUES (1, "
                   u"2), (1, 3)"));
     abreNoLote();
-    const TParametros parametros = janela->Parametros;
+    const TParametros parametros = janela->fluxo().Parametros;
     const qint64 sequenciaAntes = conta(s(u"SELECT last_value FROM korim_pec.sq_registro_abate"));
 
     struct Caso {
@@ -148,54 +149,54 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar) {
         qint32 estado;
     };
     const auto pontoCracha = [](TF_PontoControleRastreabilidade1& j, const char16_t* metodo) {
-        j.Parametros.pontoLeituraCracha = 1;
-        j.Parametros.metodoIdentificaAnimalAbate = QString::fromUtf16(metodo);
+        j.fluxo().Parametros.pontoLeituraCracha = PontoLeituraCracha::aqui;
+        j.fluxo().Parametros.metodoIdentificaAnimalAbate = metodoIdentificacaoDe(QString::fromUtf16(metodo));
     };
     const auto genero = [](TF_PontoControleRastreabilidade1& j, const QVariant& especie) {
-        j.Parametros.informa_genero_primeiro_ponto = 1;
-        j.RegistroAbate.especie.idEspecieGado = especie;
+        j.fluxo().Parametros.informa_genero_primeiro_ponto = 1;
+        j.fluxo().RegistroAbate.especie.idEspecieGado = especie;
     };
     const QString anterior = s(u"mensagem anterior");
     const Caso casos[] = {
-        {"sem lote", [](auto& j) { j.operacaoTela.selecionouLoteAbate = false; },
+        {"sem lote", [](auto& j) { j.fluxo().operacaoTela.selecionouLoteAbate = false; },
          s(u"Selecione o LOTE para poder CONFIRMAR!"), branca, atalho::lote},
-        {"brinco nao lido", [](auto& j) { j.operacaoTela.leuBrinco = false; },
+        {"brinco nao lido", [](auto& j) { j.fluxo().operacaoTela.leuBrinco = false; },
          s(u"Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco},
-        {"brinco de um caractere", [](auto& j) { j.RegistroAbate.numeroBrinco = s(u" X "); },
+        {"brinco de um caractere", [](auto& j) { j.fluxo().RegistroAbate.numeroBrinco = s(u" X "); },
          s(u"Informe o BRINCO para poder CONFIRMAR!"), branca, atalho::brinco},
         {"cracha interrogacao",
          [&](auto& j) {
              pontoCracha(j, u"C");
-             j.operacaoTela.leuCracha = true;
-             j.RegistroAbate.numeroCracha = s(u"?");
+             j.fluxo().operacaoTela.leuCracha = true;
+             j.fluxo().RegistroAbate.numeroCracha = s(u"?");
          },
          s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
         {"cracha nao lido",
          [&](auto& j) {
              pontoCracha(j, u"C");
-             j.operacaoTela.leuCracha = false;
-             j.RegistroAbate.numeroCracha = s(u"CR-1");
+             j.fluxo().operacaoTela.leuCracha = false;
+             j.fluxo().RegistroAbate.numeroCracha = s(u"CR-1");
          },
          s(u"Informe o CRACHÁ para poder CONFIRMAR!"), branca, atalho::cracha},
         // Two characters pass the ear-tag check; the sex check is the next one.
         {"brinco de dois caracteres e sem sexo",
          [&](auto& j) {
              pontoCracha(j, u"E");
-             j.RegistroAbate.numeroBrinco = s(u"XY");
-             j.RegistroAbate.sexo.value = QVariant();
+             j.fluxo().RegistroAbate.numeroBrinco = s(u"XY");
+             j.fluxo().RegistroAbate.sexo.value = QVariant();
          },
          s(u"Informe o SEXO para poder CONFIRMAR!"), branca, atalho::sexo},
         {"idade vazia",
          [&](auto& j) {
              pontoCracha(j, u"E");
-             j.RegistroAbate.idade.idFaixa = QVariant();
+             j.fluxo().RegistroAbate.idade.idFaixa = QVariant();
              j.edtIdade->setText(s(u"  "));
          },
          s(u"Informe a IDADE para poder CONFIRMAR!"), branca, atalho::idade},
         {"idade nao cadastrada",
          [&](auto& j) {
              pontoCracha(j, u"E");
-             j.RegistroAbate.idade.idFaixa = QVariant();
+             j.fluxo().RegistroAbate.idade.idFaixa = QVariant();
              j.edtIdade->setText(s(u"9"));
          },
          s(u"IDADE informada não cadastrada!!"), branca, atalho::idade},
@@ -203,14 +204,14 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar) {
         {"idade por resolver",
          [&](auto& j) {
              pontoCracha(j, u"E");
-             j.RegistroAbate.idade.idFaixa = QVariant();
+             j.fluxo().RegistroAbate.idade.idFaixa = QVariant();
              j.edtIdade->setText(s(u"3"));
          },
          anterior, branca, atalho::idade},
         {"raca",
          [](auto& j) {
-             j.Parametros.obriga_raca_primeiro_ponto = 1;
-             j.RegistroAbate.raca.idRaca = QVariant();
+             j.fluxo().Parametros.obriga_raca_primeiro_ponto = true;
+             j.fluxo().RegistroAbate.raca.idRaca = QVariant();
          },
          s(u"Informe a RAÇA para poder CONFIRMAR!"), branca, atalho::raca},
         {"genero", [&](auto& j) { genero(j, QVariant()); }, s(u"Informe o GÊNERO para poder CONFIRMAR!"),
@@ -223,18 +224,18 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar) {
          s(u"Sexo informado difere do Sexo do Gênero Selecionado!"), vermelha, atalho::sexo},
         {"carimbo",
          [](auto& j) {
-             j.Parametros.informar_veiculo_ponto1 = 1;
-             j.RegistroAbate.id_recebimento_gado = QVariant();
+             j.fluxo().Parametros.informar_veiculo_ponto1 = 1;
+             j.fluxo().RegistroAbate.id_recebimento_gado = QVariant();
          },
          s(u"Informe o CARIMBO para poder CONFIRMAR!"), vermelha, atalho::carimbo},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        janela->Parametros = parametros;
-        janela->operacaoTela.selecionouLoteAbate = true;
-        janela->executaEstado(atalho::brinco);
+        janela->fluxo().Parametros = parametros;
+        janela->fluxo().operacaoTela.selecionouLoteAbate = true;
+        janela->fluxo().executaEstado(atalho::brinco);
         le(kBrinco1001);
-        ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+        ASSERT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
         c.prepara(*janela);
         janela->lblMensagem->setText(anterior);
         confirma();
@@ -242,18 +243,18 @@ TEST_F(ConfirmaJanela, VerificacoesRecusamSemGravar) {
         EXPECT_EQ(corMensagem(), c.cor);
         EXPECT_EQ(estado(), c.estado);
         EXPECT_TRUE(tecnica().isEmpty()) << tecnica().toStdString();
-        EXPECT_TRUE(ehNulo(janela->RegistroAbate.idRegistroAbate)) << "no id taken";
+        EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.idRegistroAbate)) << "no id taken";
     }
     EXPECT_EQ(registros(), 0);
     EXPECT_EQ(historicos(), 0);
     EXPECT_EQ(conta(s(u"SELECT last_value FROM korim_pec.sq_registro_abate")), sequenciaAntes);
 
     // With the reader type "L" a refusal puts the operator back on the ear tag, message kept.
-    janela->Parametros = parametros;
-    janela->Parametros.tipo_leitor = s(u"L");
+    janela->fluxo().Parametros = parametros;
+    janela->fluxo().Parametros.tipo_leitor = TipoLeitor::voltaAoBrinco;
     le(kBrinco1001);
-    janela->Parametros.obriga_raca_primeiro_ponto = 1;
-    janela->RegistroAbate.raca.idRaca = QVariant();
+    janela->fluxo().Parametros.obriga_raca_primeiro_ponto = true;
+    janela->fluxo().RegistroAbate.raca.idRaca = QVariant();
     confirma();
     EXPECT_EQ(mensagem(), s(u"Informe a RAÇA para poder CONFIRMAR!"));
     EXPECT_EQ(estado(), atalho::brinco);
@@ -272,14 +273,14 @@ TEST_F(ConfirmaJanela, TagRFIDUsadaEntreLeituraEConfirmacao) {
     ASSERT_TRUE(janela->leitorRFIDAtivo());
     le(kBrinco1001);
     emit janela->leitores().leituraRFID(s(u"982000111111111"));
-    ASSERT_FALSE(janela->operacaoTela.erroLeituraRFID);
+    ASSERT_FALSE(janela->fluxo().operacaoTela.erroLeituraRFID);
     banco.admin(s(u"INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
                   u"id_lote_abate, "
                   u"sequencia_abate, tag_rfid) VALUES (900, CURRENT_DATE, 1, 1, 50, '982000111111111')"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"O Identificador RFID já foi lido neste lote!"));
     EXPECT_EQ(estado(), atalho::confirma);
-    EXPECT_TRUE(janela->operacaoTela.erroLeituraRFID);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.erroLeituraRFID);
     EXPECT_EQ(registros(), 1);
 }
 
@@ -290,16 +291,16 @@ TEST_F(ConfirmaJanela, SegundaVerificacaoDaIdade) {
                   u"('%1', 1, 'L')")
                     .arg(kEstacao));
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E'"));
-    ASSERT_TRUE(igual(janela->Parametros.tipo_leitor, QVariant(s(u"L"))));
+    ASSERT_EQ(janela->fluxo().Parametros.tipo_leitor, TipoLeitor::voltaAoBrinco);
     le(kBrinco1001);
-    ASSERT_FALSE(ehNulo(janela->RegistroAbate.idade.idFaixa));
+    ASSERT_FALSE(ehNulo(janela->fluxo().RegistroAbate.idade.idFaixa));
     janela->edtIdade->setText(s(u"9"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"Informe a IDADE para poder CONFIRMAR!"));
     EXPECT_EQ(corMensagem(), branca);
     EXPECT_EQ(estado(), atalho::idade);
     EXPECT_TRUE(janela->edtIdade->text().isEmpty());
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.idade.idFaixa));
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.idade.idFaixa));
     EXPECT_EQ(registros(), 0);
 }
 
@@ -307,14 +308,14 @@ TEST_F(ConfirmaJanela, SegundaVerificacaoDaIdade) {
 TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado) {
     abreNoLote();
     le(kBrinco1001);
-    TRegistroAbate& r = janela->RegistroAbate;
+    TRegistroAbate& r = janela->fluxo().RegistroAbate;
     r.numeroCracha = s(u"CR-0042");
     r.especie.idEspecieGado = 1;
     r.id_recebimento_gado = 1;
     r.tagRFID = s(u"982000123456789");
     r.Tipificacao.idTipificacao = 1;
     r.Qualidade.idQualidade = 3;
-    janela->operacaoTela.brincoManual = 1;
+    janela->fluxo().operacaoTela.brincoManual = 1;
     const qint64 proximoId = conta(s(u"SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END "
                                      u"FROM korim_pec.sq_registro_abate"));
 
@@ -354,18 +355,18 @@ TEST_F(ConfirmaJanela, RegistroGuardaOQueFoiLidoEDigitado) {
     EXPECT_EQ(estado(), atalho::brinco);
     EXPECT_EQ(janela->edtBrinco->text(), s(u"?"));
     EXPECT_EQ(janela->edtIdentificadorRFID->text(), s(u"?"));
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.tagRFID));
-    EXPECT_FALSE(janela->operacaoTela.leuBrinco);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.tagRFID));
+    EXPECT_FALSE(janela->fluxo().operacaoTela.leuBrinco);
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
     EXPECT_EQ(janela->lblDescricaoQtd->text(), s(u"1 - 20"));
     EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), s(u"2"));
-    EXPECT_EQ(janela->vDIAOld, kBrinco1001);
+    EXPECT_EQ(janela->fluxo().vDIAOld, kBrinco1001);
 
     // The button and the confirm barcode do the same. A badge is used once on the date: the one set by
     // hand above stays with the first animal.
-    janela->RegistroAbate.numeroCracha = QVariant();
+    janela->fluxo().RegistroAbate.numeroCracha = QVariant();
     le(s(u"0105350087654321"));
-    janela->RegistroAbate.especie.idEspecieGado = 2;
+    janela->fluxo().RegistroAbate.especie.idEspecieGado = 2;
     ASSERT_TRUE(janela->btnConfirma->isEnabled());
     janela->btnConfirma->click();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
@@ -400,7 +401,7 @@ TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha) {
                   u"sequencia_abate) VALUES (901, CURRENT_DATE, 2, 2, 6)"));
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
                  u"id_layout_etq_identifica_abate = 1"));
-    janela->Parametros.portaImpressora = porta;
+    janela->fluxo().Parametros.portaImpressora = porta;
 
     struct Caso {
         QString brinco;
@@ -434,7 +435,7 @@ TEST_F(ConfirmaJanela, EtiquetaImpressaLevaASequenciaComoCracha) {
 TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro) {
     abreComEtiquetaDeIdentificacao();
     QTemporaryDir pasta;
-    janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
+    janela->fluxo().Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
     le(kBrinco1001);
     confirma();
     EXPECT_EQ(registros(), 0);
@@ -443,10 +444,10 @@ TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro) {
     EXPECT_GT(tecnica().size(), QStringLiteral("Mensagem Técnica: ").size()) << tecnica().toStdString();
     EXPECT_EQ(janela->lblMensagemTecnica->palette().color(QPalette::WindowText), branca);
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the screen is not reset";
-    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
 
     // With the printer reachable the operator confirms again.
-    janela->Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
+    janela->fluxo().Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(registros(), 1);
@@ -466,7 +467,7 @@ TEST_F(ConfirmaJanela, DocumentoJaRegistradoNaData) {
     EXPECT_EQ(estado(), atalho::brinco);
     EXPECT_EQ(registros(), 1);
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001);
-    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
 
     // The same document on another date does not count.
     banco.admin(s(
@@ -535,7 +536,7 @@ TEST_F(ConfirmaJanela, IndiceUnicoRecusaComAMensagemDaVerificacao) {
     abreNoLote(s(u"ponto_leitura_cracha_rastreab = 1, metodo_identifica_animal_abate = 'E', "
                  u"id_layout_etq_identifica_abate = 1"));
     QTemporaryDir pasta;
-    janela->Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
+    janela->fluxo().Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         banco.admin(s(uR"SQL(
@@ -566,7 +567,7 @@ CREATE TRIGGER outra_estacao BEFORE INSERT ON korim_pec.registro_abate
   FOR EACH ROW EXECUTE FUNCTION korim_pec.outra_estacao();
 )SQL")
                         .arg(s(c.sequencia), s(c.documento), s(c.cracha)));
-        janela->executaEstado(atalho::brinco);
+        janela->fluxo().executaEstado(atalho::brinco);
         le(kBrinco1001);
         confirma();
         EXPECT_EQ(mensagem(), s(c.mensagem).replace(s(u"{data}"), hoje)) << tecnica().toStdString();
@@ -609,10 +610,10 @@ TEST_F(ConfirmaJanela, SexoApagadoNaoEInformado) {
     for (const auto& apaga : apagamentos)
         for (const QVariant& modo : {QVariant(2), QVariant()}) {
             SCOPED_TRACE(comoTexto(modo).toStdString());
-            janela->Parametros.modoDesclassificacaoRastreab = modo;
-            janela->executaEstado(atalho::brinco);
+            janela->fluxo().Parametros.modoDesclassificacaoRastreab = modoDesclassificacaoDe(modo);
+            janela->fluxo().executaEstado(atalho::brinco);
             le(kBrinco1001);
-            ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+            ASSERT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
             ASSERT_EQ(janela->edtSexo->text(), s(u"M"));
             apaga();
             tecla(Qt::Key_F12);
@@ -631,7 +632,7 @@ TEST_F(ConfirmaJanela, LoteForaDaEscalaNaoRegistraNaSequenciaZero) {
                   u"id_ordem_compra_gado = 1"));
     const QString lote = janela->lblDescricaoLote->text();
     le(kBrinco1001);
-    ASSERT_TRUE(janela->operacaoTela.leuBrinco);
+    ASSERT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
     confirma();
     EXPECT_TRUE(mensagem().contains(s(u"lote ") + lote)) << mensagem().toStdString();
     EXPECT_EQ(corMensagem(), vermelha);
@@ -645,7 +646,7 @@ TEST_F(ConfirmaJanela, LoteForaDaEscalaNaoRegistraNaSequenciaZero) {
 TEST_F(ConfirmaJanela, HistoricoDeAnomalias) {
     abreNoLote();
     const auto anomaliasExtras = [this] {
-        TAnomalia& a = janela->RegistroAbate.anomalias;
+        TAnomalia& a = janela->fluxo().RegistroAbate.anomalias;
         // Manual reasons: one that disqualifies, one that does not, an inactive one, and the document
         // reason again (its row is already there).
         CaixaMarcavel* lista = janela->dblkDesclassificacao;
@@ -707,8 +708,8 @@ TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra) {
          },
          [this] { banco.admin(s(u"DROP TRIGGER recusa ON korim_pec.historico_anomalia")); },
          s(u"histórico recusado")},
-        {"restricao violada", [this] { janela->RegistroAbate.sexo.value = s(u"X"); },
-         [this] { janela->RegistroAbate.sexo.value = s(u"M"); }, s(u"registro_abate_sexo_check")},
+        {"restricao violada", [this] { janela->fluxo().RegistroAbate.sexo.value = s(u"X"); },
+         [this] { janela->fluxo().RegistroAbate.sexo.value = s(u"M"); }, s(u"registro_abate_sexo_check")},
     };
     int animal = 0;
     for (const Caso& c : casos) {
@@ -716,7 +717,7 @@ TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra) {
         const QString brinco = s(u"99988877%1").arg(animal++);
         le(brinco);
         ASSERT_EQ(mensagem(), s(u"D.I.A. Não Localizado!"));
-        janela->RegistroAbate.sexo.value = s(u"M");
+        janela->fluxo().RegistroAbate.sexo.value = s(u"M");
         const qint64 antes = registros();
         c.provoca();
         confirma();
@@ -731,8 +732,8 @@ TEST_F(ConfirmaJanela, FalhaNoBancoDesfazTudoEOProximoConfirmaRegistra) {
         EXPECT_EQ(janela->lblMensagemTecnica->font().pointSize(), 11);
         EXPECT_EQ(mensagem(), s(u"D.I.A. Não Localizado!")) << "the message line keeps its text";
         EXPECT_EQ(janela->edtBrinco->text(), brinco);
-        EXPECT_TRUE(janela->operacaoTela.leuBrinco);
-        const double idFalho = comoDouble(janela->RegistroAbate.idRegistroAbate);
+        EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
+        const double idFalho = comoDouble(janela->fluxo().RegistroAbate.idRegistroAbate);
 
         c.remove();
         confirma();
@@ -761,7 +762,7 @@ TEST_F(ConfirmaJanela, ServidorQueCaiNaTransacaoNaoRegistra) {
     EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: "))) << tecnica().toStdString();
     EXPECT_GT(tecnica().size(), 20) << tecnica().toStdString();
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001);
-    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
 
     // The next confirm runs on a new session, its kept statements prepared again inside the new
     // transaction, and registers the animal.
@@ -788,7 +789,7 @@ TEST_F(ConfirmaJanela, ServidorQueSomeEVoltaNaoParaALinha) {
     tecla(Qt::Key_F12);
     EXPECT_EQ(mensagem(), mensagemBancoIndisponivel());
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
-    janela->executaEstado(atalho::brinco);
+    janela->fluxo().executaEstado(atalho::brinco);
     for (int leitura = 0; leitura < 3; ++leitura) {
         SCOPED_TRACE(leitura);
         le(kBrinco1001);
@@ -839,7 +840,7 @@ protected:
     // The ear tag of document 1001 read, with a genus so that the report has its row.
     void animal() {
         le(kBrinco1001);
-        janela->RegistroAbate.especie.idEspecieGado = 1;
+        janela->fluxo().RegistroAbate.especie.idEspecieGado = 1;
     }
 
     SimuladorEmSegundoPlano sim;
@@ -862,7 +863,7 @@ TEST_F(ConfirmaComServico, AnimalConfirmadoRelataUmaVez) {
     EXPECT_EQ(corpo.value(s(u"v_nr_sequencial")).toInt(), 1);
     EXPECT_EQ(corpo.value(s(u"v_nr_lote_abate")).toString(), s(u"1-1"));
     EXPECT_EQ(corpo.value(s(u"v_nr_sequencial_final")).toInt(), 20);
-    EXPECT_EQ(janela->LoteCorrelacionamentoEcoTrace, 1);
+    EXPECT_EQ(janela->fluxo().LoteCorrelacionamentoEcoTrace, 1);
     EXPECT_EQ(situacoesLog(), QStringList{s(u"Executada")});
 }
 
@@ -897,12 +898,13 @@ TEST_F(ConfirmaComServico, ServicoInalcancavelDesfazORegistroAteVoltar) {
 TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog) {
     abreComEtiquetaDeIdentificacao();
     QTemporaryDir pasta;
-    janela->Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
+    janela->fluxo().Parametros.portaImpressora = pasta.filePath(s(u"sem-pasta/identificacao.prn"));
     animal();
     confirma();
     ASSERT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
     EXPECT_EQ(registros(), 0);
-    const QString idExcluido = comoTexto(QVariant(comoInteiro(janela->RegistroAbate.idRegistroAbate)));
+    const QString idExcluido =
+        comoTexto(QVariant(comoInteiro(janela->fluxo().RegistroAbate.idRegistroAbate)));
     EXPECT_EQ(situacoesLog(), (QStringList{s(u"Executada"), s(u"Registro Excluído")}));
     const QJsonObject entrada =
         QJsonDocument::fromJson(
@@ -919,7 +921,7 @@ TEST_F(ConfirmaComServico, ExclusaoDepoisDoRelatoFicaNoLog) {
               sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).at(0).corpo);
 
     // A label that prints leaves no such entry.
-    janela->Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
+    janela->fluxo().Parametros.portaImpressora = pasta.filePath(s(u"identificacao.prn"));
     confirma();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(situacoesLog().count(s(u"Registro Excluído")), 1);
@@ -1019,7 +1021,7 @@ TEST_F(ConfirmaComServico, ServicoConhecidoAoAbrirAJanela) {
     fecha();
     abreNoLote();
     le(s(u"0105350087654321"));
-    janela->RegistroAbate.especie.idEspecieGado = 2;
+    janela->fluxo().RegistroAbate.especie.idEspecieGado = 2;
     confirma();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
@@ -1151,7 +1153,7 @@ TEST_F(ConfirmaComServico, RespostaComNULNaoDesfazORegistroNemPerdeOLog) {
         sim->configurar(s(u"EnviaCorrelacionamentoAbate"), resposta);
         const qsizetype entradasAntes = situacoesLog().size();
         le(c.brinco);
-        janela->RegistroAbate.especie.idEspecieGado = 1;
+        janela->fluxo().RegistroAbate.especie.idEspecieGado = 1;
         confirma();
         EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
         EXPECT_EQ(registros(), ++registrados);

@@ -346,9 +346,9 @@ TEST_F(BancoEstacao, DestinoSiglasGtaEAbatidos) {
 TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao) {
     RegistroAbateBanco banco_(conexao(), dialeto());
     TParametros p;
-    p.defaultCompany = QVariant::fromValue<qint32>(1);
-    p.metodoIdentificaAnimalAbate = QStringLiteral("E");
-    p.pontoLeituraCracha = QVariant::fromValue<qint8>(1);
+    p.defaultCompany = 1;
+    p.metodoIdentificaAnimalAbate = MetodoIdentificacao::etiqueta;
+    p.pontoLeituraCracha = PontoLeituraCracha::aqui;
 
     TRegistroAbate r;
     r.idRegistroAbate = ProximoSequencial(*db, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE"));
@@ -406,7 +406,7 @@ TEST_F(BancoEstacao, InsereRegistroEHistoricoNumaTransacao) {
               QStringLiteral("NE/B#D.I.A./CAL NE/VACINA/CUR <nulo>/CRONO30/CAL"));
 
     // The badge read is stored when the animal is identified by a badge; a failed transaction leaves nothing.
-    p.metodoIdentificaAnimalAbate = QStringLiteral("C");
+    p.metodoIdentificaAnimalAbate = MetodoIdentificacao::cracha;
     r.idRegistroAbate = ProximoSequencial(*db, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE"));
     r.DIA.idDIA = 1002.0;
     r.numeroCracha = QStringLiteral("C-77");

@@ -1,6 +1,7 @@
 #include "module/nulavel.h"
 #include "station/elegibilidade.h"
 #include "station/historico_anomalias.h"
+#include "station/valores_parametro.h"
 
 #include "tests/station/impressao_qt.h"
 
@@ -16,9 +17,9 @@ QVariant t(const char* s) {
 
 TParametros automatico() {
     TParametros p;
-    p.modoDesclassificacaoRastreab = QVariant::fromValue<qint8>(2);
-    p.utiliza_tolerancia_descl_idade = QVariant::fromValue<qint8>(0);
-    p.tolerancia_mes = 0.0;
+    p.modoDesclassificacaoRastreab = ModoDesclassificacao::calculado;
+    p.utiliza_tolerancia_descl_idade = 0;
+    p.tolerancia_mes = 0;
     return p;
 }
 
@@ -110,8 +111,8 @@ TEST(Classificacao, SoContaOQueODestinoValidaEOAnimalMostra) {
 
 TEST(RegraIdade, ToleranciaAlargaAFaixaNasDuasPontas) {
     TParametros p = automatico();
-    p.utiliza_tolerancia_descl_idade = QVariant::fromValue<qint8>(1);
-    p.tolerancia_mes = QVariant::fromValue<qint16>(2);
+    p.utiliza_tolerancia_descl_idade = 1;
+    p.tolerancia_mes = 2;
     TRegistroAbate r = registroValidandoTudo();
     r.idade.idFaixa = 2.0;
     r.idade.faixaInicial = QVariant::fromValue<qint16>(13);
@@ -163,8 +164,8 @@ TEST(RegraIdade, SemToleranciaAFaixaDeveSerADoDocumento) {
 
 TEST(RegraIdade, ModoManualInverteACadaAvaliacao) {
     TParametros p = automatico();
-    for (const QVariant modo : {QVariant(1), QVariant()}) {
-        p.modoDesclassificacaoRastreab = modo;
+    for (const QVariant& modo : {QVariant(1), QVariant()}) {
+        p.modoDesclassificacaoRastreab = modoDesclassificacaoDe(modo);
         TRegistroAbate r = registroValidandoTudo();
         AvaliaIdadeRegra(r, p);
         EXPECT_TRUE(r.anomalias.idade.desclassificado);
@@ -178,7 +179,7 @@ TEST(RegraIdade, ModoManualInverteACadaAvaliacao) {
 
 TEST(RegraIdade, CronologiaPeloMaximoDoDestino) {
     TParametros p = automatico();
-    p.ponto_desclass_cronologia = t("CAL");
+    p.ponto_desclass_cronologia = QStringLiteral("CAL");
     TRegistroAbate r = registroValidandoTudo();
     r.destino.exigenciaCronologia = QVariant::fromValue<qint8>(1);
     r.destino.mesMaximoCronologia = QVariant::fromValue<qint16>(30);
@@ -201,7 +202,7 @@ TEST(RegraIdade, CronologiaPeloMaximoDoDestino) {
         TParametros q = p;
         TRegistroAbate s = r;
         if (caso == 0)
-            q.ponto_desclass_cronologia = t("CUR");
+            q.ponto_desclass_cronologia = QStringLiteral("CUR");
         if (caso == 1)
             s.destino.exigenciaCronologia = 0;
         if (caso == 2)
@@ -276,7 +277,7 @@ TEST(RegraSexo, PeloDocumentoEnoRecebimento) {
     EXPECT_FALSE(r.anomalias.sexoRecebimento.desclassificado) << "no sex leaves the item as it was";
 
     // Manual mode flips the sex anomaly when classifying by document.
-    p.modoDesclassificacaoRastreab = 1;
+    p.modoDesclassificacaoRastreab = ModoDesclassificacao::operador;
     r.anomalias.sexo.desclassificado = false;
     AvaliaSexoRegra(r, QStringLiteral("M"), p, contagem);
     EXPECT_TRUE(r.anomalias.sexo.desclassificado);

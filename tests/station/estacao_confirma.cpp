@@ -35,7 +35,7 @@ using namespace korim;
 namespace {
 
 void escreve(const TF_PontoControleRastreabilidade1& janela, QJsonObject linha = {}) {
-    const TRegistroAbate& r = janela.RegistroAbate;
+    const TRegistroAbate& r = janela.fluxo().RegistroAbate;
     linha.insert(QStringLiteral("mensagem"), janela.lblMensagem->text());
     linha.insert(QStringLiteral("tecnica"), janela.lblMensagemTecnica->text());
     linha.insert(QStringLiteral("sequencia"),

@@ -81,7 +81,7 @@ protected:
         registra(10, 2);
         abre();
         // The identification port is not a database setting: the printer dialog chooses it.
-        janela->Parametros.portaImpressora = porta(QStringLiteral("identificacao.prn"));
+        janela->fluxo().Parametros.portaImpressora = porta(QStringLiteral("identificacao.prn"));
     }
 
     // The reprint choice: the boxes as given, then "&OK".
@@ -120,7 +120,7 @@ protected:
 
 TEST_F(EtiquetasJanela, UltimaEtiquetaDasDuasEtiquetasEscolhidas) {
     prepara();
-    ASSERT_EQ(janela->RegistroAbate.ImprimirEtiquetaCouro, 1);
+    ASSERT_EQ(janela->fluxo().RegistroAbate.ImprimirEtiquetaCouro, 1);
     escolhe(true, true);
     janela->B_UltimaEtiqueta->click();
 
@@ -173,7 +173,7 @@ TEST_F(EtiquetasJanela, UltimaEtiquetaSemEtiquetaCouroNaEstacao) {
 
 TEST_F(EtiquetasJanela, UltimaEtiquetaComPortaQueNaoAbreNaoExcluiORegistro) {
     prepara();
-    janela->Parametros.portaImpressora = porta(QStringLiteral("sem-pasta/identificacao.prn"));
+    janela->fluxo().Parametros.portaImpressora = porta(QStringLiteral("sem-pasta/identificacao.prn"));
     escolhe(true, false);
     janela->B_UltimaEtiqueta->click();
 
@@ -303,7 +303,7 @@ TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco) {
                           {QStringLiteral("0"), QByteArray("105350087654321")}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.sequencia.toStdString());
-        janela->executaEstado(atalho::novoAnimal);
+        janela->fluxo().executaEstado(atalho::novoAnimal);
         ASSERT_EQ(estado(), atalho::brinco);
         ASSERT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
         QWidget* const foco = QApplication::focusWidget();
@@ -327,7 +327,7 @@ TEST_F(EtiquetasJanela, SegundaViaDevolveAEstacaoAoBrinco) {
         };
         ASSERT_TRUE(esperarAte(lido, 5000));
         EXPECT_EQ(janela->edtBrinco->text(), brinco);
-        EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+        EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
         EXPECT_EQ(mensagem(), QStringLiteral("D.I.A. Não Localizado!"));
         EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
     }
@@ -360,7 +360,7 @@ TEST_F(EtiquetasJanela, PortaDaEtiquetaIdentificacao) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.atual.toStdString());
-        janela->Parametros.portaImpressora = c.atual;
+        janela->fluxo().Parametros.portaImpressora = c.atual;
         int indice = -2;
         dialogos.responderExecutar([&indice, c](QDialog& d) {
             auto& dialogo = dynamic_cast<TF_Impressora&>(d);
@@ -372,15 +372,15 @@ TEST_F(EtiquetasJanela, PortaDaEtiquetaIdentificacao) {
         });
         janela->B_Impressora->click();
         EXPECT_EQ(indice, c.indiceMostrado);
-        EXPECT_EQ(janela->Parametros.portaImpressora, c.resultado);
+        EXPECT_EQ(janela->fluxo().Parametros.portaImpressora, c.resultado);
     }
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }
 
 TEST_F(EtiquetasJanela, PortasDasDuasEtiquetas) {
     prepara();
-    janela->Parametros.portaImpressora = QStringLiteral("LPT1");
-    janela->Parametros.portaImpressoraCouro = QStringLiteral("COM3");
+    janela->fluxo().Parametros.portaImpressora = QStringLiteral("LPT1");
+    janela->fluxo().Parametros.portaImpressoraCouro = QStringLiteral("COM3");
     QString mostradas;
     dialogos.responderExecutar([&mostradas](QDialog& d) {
         auto& dialogo = dynamic_cast<TF_ImpressoraCouro&>(d);
@@ -393,8 +393,8 @@ TEST_F(EtiquetasJanela, PortasDasDuasEtiquetas) {
     });
     janela->B_Impressora->click();
     EXPECT_EQ(mostradas, QStringLiteral("LPT1|COM3"));
-    EXPECT_EQ(janela->Parametros.portaImpressora, QStringLiteral("TSPRN"));
-    EXPECT_EQ(janela->Parametros.portaImpressoraCouro, QStringLiteral("LPT3"));
+    EXPECT_EQ(janela->fluxo().Parametros.portaImpressora, QStringLiteral("TSPRN"));
+    EXPECT_EQ(janela->fluxo().Parametros.portaImpressoraCouro, QStringLiteral("LPT3"));
 }
 
 TEST_F(EtiquetasJanela, CarregarGRFPropoeOsPacotesDoLayoutDeIdentificacao) {

@@ -59,8 +59,8 @@ protected:
         // The window is active again once the dialog has gone, as on the workstation.
         janela->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
-        ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(1)));
+        ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
+        ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(1)));
     }
 
     // What a keyboard-emulating reader types: "x", the barcode, Enter.
@@ -103,19 +103,19 @@ TEST_F(FocoEstacao, LeitorDeTecladoLeBrincoECrachaEmOrdem) {
     leTeclado(kBrinco);
     EXPECT_TRUE(janela->vCodigoBarraUSB.isEmpty());
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco);
-    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
-    EXPECT_TRUE(igual(janela->RegistroAbate.DIA.idDIA, QVariant(1001)));
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.DIA.idDIA, QVariant(1001)));
     EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
     EXPECT_EQ(estado(), atalho::cracha);
-    EXPECT_FALSE(janela->operacaoTela.leuCracha);
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroCracha));
+    EXPECT_FALSE(janela->fluxo().operacaoTela.leuCracha);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.numeroCracha));
     EXPECT_FALSE(focoNoCracha());
 
     // The next read is the badge.
     leTeclado(kCracha);
     EXPECT_EQ(cracha(), kCracha);
-    EXPECT_TRUE(janela->operacaoTela.leuCracha);
-    EXPECT_TRUE(igual(janela->RegistroAbate.numeroCracha, QVariant(kCracha)));
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuCracha);
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.numeroCracha, QVariant(kCracha)));
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco);
     EXPECT_EQ(estado(), atalho::sexo);
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
@@ -129,11 +129,11 @@ TEST_F(FocoEstacao, EnterNaoApagaOCrachaAceito) {
     tecla(Qt::Key_F4);
     ASSERT_TRUE(focoNoCracha());
     emit janela->leitores().leituraCodigoBarras(kCracha);
-    ASSERT_TRUE(janela->operacaoTela.leuCracha);
+    ASSERT_TRUE(janela->fluxo().operacaoTela.leuCracha);
     ASSERT_EQ(estado(), atalho::sexo);
 
     const auto crachaAceito = [this](const char* passo) {
-        EXPECT_TRUE(janela->operacaoTela.leuCracha) << passo;
+        EXPECT_TRUE(janela->fluxo().operacaoTela.leuCracha) << passo;
         EXPECT_EQ(cracha(), kCracha) << passo;
         EXPECT_FALSE(focoNoCracha()) << passo;
         EXPECT_NE(estado(), atalho::cracha) << passo;
@@ -159,5 +159,5 @@ TEST_F(FocoEstacao, EnterNaoApagaOCrachaAceito) {
     tecla(Qt::Key_F4);
     EXPECT_TRUE(focoNoCracha());
     EXPECT_EQ(estado(), atalho::cracha);
-    EXPECT_FALSE(janela->operacaoTela.leuCracha);
+    EXPECT_FALSE(janela->fluxo().operacaoTela.leuCracha);
 }

@@ -60,10 +60,10 @@ protected:
                 "UPDATE korim_pec.parametros SET utiliza_seq_escala_abate = 1%1 WHERE codigo_empresa = 1")
                 .arg(atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         abre();
-        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
-        ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(1)));
+        ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
+        ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(1)));
         // The operator goes to the ear tag (F2).
-        janela->executaEstado(atalho::brinco);
+        janela->fluxo().executaEstado(atalho::brinco);
         ASSERT_EQ(QApplication::focusWidget(), janela->edtBrinco);
     }
 
@@ -98,8 +98,8 @@ protected:
     }
 
     QString brinco() const { return janela->edtBrinco->text(); }
-    QVariant idDia() const { return janela->RegistroAbate.DIA.idDIA; }
-    bool leuBrinco() const { return janela->operacaoTela.leuBrinco; }
+    QVariant idDia() const { return janela->fluxo().RegistroAbate.DIA.idDIA; }
+    bool leuBrinco() const { return janela->fluxo().operacaoTela.leuBrinco; }
 
     QTemporaryDir trabalho;
     QByteArray anteriorCliente;
@@ -205,13 +205,14 @@ TEST_F(IdentificacaoJanela, LeiturasDeBrinco) {
         SCOPED_TRACE(c.nome);
         le(c.leitura);
         EXPECT_EQ(brinco(), c.brinco);
-        EXPECT_TRUE(igual(janela->RegistroAbate.numeroBrinco, QVariant(c.brinco)));
+        EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.numeroBrinco, QVariant(c.brinco)));
         EXPECT_EQ(ehNulo(idDia()), ehNulo(c.idDia));
-        if (!ehNulo(c.idDia))
+        if (!ehNulo(c.idDia)) {
             EXPECT_TRUE(igual(idDia(), c.idDia)) << comoTexto(idDia()).toStdString();
+        }
         EXPECT_TRUE(leuBrinco());
         EXPECT_EQ(mensagem(), c.mensagem);
-        const TAnomalia& a = janela->RegistroAbate.anomalias;
+        const TAnomalia& a = janela->fluxo().RegistroAbate.anomalias;
         const bool semDocumento = ehNulo(c.idDia);
         EXPECT_EQ(a.DIA.desclassificado, semDocumento);
         EXPECT_EQ(a.sexo.desclassificado, semDocumento);
@@ -221,7 +222,7 @@ TEST_F(IdentificacaoJanela, LeiturasDeBrinco) {
         EXPECT_EQ(janela->edtIdade->text(), c.idade);
         EXPECT_EQ(janela->lblDescricaoIdadeMeses->text(), c.meses);
         if (!semDocumento) {
-            const TRegistroAbate& r = janela->RegistroAbate;
+            const TRegistroAbate& r = janela->fluxo().RegistroAbate;
             EXPECT_TRUE(igual(r.sexo.value, QVariant(c.sexo)));
             EXPECT_EQ(comoTexto(r.idade.codigoFaixa), c.idade);
             // The document's breed is chosen and gives the slaughter line: Nelore its own (2),
@@ -348,7 +349,7 @@ TEST_F(IdentificacaoJanela, AnomaliasAntesDoAbate) {
                                "resultado_classificacao) VALUES (1, 1, 'CONTUSAO', 'NE');"));
 
     le(QStringLiteral("0105350087654321"));
-    const TAnomalia& a = janela->RegistroAbate.anomalias;
+    const TAnomalia& a = janela->fluxo().RegistroAbate.anomalias;
     EXPECT_TRUE(leuBrinco());
     EXPECT_EQ(mensagem(), QStringLiteral("Vacinação vencida"));
     EXPECT_TRUE(a.desclassificadoPreAbate);
@@ -375,7 +376,7 @@ TEST_F(IdentificacaoJanela, DadosDoCurralPrevalecem) {
     EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("3"));
     EXPECT_TRUE(igual(janela->dblkRaca->valorChave(), QVariant(2)));
     // The document's values stay the document's.
-    EXPECT_TRUE(igual(janela->RegistroAbate.DIA.sexo.value, QVariant(QStringLiteral("M"))));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.DIA.sexo.value, QVariant(QStringLiteral("M"))));
 
     // A pen row that says nothing changes nothing.
     le(QStringLiteral("10535004321001"));
@@ -391,13 +392,13 @@ TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral) {
     for (int id = 901; id <= 910; ++id)
         registra(id, 1, 1, QStringLiteral("sexo"), QStringLiteral("'M'"));
     abreNoLote(QStringLiteral("modo_desclassificacao_rastreab = 2"));
-    const TAnomalia& a = janela->RegistroAbate.anomalias;
+    const TAnomalia& a = janela->fluxo().RegistroAbate.anomalias;
     ASSERT_EQ(a.formaClassificacao, QStringLiteral("GTA"));
 
     le(QStringLiteral("105350012345678"));
     ASSERT_TRUE(leuBrinco());
     EXPECT_TRUE(a.sexo.desclassificado) << "no pen row";
-    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+    EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("NE"));
 
     banco.admin(QStringLiteral(
         "INSERT INTO korim_pec.registro_curral (id_registro_curral, id_lote_abate, numero_dia, sexo) "
@@ -405,7 +406,7 @@ TEST_F(IdentificacaoJanela, SexoPeloDocumentoDeTransitoComOuSemCurral) {
     le(QStringLiteral("105350012345678"));
     ASSERT_TRUE(leuBrinco());
     EXPECT_TRUE(a.sexo.desclassificado) << "a pen row that agrees";
-    EXPECT_EQ(janela->ClassificaRegistro(), QStringLiteral("NE"));
+    EXPECT_EQ(janela->fluxo().ClassificaRegistro(), QStringLiteral("NE"));
 }
 
 // A read that names a function key is never an ear tag: F10 is the stamp key, as on the keyboard;
@@ -416,19 +417,19 @@ TEST_F(IdentificacaoJanela, LeituraDeTeclaNuncaEBrinco) {
 
     tecla(Qt::Key_F10);
     const qint32 peloTeclado = estado();
-    janela->executaEstado(inicio);
+    janela->fluxo().executaEstado(inicio);
 
     le(QStringLiteral("F10"));
     EXPECT_EQ(estado(), peloTeclado);
     EXPECT_NE(brinco(), QStringLiteral("F10"));
     EXPECT_FALSE(leuBrinco());
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroBrinco));
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.numeroBrinco));
 
-    janela->executaEstado(inicio);
+    janela->fluxo().executaEstado(inicio);
     le(QStringLiteral("F12"));
     EXPECT_NE(brinco(), QStringLiteral("F12"));
     EXPECT_FALSE(leuBrinco());
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroBrinco));
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.numeroBrinco));
     EXPECT_TRUE(mensagem().contains(QStringLiteral("F12"))) << mensagem().toStdString();
     EXPECT_EQ(corMensagem(), vermelha);
 
@@ -455,7 +456,7 @@ TEST_F(IdentificacaoJanela, CoresDaMensagemDepoisDaLeitura) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.leitura.toStdString());
-        janela->executaEstado(atalho::brinco);
+        janela->fluxo().executaEstado(atalho::brinco);
         le(c.leitura);
         EXPECT_EQ(mensagem(), c.mensagem);
         EXPECT_EQ(corMensagem(), c.cor);
@@ -464,7 +465,7 @@ TEST_F(IdentificacaoJanela, CoresDaMensagemDepoisDaLeitura) {
 
 TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento) {
     abreNoLote();
-    TRegistroAbate& r = janela->RegistroAbate;
+    TRegistroAbate& r = janela->fluxo().RegistroAbate;
 
     le(QStringLiteral("BC?"));
     EXPECT_EQ(mensagem(), QStringLiteral("Informe o Número do BRINCO antes!"));
@@ -474,7 +475,7 @@ TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento) {
     // Refusals are red when given; the end of the read greys the screen and the line turns white.
     const QVariant abatidos = r.quantidadeCbAbatidaLote;
     r.quantidadeCbAbatidaLote = r.quantidadeCbLote;
-    janela->ProcessaBrinco(QStringLiteral("105350012345678"));
+    janela->fluxo().ProcessaBrinco(QStringLiteral("105350012345678"));
     EXPECT_EQ(mensagem(), QStringLiteral("Lote Esgotado !"));
     EXPECT_EQ(corMensagem(), vermelha);
     le(QStringLiteral("105350012345678"));
@@ -483,7 +484,7 @@ TEST_F(IdentificacaoJanela, RecusasAntesDoDocumento) {
     EXPECT_TRUE(ehNulo(idDia()));
     r.quantidadeCbAbatidaLote = abatidos;
 
-    janela->operacaoTela.selecionouLoteAbate = false;
+    janela->fluxo().operacaoTela.selecionouLoteAbate = false;
     le(QStringLiteral("BC105350012345678"));
     EXPECT_EQ(mensagem(), QStringLiteral("Selecione o Lote para informar o Brinco!"));
     EXPECT_FALSE(leuBrinco());
@@ -497,12 +498,12 @@ TEST_F(IdentificacaoJanela, BrincoDigitado) {
     EXPECT_EQ(mensagem(), QStringLiteral("NÚMERO DO BRINCO INVÁLIDO!"));
     EXPECT_FALSE(leuBrinco());
 
-    janela->executaEstado(atalho::brinco); // the field's text selected: typing replaces it
+    janela->fluxo().executaEstado(atalho::brinco); // the field's text selected: typing replaces it
     digita(QStringLiteral("105350012345678"));
     tecla(Qt::Key_Return);
     EXPECT_TRUE(leuBrinco());
     EXPECT_TRUE(igual(idDia(), QVariant(1001)));
-    EXPECT_EQ(janela->operacaoTela.brincoManual, 1);
+    EXPECT_EQ(janela->fluxo().operacaoTela.brincoManual, 1);
     EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
 }
 
@@ -514,19 +515,19 @@ TEST_F(IdentificacaoJanela, CrachaLido) {
     ASSERT_EQ(estado(), atalho::cracha);
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
     le(QStringLiteral("C0001"));
-    EXPECT_TRUE(janela->operacaoTela.leuCracha);
-    EXPECT_TRUE(igual(janela->RegistroAbate.numeroCracha, QVariant(QStringLiteral("C0001"))));
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuCracha);
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.numeroCracha, QVariant(QStringLiteral("C0001"))));
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C0001"));
     EXPECT_EQ(estado(), atalho::sexo);
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 
     // The next animal's badge was used today already.
-    janela->executaEstado(atalho::brinco);
+    janela->fluxo().executaEstado(atalho::brinco);
     le(QStringLiteral("0105350087654321"));
     ASSERT_EQ(estado(), atalho::cracha);
     le(QStringLiteral("C0002"));
-    EXPECT_FALSE(janela->operacaoTela.leuCracha);
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroCracha));
+    EXPECT_FALSE(janela->fluxo().operacaoTela.leuCracha);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.numeroCracha));
     EXPECT_EQ(mensagem(), QStringLiteral("Crachá já lido nesta data de abate (") +
                               textoData(QDate::currentDate()) + QStringLiteral(") !"));
     EXPECT_EQ(estado(), atalho::cracha);
@@ -543,8 +544,8 @@ TEST_F(IdentificacaoJanela, EtiquetaNaoGuardaOCracha) {
 
     le(QStringLiteral("ETQ-77"));
     EXPECT_EQ(estado(), atalho::sexo);
-    EXPECT_FALSE(janela->operacaoTela.leuCracha);
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.numeroCracha));
+    EXPECT_FALSE(janela->fluxo().operacaoTela.leuCracha);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.numeroCracha));
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("ETQ-77"));
 }
 
@@ -580,8 +581,8 @@ TEST_F(IdentificacaoJanela, TagRFID) {
         SCOPED_TRACE(c.leitura.toStdString());
         leRFID(c.leitura);
         EXPECT_EQ(janela->edtIdentificadorRFID->text(), c.tag);
-        EXPECT_TRUE(igual(janela->RegistroAbate.tagRFID, QVariant(c.tag)));
-        EXPECT_FALSE(janela->operacaoTela.erroLeituraRFID);
+        EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.tagRFID, QVariant(c.tag)));
+        EXPECT_FALSE(janela->fluxo().operacaoTela.erroLeituraRFID);
     }
     // A tag read while the ear tag is awaited leaves the operator on the ear-tag field.
     EXPECT_EQ(QApplication::focusWidget(), janela->edtBrinco);
@@ -591,8 +592,8 @@ TEST_F(IdentificacaoJanela, TagRFID) {
     leRFID(QStringLiteral("0123456"
                           "982000123456789"
                           "ABCDEFGHIJKLMNOPQR"));
-    EXPECT_TRUE(janela->operacaoTela.erroLeituraRFID);
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.tagRFID));
+    EXPECT_TRUE(janela->fluxo().operacaoTela.erroLeituraRFID);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.tagRFID));
     EXPECT_EQ(mensagem(), QStringLiteral("O Identificador RFID já foi lido neste lote!"));
     EXPECT_EQ(janela->edtIdentificadorRFID->palette().color(QPalette::Base), vermelha);
     EXPECT_EQ(janela->edtIdentificadorRFID->palette().color(QPalette::Text), branca);
@@ -601,7 +602,7 @@ TEST_F(IdentificacaoJanela, TagRFID) {
     EXPECT_EQ(janela->TimerLimpaMensagem->interval(), 2000);
 
     // The message timer clears the refusal.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !janela->operacaoTela.erroLeituraRFID; }, 4000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !janela->fluxo().operacaoTela.erroLeituraRFID; }, 4000));
     EXPECT_FALSE(janela->TimerLimpaMensagem->isActive());
     EXPECT_TRUE(mensagem().isEmpty());
     EXPECT_TRUE(janela->edtIdentificadorRFID->text().isEmpty());
@@ -617,7 +618,7 @@ TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco) {
 
     // Typed by hand first; the reader's packet then counts as read.
     digita(QStringLiteral("1"));
-    ASSERT_EQ(janela->operacaoTela.brincoManual, 1);
+    ASSERT_EQ(janela->fluxo().operacaoTela.brincoManual, 1);
 
     leitor.escrever("\x02"
                     "0105350087654321"
@@ -625,7 +626,7 @@ TEST_F(IdentificacaoJanela, PacoteDoLeitorSerialChegaAoBrinco) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return leuBrinco(); }, 5000));
     EXPECT_EQ(brinco(), QStringLiteral("105350087654321"));
     EXPECT_TRUE(igual(idDia(), QVariant(1002)));
-    EXPECT_EQ(janela->operacaoTela.brincoManual, 0);
+    EXPECT_EQ(janela->fluxo().operacaoTela.brincoManual, 0);
     EXPECT_EQ(mensagem(), QStringLiteral("Brinco OK"));
 
     fecha();
@@ -768,8 +769,8 @@ TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar) {
         // What the keyboard-emulating reader collected, handed on at its Enter.
         {"leitor de teclado com controle",
          [&] {
-             janela->TrataLeitura(QStringLiteral("1053\x01"
-                                                 "50012345678"));
+             janela->fluxo().TrataLeitura(QStringLiteral("1053\x01"
+                                                         "50012345678"));
          },
          controle},
     };
@@ -781,7 +782,7 @@ TEST_F(IdentificacaoJanela, LeituraImpossivelRecusadaAntesDeConsultar) {
         EXPECT_EQ(brinco(), brincoAntes);
         EXPECT_FALSE(leuBrinco());
         EXPECT_EQ(janela->edtIdentificadorRFID->text(), rfidAntes);
-        EXPECT_FALSE(janela->operacaoTela.erroLeituraRFID);
+        EXPECT_FALSE(janela->fluxo().operacaoTela.erroLeituraRFID);
     }
     EXPECT_EQ(ultimaInstrucao(), sessao.marca);
     EXPECT_TRUE(dialogos.pedidos().isEmpty()) << dialogos.textosMostrados().join(u'|').toStdString();
@@ -818,8 +819,9 @@ TEST_F(IdentificacaoJanela, EnxurradaNoLeitorSerialSemConsultaNemDialogo) {
         aleatorio.fillRange(reinterpret_cast<quint32*>(pedaco.data()), pedaco.size() / 4);
         ASSERT_TRUE(escreve(pedaco)) << "random piece " << i;
     }
-    for (int i = 0; i < 64; ++i)
+    for (int i = 0; i < 64; ++i) {
         ASSERT_TRUE(escreve(QByteArray(4096, '\0'))) << "NUL piece " << i;
+    }
 
     EXPECT_EQ(
         banco.adminValor(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = %1").arg(sessao.pid))

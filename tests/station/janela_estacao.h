@@ -36,7 +36,7 @@ protected:
     QColor corMensagem() const;
     // Names of the shortcut panels painted in the highlight colour.
     QStringList destacados() const;
-    qint32 estado() const { return janela->operacaoTela.atalhoAcionado; }
+    qint32 estado() const { return janela->fluxo().operacaoTela.atalhoAcionado; }
 
     DialogosRoteirizados dialogos;
     std::unique_ptr<TF_PontoControleRastreabilidade1> janela;

@@ -51,9 +51,9 @@ TEST_F(LoteEstacao, EscalaLevaAoLoteDaProximaSequencia) {
     registra(11, 11);
     registra(11, 12);
     abre();
-    const TRegistroAbate& r = janela->RegistroAbate;
+    const TRegistroAbate& r = janela->fluxo().RegistroAbate;
     EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
-    EXPECT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
     EXPECT_TRUE(igual(r.sequenciaAbate, QVariant(13)));
     EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), QStringLiteral("13"));
     EXPECT_EQ(janela->lblDescricaoLote->text(), QStringLiteral("2"));
@@ -70,16 +70,16 @@ TEST_F(LoteEstacao, PrimeiroAnimalDoDiaEForaDaEscala) {
     parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
     criaDia();
     abre();
-    EXPECT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(10)));
-    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(1)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(10)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(1)));
     EXPECT_EQ(janela->lblDescricaoDestino->text(), QStringLiteral("UE"));
 
     // Every number of the schedule used: no lot, and the ear tag waits for one.
     for (int s = 1; s <= 15; ++s)
         registra(s <= 10 ? 10 : 11, s);
     tecla(Qt::Key_F3);
-    EXPECT_FALSE(janela->operacaoTela.selecionouLoteAbate);
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.idLoteAbate));
+    EXPECT_FALSE(janela->fluxo().operacaoTela.selecionouLoteAbate);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.idLoteAbate));
     EXPECT_FALSE(janela->pnlEtiquetaCouro->isVisible());
     EXPECT_EQ(estado(), atalho::lote);
     tecla(Qt::Key_F2);
@@ -102,7 +102,7 @@ TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio) {
                                     QStringLiteral("O.C."), QStringLiteral("Pecuarista"),
                                     QStringLiteral("Cidade"), QStringLiteral("Quantidade"), QString(),
                                     QStringLiteral("Procedência"), QStringLiteral("Espécie")}));
-    const TRegistroAbate& r = janela->RegistroAbate;
+    const TRegistroAbate& r = janela->fluxo().RegistroAbate;
     EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
     EXPECT_TRUE(igual(r.numeroLoteAbate, QVariant(502)));
     EXPECT_TRUE(igual(r.quantidadeCbLote, QVariant(5)));
@@ -113,12 +113,12 @@ TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio) {
     EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("0 - 5"));
 
     // Cancel: the animal is cleared, the lot stays.
-    janela->RegistroAbate.numeroBrinco = QVariant(QStringLiteral("123"));
+    janela->fluxo().RegistroAbate.numeroBrinco = QVariant(QStringLiteral("123"));
     responderLote(-1);
     tecla(Qt::Key_F3);
     EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
     EXPECT_TRUE(ehNulo(r.numeroBrinco));
-    EXPECT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
 
     // A date without lots: OK leaves the lot id 0, and the lot counts as selected.
     banco.admin(QStringLiteral("UPDATE korim_pec.lote_abate SET data = CURRENT_DATE - 1"));
@@ -127,7 +127,7 @@ TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio) {
     EXPECT_TRUE(listados.isEmpty());
     EXPECT_TRUE(igual(r.idLoteAbate, QVariant(0)));
     EXPECT_TRUE(ehNulo(r.quantidadeCbLote));
-    EXPECT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }
 
@@ -154,7 +154,7 @@ TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal) {
     tecla(Qt::Key_F3);
     for (int s = 1; s <= 5; ++s)
         registra(11, s);
-    janela->executaEstado(atalho::novoAnimal);
+    janela->fluxo().executaEstado(atalho::novoAnimal);
     EXPECT_EQ(mensagem(), QStringLiteral("LOTE ENCERRADO!"));
     EXPECT_EQ(corMensagem(), cor::mensagemVermelha());
     EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("5 - 5"));
@@ -164,7 +164,7 @@ TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal) {
     // Registrations of another date count too when the lot is refreshed.
     banco.admin(QStringLiteral("UPDATE korim_pec.registro_abate SET data_abate = CURRENT_DATE - 1"));
     banco.admin(QStringLiteral("DELETE FROM korim_pec.registro_abate WHERE sequencia_abate > 3"));
-    janela->executaEstado(atalho::novoAnimal);
+    janela->fluxo().executaEstado(atalho::novoAnimal);
     EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("3 - 5"));
     EXPECT_EQ(mensagem(), QStringLiteral("Aguardando Leitura do BRINCO!"));
     EXPECT_EQ(corMensagem(), cor::mensagemBranca());
@@ -181,13 +181,13 @@ TEST_F(LoteEstacao, SequenciaPorFaixaDoLote) {
     // The second lot has no registration: it starts its own range although the first is behind.
     responderLote(1);
     tecla(Qt::Key_F3);
-    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(11)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(11)));
     registra(11, 11);
-    janela->CalculaSequencia();
-    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(12)));
+    janela->fluxo().CalculaSequencia();
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(12)));
     responderLote(0);
     tecla(Qt::Key_F3);
-    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(4)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(4)));
 }
 
 TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas) {
@@ -202,7 +202,7 @@ TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas) {
     responderLote(0);
     tecla(Qt::Key_F3);
     // Numbered per company: company 2's animals do not count.
-    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(3)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(3)));
 
     banco.admin(QStringLiteral("UPDATE korim.config_korim SET tipo_sequencia_abate = 'G'"));
     janela->hide();
@@ -210,7 +210,7 @@ TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas) {
     responderLote(0);
     tecla(Qt::Key_F3);
     // Both companies share one numbering.
-    EXPECT_TRUE(igual(janela->RegistroAbate.sequenciaAbate, QVariant(5)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(5)));
 }
 
 TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco) {
@@ -222,7 +222,7 @@ TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco) {
     abre();
     responderLote(0);
     tecla(Qt::Key_F3);
-    EXPECT_EQ(comoTexto(janela->RegistroAbate.numeroBrinco), QStringLiteral("37"));
+    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.numeroBrinco), QStringLiteral("37"));
 }
 
 TEST_F(LoteEstacao, QuadroDeSequenciasGeradas) {
@@ -258,7 +258,7 @@ TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado) {
     registra(1, 1);
     registra(2, 2, 2); // another company's, never on this board
     abre();
-    ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+    ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
     auto* m = qobject_cast<QStandardItemModel*>(janela->gridSequenciaGerada->model());
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->rowCount(), 1);
@@ -268,9 +268,9 @@ TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado) {
     // Another station holds a registration number and commits after this confirm.
     const qint64 tardio =
         banco.adminValor(QStringLiteral("SELECT nextval('korim_pec.sq_registro_abate')")).toLongLong();
-    janela->executaEstado(atalho::brinco);
+    janela->fluxo().executaEstado(atalho::brinco);
     emit janela->leitores().leituraCodigoBarras(QStringLiteral("105350012345678"));
-    janela->executaEstado(atalho::confirma);
+    janela->fluxo().executaEstado(atalho::confirma);
     ASSERT_EQ(mensagem(), QStringLiteral("CONFIRMADO!"));
 
     auto linhas = [m] {
@@ -315,7 +315,7 @@ TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado) {
         return d.result();
     });
     tecla(Qt::Key_F3);
-    EXPECT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(11)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(11)));
 
     // Esc cancels: the lot stays.
     dialogos.responderExecutar([](QDialog& d) {
@@ -329,6 +329,6 @@ TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado) {
         return d.result();
     });
     tecla(Qt::Key_F3);
-    EXPECT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(11)));
+    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(11)));
     EXPECT_EQ(dialogos.semRoteiro(), 0);
 }

@@ -12,14 +12,14 @@ class ParametrosEstacao : public JanelaEstacao {};
 
 TEST_F(ParametrosEstacao, EmpresaSemLinhaAbreComOsPadroes) {
     abre();
-    const TParametros& p = janela->Parametros;
+    const TParametros& p = janela->fluxo().Parametros;
     EXPECT_EQ(p.portaImpressora, QStringLiteral("TSPRN"));
     EXPECT_EQ(p.portaImpressoraCouro, QStringLiteral("TSPRN"));
-    EXPECT_TRUE(ehNulo(p.tolerancia_mes));
-    EXPECT_TRUE(ehNulo(p.pontoLeituraCracha));
-    EXPECT_TRUE(ehNulo(p.utilizaSeqLoteAutomatica));
-    EXPECT_TRUE(igual(p.defaultCompany, QVariant(1)));
-    EXPECT_EQ(comoTexto(p.estacao), NomeEstacao());
+    EXPECT_EQ(p.tolerancia_mes, std::nullopt);
+    EXPECT_EQ(p.pontoLeituraCracha, PontoLeituraCracha::outro);
+    EXPECT_FALSE(p.utilizaSeqLoteAutomatica);
+    EXPECT_EQ(p.defaultCompany, 1);
+    EXPECT_EQ(p.estacao, NomeEstacao());
     // The station is up, waiting for the lot, and nothing was reported.
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(estado(), atalho::lote);
@@ -27,7 +27,7 @@ TEST_F(ParametrosEstacao, EmpresaSemLinhaAbreComOsPadroes) {
     EXPECT_EQ(janela->height(), 664);
     EXPECT_TRUE(dialogos.pedidos().isEmpty());
     // The fixed reason codes are seeded with the parameters.
-    const TAnomalia& a = janela->RegistroAbate.anomalias;
+    const TAnomalia& a = janela->fluxo().RegistroAbate.anomalias;
     EXPECT_EQ(a.DIA.siglaMotivo, QStringLiteral("B#D.I.A."));
     EXPECT_EQ(a.sexo.siglaMotivo, QStringLiteral("S#D.I.A."));
     EXPECT_EQ(a.idade.siglaMotivo, QStringLiteral("I#D.I.A."));
@@ -49,35 +49,35 @@ TEST_F(ParametrosEstacao, LinhaCopiadaComNulosTratados) {
                        "VALUES ('%1', 1, 'L')")
             .arg(NomeEstacao()));
     abre();
-    const TParametros& p = janela->Parametros;
-    EXPECT_TRUE(igual(p.pontoLeituraCracha, QVariant(1)));
-    EXPECT_EQ(comoTexto(p.metodoIdentificaAnimalAbate), QStringLiteral("C"));
-    EXPECT_TRUE(igual(p.idLayoutEtqIdentificaAbate, QVariant(77)));
+    const TParametros& p = janela->fluxo().Parametros;
+    EXPECT_EQ(p.pontoLeituraCracha, PontoLeituraCracha::aqui);
+    EXPECT_EQ(p.metodoIdentificaAnimalAbate, MetodoIdentificacao::cracha);
+    EXPECT_EQ(p.idLayoutEtqIdentificaAbate, 77);
     EXPECT_EQ(janela->Layout_EXP_GRF, 77.0);
-    EXPECT_EQ(comoTexto(p.motivoDesclassificacaoCanaleta), QStringLiteral("CANAL"));
-    EXPECT_TRUE(igual(p.tolerancia_mes, QVariant(0)));           // null column read as 0
-    EXPECT_TRUE(igual(p.NaoAlteraClassifPontoAnt, QVariant(0))); // null column read as 0
-    EXPECT_EQ(p.portaImpressoraCouro, QString());                // null column: empty, not TSPRN
+    EXPECT_EQ(p.motivoDesclassificacaoCanaleta, QStringLiteral("CANAL"));
+    EXPECT_EQ(p.tolerancia_mes, 0);               // null column read as 0
+    EXPECT_FALSE(p.NaoAlteraClassifPontoAnt);     // null column read as 0
+    EXPECT_EQ(p.portaImpressoraCouro, QString()); // null column: empty, not TSPRN
     EXPECT_EQ(p.portaImpressora, QStringLiteral("TSPRN"));
-    EXPECT_TRUE(ehNulo(p.layout_etiqueta_ativo));
-    EXPECT_TRUE(ehNulo(p.novo_layout));
-    EXPECT_TRUE(igual(p.imprimir_etiqueta_couro_p1, QVariant(0)));
-    EXPECT_TRUE(igual(p.layout_etiqueta_couro_ativo, QVariant(0)));
-    EXPECT_TRUE(igual(p.novo_layout_etiqueta_couro, QVariant(0)));
-    EXPECT_EQ(comoTexto(p.tipo_sequencia_abate), QStringLiteral("E"));
-    EXPECT_TRUE(igual(p.buscaSequenciaRastreabilidade, QVariant(1)));
-    EXPECT_EQ(comoTexto(p.tipo_leitor), QStringLiteral("L"));
+    EXPECT_EQ(p.layout_etiqueta_ativo, std::nullopt);
+    EXPECT_FALSE(p.novo_layout);
+    EXPECT_EQ(p.imprimir_etiqueta_couro_p1, 0);
+    EXPECT_EQ(p.layout_etiqueta_couro_ativo, 0);
+    EXPECT_FALSE(p.novo_layout_etiqueta_couro);
+    EXPECT_EQ(p.tipo_sequencia_abate, TipoSequenciaAbate::porEmpresa);
+    EXPECT_TRUE(p.buscaSequenciaRastreabilidade);
+    EXPECT_EQ(p.tipo_leitor, TipoLeitor::voltaAoBrinco);
 
     // Next show without the rows: the fields marked "left as it was" keep their values, the others
     // return to their defaults.
     janela->hide();
     banco.admin(QStringLiteral("DELETE FROM korim_pec.parametros; DELETE FROM korim_pcp.parametro_balanca"));
     janela->show();
-    EXPECT_TRUE(ehNulo(p.pontoLeituraCracha));
-    EXPECT_TRUE(ehNulo(p.tolerancia_mes));
-    EXPECT_TRUE(igual(p.obriga_raca_primeiro_ponto, QVariant(1)));
-    EXPECT_TRUE(igual(p.informa_genero_primeiro_ponto, QVariant(1)));
-    EXPECT_EQ(comoTexto(p.tipo_leitor), QStringLiteral("L"));
+    EXPECT_EQ(p.pontoLeituraCracha, PontoLeituraCracha::outro);
+    EXPECT_EQ(p.tolerancia_mes, std::nullopt);
+    EXPECT_TRUE(p.obriga_raca_primeiro_ponto);
+    EXPECT_EQ(p.informa_genero_primeiro_ponto, 1);
+    EXPECT_EQ(p.tipo_leitor, TipoLeitor::voltaAoBrinco);
 }
 
 TEST_F(ParametrosEstacao, LayoutsDeEtiquetaExistentes) {
@@ -87,13 +87,13 @@ TEST_F(ParametrosEstacao, LayoutsDeEtiquetaExistentes) {
     parametros(QStringLiteral("id_layout_etq_identifica_abate = 5, id_layout_etiqueta_couro = 6, "
                               "imprimir_etiqueta_couro_p1 = 1, porta_impressao_ponto1_couro = 'LPT2'"));
     abre();
-    const TParametros& p = janela->Parametros;
-    EXPECT_TRUE(igual(p.layout_etiqueta_ativo, QVariant(1)));
-    EXPECT_TRUE(igual(p.novo_layout, QVariant(0)));
-    EXPECT_TRUE(igual(p.layout_etiqueta_couro, QVariant(6)));
-    EXPECT_TRUE(igual(p.layout_etiqueta_couro_ativo, QVariant(0)));
-    EXPECT_TRUE(igual(p.novo_layout_etiqueta_couro, QVariant(1)));
-    EXPECT_TRUE(igual(p.imprimir_etiqueta_couro_p1, QVariant(1)));
+    const TParametros& p = janela->fluxo().Parametros;
+    EXPECT_EQ(p.layout_etiqueta_ativo, 1);
+    EXPECT_FALSE(p.novo_layout);
+    EXPECT_EQ(p.layout_etiqueta_couro, 6);
+    EXPECT_EQ(p.layout_etiqueta_couro_ativo, 0);
+    EXPECT_TRUE(p.novo_layout_etiqueta_couro);
+    EXPECT_EQ(p.imprimir_etiqueta_couro_p1, 1);
     EXPECT_EQ(p.portaImpressoraCouro, QStringLiteral("LPT2"));
 }
 
@@ -110,7 +110,7 @@ TEST_F(ParametrosEstacao, FalhaDaConsultaDeParametrosMostraACausa) {
     EXPECT_TRUE(erros.at(0).texto.contains(QStringLiteral("layout_exp"))) << erros.at(0).texto.toStdString();
     // The show step ended there: no lot was taken on the defaults.
     EXPECT_EQ(estado(), atalho::inicio);
-    EXPECT_FALSE(janela->operacaoTela.selecionouLoteAbate);
+    EXPECT_FALSE(janela->fluxo().operacaoTela.selecionouLoteAbate);
 }
 
 TEST_F(ParametrosEstacao, FalhaDaLeituraDeConfiguracaoEncerraAPreparacao) {

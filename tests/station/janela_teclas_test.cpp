@@ -2,6 +2,7 @@
 #include "module/nulavel.h"
 #include "station/caixa_marcavel.h"
 #include "station/tf_ponto_controle_pesquisa_lote.h"
+#include "station/valores_parametro.h"
 #include "tests/station/janela_estacao.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
                    (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ") + atribuicoes));
         criaDia();
         abre();
-        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+        ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
     }
 };
 
@@ -106,7 +107,7 @@ TEST_F(TeclasEstacao, TeclasComLoteSemBrinco) {
     tecla(Qt::Key_F2);
     ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
     QTest::keyClicks(janela->edtBrinco, QStringLiteral("12"));
-    EXPECT_EQ(janela->operacaoTela.brincoManual, 1);
+    EXPECT_EQ(janela->fluxo().operacaoTela.brincoManual, 1);
     QTest::keyClick(janela->edtBrinco, Qt::Key_F5);
     EXPECT_EQ(estado(), atalho::sexo);
     EXPECT_NE(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
@@ -114,7 +115,7 @@ TEST_F(TeclasEstacao, TeclasComLoteSemBrinco) {
 
 TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1"));
-    janela->operacaoTela.leuBrinco = true;
+    janela->fluxo().operacaoTela.leuBrinco = true;
     janela->limpaMensagens();
     tecla(Qt::Key_F5);
     EXPECT_EQ(estado(), atalho::sexo);
@@ -124,26 +125,26 @@ TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre) {
     EXPECT_EQ(janela->height(), 742);
 
     // A badge read here by badge: confirm waits for it, and F4 opens the badge field.
-    janela->Parametros.pontoLeituraCracha = QVariant(1);
-    janela->Parametros.metodoIdentificaAnimalAbate = QVariant(QStringLiteral("C"));
+    janela->fluxo().Parametros.pontoLeituraCracha = PontoLeituraCracha::aqui;
+    janela->fluxo().Parametros.metodoIdentificaAnimalAbate = MetodoIdentificacao::cracha;
     tecla(Qt::Key_F4);
     EXPECT_EQ(estado(), atalho::cracha);
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
     EXPECT_EQ(destacados(), QStringList{QStringLiteral("pnlAtalhoCracha")});
     EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(janela->edtCracha));
     EXPECT_EQ(janela->edtCracha->text(), QString()); // entering the badge field empties it
-    janela->operacaoTela.leuCracha = true;
-    janela->HabilitaConfirma();
+    janela->fluxo().operacaoTela.leuCracha = true;
+    janela->fluxo().HabilitaConfirma();
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 
     // Confirm makes its own checks: the badge number is still "?", so it refuses on the badge field
     // and leaves the animal as it is.
-    janela->RegistroAbate.numeroBrinco = QVariant(QStringLiteral("105350012345678"));
+    janela->fluxo().RegistroAbate.numeroBrinco = QVariant(QStringLiteral("105350012345678"));
     tecla(Qt::Key_F12);
     EXPECT_EQ(estado(), atalho::cracha);
     EXPECT_EQ(mensagem(), QStringLiteral("Informe o CRACHÁ para poder CONFIRMAR!"));
-    EXPECT_EQ(comoTexto(janela->RegistroAbate.numeroBrinco), QStringLiteral("105350012345678"));
-    EXPECT_TRUE(janela->operacaoTela.leuBrinco);
+    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.numeroBrinco), QStringLiteral("105350012345678"));
+    EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
 }
 
 TEST_F(TeclasEstacao, CrachaConformeOsParametros) {
@@ -171,9 +172,9 @@ TEST_F(TeclasEstacao, CrachaConformeOsParametros) {
     for (const Caso& k : casos) {
         dialogos.limpar();
         janela->limpaMensagens();
-        janela->Parametros.pontoLeituraCracha = k.ponto;
-        janela->Parametros.metodoIdentificaAnimalAbate = k.metodo;
-        janela->operacaoTela.leuBrinco = k.leuBrinco;
+        janela->fluxo().Parametros.pontoLeituraCracha = pontoLeituraCrachaDe(k.ponto);
+        janela->fluxo().Parametros.metodoIdentificaAnimalAbate = metodoIdentificacaoDe(k.metodo);
+        janela->fluxo().operacaoTela.leuBrinco = k.leuBrinco;
         tecla(Qt::Key_F4);
         EXPECT_EQ(estado(), k.estado)
             << k.ponto.toString().toStdString() << k.metodo.toString().toStdString();
@@ -187,11 +188,11 @@ TEST_F(TeclasEstacao, CrachaConformeOsParametros) {
         }
     }
     // The notice panel of control point #2 shows only with badge point 2.
-    janela->Parametros.pontoLeituraCracha = QVariant(2);
+    janela->fluxo().Parametros.pontoLeituraCracha = PontoLeituraCracha::pontoDois;
     janela->DesabilitaCampos();
     EXPECT_TRUE(janela->pnlAvisoPontoCracha->isVisible());
     EXPECT_FALSE(janela->pnlEdtCracha->isEnabled());
-    janela->Parametros.pontoLeituraCracha = QVariant(1);
+    janela->fluxo().Parametros.pontoLeituraCracha = PontoLeituraCracha::aqui;
     janela->DesabilitaCampos();
     EXPECT_FALSE(janela->pnlAvisoPontoCracha->isVisible());
     EXPECT_TRUE(janela->pnlEdtCracha->isEnabled());
@@ -234,37 +235,37 @@ TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas) {
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
     EXPECT_EQ(mensagem(), lerBrincoAntes);
 
-    janela->TrataLeitura(QStringLiteral(" I012 "));
+    janela->fluxo().TrataLeitura(QStringLiteral(" I012 "));
     EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("12"));
     EXPECT_EQ(estado(), atalho::brinco);
 
-    janela->TrataLeitura(QStringLiteral("SX")); // not a number: only the state
+    janela->fluxo().TrataLeitura(QStringLiteral("SX")); // not a number: only the state
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
     EXPECT_EQ(estado(), atalho::sexo);
 
-    janela->TrataLeitura(QStringLiteral("F3"));
+    janela->fluxo().TrataLeitura(QStringLiteral("F3"));
     EXPECT_EQ(mensagem(), QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
     EXPECT_EQ(estado(), atalho::brinco);
 
-    janela->TrataLeitura(QStringLiteral("BC105350012345678"));
+    janela->fluxo().TrataLeitura(QStringLiteral("BC105350012345678"));
     EXPECT_EQ(estado(), atalho::brinco);
     EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("105350012345678"));
 
     // A plain read goes to the field of the state that takes it; other states ignore it.
-    janela->TrataLeitura(QStringLiteral("  777  "));
+    janela->fluxo().TrataLeitura(QStringLiteral("  777  "));
     EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("777"));
-    janela->operacaoTela.atalhoAcionado = atalho::cracha;
-    janela->TrataLeitura(QStringLiteral("C55"));
+    janela->fluxo().operacaoTela.atalhoAcionado = atalho::cracha;
+    janela->fluxo().TrataLeitura(QStringLiteral("C55"));
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C55"));
-    janela->operacaoTela.atalhoAcionado = atalho::sexo;
-    janela->TrataLeitura(QStringLiteral("888"));
+    janela->fluxo().operacaoTela.atalhoAcionado = atalho::sexo;
+    janela->fluxo().TrataLeitura(QStringLiteral("888"));
     EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("777"));
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C55"));
 
     // More than eight manual reasons: the list is emptied before the code is taken.
     for (int i = 0; i < 9; ++i)
         janela->dblkDesclassificacao->adicionar(QStringLiteral("M%1").arg(i));
-    janela->TrataLeitura(QStringLiteral("DMVACINA"));
+    janela->fluxo().TrataLeitura(QStringLiteral("DMVACINA"));
     EXPECT_EQ(janela->dblkDesclassificacao->quantidade(), 0);
 }
 
@@ -272,7 +273,7 @@ TEST_F(TeclasEstacao, LeitorQueEmulaTeclado) {
     abreComLote();
     if (QWidget* foco = QApplication::focusWidget())
         foco->clearFocus();
-    janela->operacaoTela.atalhoAcionado = atalho::sexo;
+    janela->fluxo().operacaoTela.atalhoAcionado = atalho::sexo;
     digita(QStringLiteral("xf3"));
     EXPECT_EQ(janela->vCodigoBarraUSB, QStringLiteral("xf3"));
     EXPECT_EQ(estado(), atalho::sexo); // nothing happens before Enter
@@ -292,17 +293,17 @@ TEST_F(TeclasEstacao, LeitorQueEmulaTeclado) {
 
 TEST_F(TeclasEstacao, TimerLimpaErroDeRFID) {
     abreComLote();
-    janela->operacaoTela.leuBrinco = true;
-    janela->operacaoTela.erroLeituraRFID = true;
+    janela->fluxo().operacaoTela.leuBrinco = true;
+    janela->fluxo().operacaoTela.erroLeituraRFID = true;
     janela->mostraMensagem(QStringLiteral("O Identificador RFID já foi lido neste lote!"),
-                           cor::mensagemBranca());
+                           CorMensagem::branca);
     janela->edtIdentificadorRFID->setText(QStringLiteral("ABC"));
-    janela->HabilitaConfirma();
+    janela->fluxo().HabilitaConfirma();
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
     janela->TimerLimpaMensagem->start();
     EXPECT_TRUE(QTest::qWaitFor([this] { return !janela->TimerLimpaMensagem->isActive(); }, 4000));
     EXPECT_TRUE(mensagem().isEmpty());
-    EXPECT_FALSE(janela->operacaoTela.erroLeituraRFID);
+    EXPECT_FALSE(janela->fluxo().operacaoTela.erroLeituraRFID);
     EXPECT_TRUE(janela->edtIdentificadorRFID->text().isEmpty());
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
 }
@@ -310,22 +311,22 @@ TEST_F(TeclasEstacao, TimerLimpaErroDeRFID) {
 TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos) {
     abreComLote();
     janela->edtSexo->setText(QStringLiteral("M"));
-    janela->RegistroAbate.sexo.value = QVariant(QStringLiteral("M"));
-    janela->vDIAOld = janela->SiglaRastreabilidade.SB;
-    janela->executaEstado(atalho::novoAnimal);
+    janela->fluxo().RegistroAbate.sexo.value = QVariant(QStringLiteral("M"));
+    janela->fluxo().vDIAOld = janela->fluxo().SiglaRastreabilidade.SB;
+    janela->fluxo().executaEstado(atalho::novoAnimal);
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
-    EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
+    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.sexo.value), QStringLiteral("M"));
     EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("?"));
 
-    janela->Parametros.limpa_brinco_primeiro_ponto = QVariant(1);
-    janela->executaEstado(atalho::novoAnimal);
-    EXPECT_TRUE(ehNulo(janela->RegistroAbate.sexo.value));
+    janela->fluxo().Parametros.limpa_brinco_primeiro_ponto = true;
+    janela->fluxo().executaEstado(atalho::novoAnimal);
+    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.sexo.value));
     EXPECT_TRUE(janela->edtSexo->text().isEmpty());
 
-    janela->vDIAOld = QStringLiteral("105350012345678");
-    janela->Parametros.limpa_brinco_primeiro_ponto = QVariant();
+    janela->fluxo().vDIAOld = QStringLiteral("105350012345678");
+    janela->fluxo().Parametros.limpa_brinco_primeiro_ponto = false;
     janela->edtSexo->setText(QStringLiteral("F"));
-    janela->executaEstado(atalho::novoAnimal);
+    janela->fluxo().executaEstado(atalho::novoAnimal);
     EXPECT_TRUE(janela->edtSexo->text().isEmpty());
     EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
 }
@@ -333,7 +334,7 @@ TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos) {
 TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido) {
     abreComLote(QStringLiteral("nao_altera_classif_ponto_ant = 1, informa_genero_primeiro_ponto = 1, "
                                "informar_veiculo_ponto1 = 1"));
-    janela->operacaoTela.leuBrinco = true;
+    janela->fluxo().operacaoTela.leuBrinco = true;
     struct Caso {
         int tecla;
         qint32 estado;
@@ -367,7 +368,7 @@ TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido) {
 
 TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID) {
     abreComLote();
-    janela->operacaoTela.leuBrinco = true;
+    janela->fluxo().operacaoTela.leuBrinco = true;
     // The sex field takes F or M in upper case and nothing else.
     janela->pnlEdtSexo->setEnabled(true);
     janela->edtSexo->setFocus();
@@ -377,10 +378,10 @@ TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID) {
     EXPECT_TRUE(janela->vCodigoBarraUSB.isEmpty());
     QTest::keyClick(janela->edtSexo, 'm');
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
-    EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
+    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.sexo.value), QStringLiteral("M"));
     QTest::keyClick(janela->edtSexo, Qt::Key_Backspace);
     EXPECT_TRUE(janela->edtSexo->text().isEmpty());
-    EXPECT_EQ(comoTexto(janela->RegistroAbate.sexo.value), QStringLiteral("M"));
+    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.sexo.value), QStringLiteral("M"));
     // F7 in the field hands the key to the window's state: the breed box takes the focus, and
     // entering it switches key preview off again.
     QTest::keyClick(janela->edtSexo, Qt::Key_F7);
@@ -396,7 +397,7 @@ TEST_F(TeclasEstacao, CamposDeSexoIdadeERFID) {
     EXPECT_EQ(estado(), atalho::enterCampo);
 
     // Enter in the RFID field runs only the closing steps.
-    janela->operacaoTela.atalhoAcionado = atalho::sexo;
+    janela->fluxo().operacaoTela.atalhoAcionado = atalho::sexo;
     janela->pnlEdtRFID->setEnabled(true);
     janela->edtIdentificadorRFID->setFocus();
     QTest::keyClick(janela->edtIdentificadorRFID, Qt::Key_Return);

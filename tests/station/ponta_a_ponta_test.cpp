@@ -149,10 +149,10 @@ protected:
         if (estado() != atalho::brinco)
             return falha(s(u"not waiting for the ear tag"));
         le(a.brinco);
-        if (!janela->operacaoTela.leuBrinco)
+        if (!janela->fluxo().operacaoTela.leuBrinco)
             return falha(s(u"ear tag ") + a.brinco);
         le(a.cracha);
-        if (!janela->operacaoTela.leuCracha)
+        if (!janela->fluxo().operacaoTela.leuCracha)
             return falha(s(u"badge ") + a.cracha);
         for (const QString& l : a.leituras)
             le(l);
@@ -199,7 +199,7 @@ TEST_F(PontaAPonta, TurnoDeTresLotes) {
 
     // Lot 1 of the schedule (order 5512, 20 head, five already registered): steers and heifers.
     escolheLote(5512);
-    ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(9101)));
+    ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(9101)));
     ASSERT_EQ(estado(), atalho::brinco);
     ASSERT_EQ(janela->lblDescricaoQtd->text(), s(u"5 - 20"));
     QList<Animal> animais;
@@ -234,7 +234,7 @@ TEST_F(PontaAPonta, TurnoDeTresLotes) {
 
     // Lot 3 of the schedule (order 5514, 15 cows and heifers): two reasons marked by hand at the rail.
     escolheLote(5514);
-    ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(9103)));
+    ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(9103)));
     animais.clear();
     for (int i = 1; i <= 15; ++i) {
         Animal a;
@@ -255,7 +255,7 @@ TEST_F(PontaAPonta, TurnoDeTresLotes) {
     // Lot 4 (order 5515, domestic market, not traced): ten animals without a usable tag, sex, age,
     // breed and genus entered by the operator.
     escolheLote(5515);
-    ASSERT_TRUE(igual(janela->RegistroAbate.idLoteAbate, QVariant(9104)));
+    ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(9104)));
     animais.clear();
     for (int i = 1; i <= 10; ++i) {
         Animal a;

@@ -139,9 +139,9 @@ TEST_F(PreparadasJanela, CadaAnimalUsaAsInstrucoesJaPreparadas) {
                 EXPECT_EQ(contador.pinturas.value(painel->objectName()), 1)
                     << painel->objectName().toStdString();
         }
-        ASSERT_TRUE(janela->operacaoTela.leuBrinco) << mensagem().toStdString();
+        ASSERT_TRUE(janela->fluxo().operacaoTela.leuBrinco) << mensagem().toStdString();
         le(QStringLiteral("0041%1").arg(i, 2, 10, QChar(u'0')));
-        ASSERT_TRUE(janela->operacaoTela.leuCracha) << mensagem().toStdString();
+        ASSERT_TRUE(janela->fluxo().operacaoTela.leuCracha) << mensagem().toStdString();
         for (const QString& l : {s(u"G2"), s(u"T1"), s(u"Q3")})
             le(l);
         tecla(Qt::Key_F10);
@@ -182,5 +182,5 @@ TEST_F(PreparadasJanela, UmaLeituraPintaUmaVez) {
         for (QWidget* painel : paineis)
             EXPECT_LE(contador.pinturas.value(painel->objectName()), 1) << painel->objectName().toStdString();
     }
-    ASSERT_TRUE(janela->operacaoTela.leuCracha) << mensagem().toStdString();
+    ASSERT_TRUE(janela->fluxo().operacaoTela.leuCracha) << mensagem().toStdString();
 }

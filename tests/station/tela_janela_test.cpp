@@ -177,7 +177,7 @@ TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas) {
         SCOPED_TRACE(nome.toStdString());
         abreNaTela(nome);
         escolheLote(0);
-        ASSERT_TRUE(janela->operacaoTela.selecionouLoteAbate);
+        ASSERT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
         janela->edtIdentificadorRFID->setText(s(u"982000123456789"));
         QApplication::processEvents();
 
@@ -185,11 +185,14 @@ TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas) {
         EXPECT_TRUE(area.contains(janela->frameGeometry()))
             << "window " << janela->frameGeometry().width() << "x" << janela->frameGeometry().height()
             << " on " << area.width() << "x" << area.height();
-        if (area.height() >= 742 + janela->frameGeometry().height() - janela->height())
+        if (area.height() >= 742 + janela->frameGeometry().height() - janela->height()) {
             EXPECT_EQ(janela->height(), 742) << "the design height where it fits";
-        for (QWidget* w : essenciais())
-            if (w->isVisible())
+        }
+        for (QWidget* w : essenciais()) {
+            if (w->isVisible()) {
                 EXPECT_TRUE(inteiroNaTela(w));
+            }
+        }
         ASSERT_TRUE(janela->gridSequenciaGerada->isVisible());
 
         // The grid: every header and every ear tag whole, the ear tag column without scrolling.
@@ -303,9 +306,9 @@ TEST_F(TelaEstacao, MensagemDeDuasLinhasInteira) {
         SCOPED_TRACE(c.texto.toStdString());
         QLabel* linha = c.tecnica ? janela->lblMensagemTecnica : janela->lblMensagem;
         if (c.tecnica)
-            janela->mostraMensagemTecnica(c.texto, cor::mensagemBranca(), 9);
+            janela->mostraMensagemTecnica(c.texto, CorMensagem::branca, 9);
         else
-            janela->mostraMensagem(c.texto, cor::mensagemBranca());
+            janela->mostraMensagem(c.texto, CorMensagem::branca);
         const QImage imagem = linha->grab().toImage();
         const auto branco = [&imagem](int x, int y) { return QColor(imagem.pixel(x, y)).lightness() > 230; };
         bool emCima = false, embaixo = false, nasPontas = false;
@@ -366,8 +369,9 @@ TEST_F(TelaEstacao, PesquisaDeLotePelasTeclasDasLegendas) {
         janela->lblDescricaoLote->setText(s(u"?"));
         tecla(Qt::Key_F3);
         EXPECT_EQ(resultado, c.resultado);
-        if (c.resultado == QDialog::Accepted)
+        if (c.resultado == QDialog::Accepted) {
             EXPECT_EQ(janela->lblDescricaoLote->text(), segunda);
+        }
         reativa();
     }
 }
