@@ -5,12 +5,10 @@
 #include "station/fluxo_estacao.h"
 #include "station/valores_parametro.h"
 #include "tests/station/cenario_abate.h"
-#include "tests/station/vista_gravada.h"
+#include "tests/station/fluxo_banco.h"
 
-#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace korim::teste {
 namespace {
@@ -19,23 +17,11 @@ const QString kBrinco1001 = QStringLiteral("105350012345678");
 
 // The core scenario's day (lot 1 of company 1, destination "UE", documents 1001 to 1003) with the lot
 // taken from the schedule, as the window's show leaves it.
-class FluxoEstacaoBanco : public TesteComBanco {
+class FluxoEstacaoBanco : public FluxoBanco {
 protected:
     void SetUp() override {
-        TesteComBanco::SetUp();
-        anteriorPasta = qgetenv("KORIM_WORK_DIR");
-        qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
+        FluxoBanco::SetUp();
         criaCenarioAbate(banco);
-        fluxo = std::make_unique<FluxoEstacao>(*db, vista);
-        vista.fluxo = fluxo.get();
-    }
-    void TearDown() override {
-        fluxo.reset();
-        if (anteriorPasta.isNull())
-            qunsetenv("KORIM_WORK_DIR");
-        else
-            qputenv("KORIM_WORK_DIR", anteriorPasta);
-        TesteComBanco::TearDown();
     }
 
     void abreNoLote(const QString& atribuicoes = QString()) {
@@ -49,15 +35,6 @@ protected:
         ASSERT_TRUE(fluxo->operacaoTela.selecionouLoteAbate);
         ASSERT_TRUE(igual(fluxo->RegistroAbate.idLoteAbate, QVariant(1)));
     }
-    qint64 registros() const {
-        return banco.adminValor(QStringLiteral("SELECT count(*) FROM korim_pec.registro_abate")).toLongLong();
-    }
-    qint32 estado() const { return fluxo->operacaoTela.atalhoAcionado; }
-
-    QTemporaryDir trabalho;
-    QByteArray anteriorPasta;
-    VistaGravada vista;
-    std::unique_ptr<FluxoEstacao> fluxo;
 };
 
 } // namespace

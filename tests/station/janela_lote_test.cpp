@@ -42,49 +42,33 @@ protected:
     QStringList titulos;
 };
 
-TEST_F(LoteEstacao, EscalaLevaAoLoteDaProximaSequencia) {
-    // 10 + 5 heads in schedule order and 12 registered: the 13th animal is the second lot's.
+// The window shows what the flow tells it of the lot: its labels, the waiting panel, the hide
+// label's panel, the message line in its colour and the highlighted key.
+TEST_F(LoteEstacao, RotulosEPaineisDoLote) {
     parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
     criaDia();
+    abre();
+    EXPECT_EQ(janela->lblDescricaoDestino->text(), QStringLiteral("UE"));
+
     for (int s = 1; s <= 10; ++s)
         registra(10, s);
     registra(11, 11);
     registra(11, 12);
-    abre();
-    const TRegistroAbate& r = janela->fluxo().RegistroAbate;
-    EXPECT_TRUE(igual(r.idLoteAbate, QVariant(11)));
-    EXPECT_TRUE(janela->fluxo().operacaoTela.selecionouLoteAbate);
-    EXPECT_TRUE(igual(r.sequenciaAbate, QVariant(13)));
+    tecla(Qt::Key_F3);
     EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), QStringLiteral("13"));
     EXPECT_EQ(janela->lblDescricaoLote->text(), QStringLiteral("2"));
     EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("2 - 5"));
-    // Without reader type "L" the station waits for the ear tag.
-    EXPECT_EQ(estado(), atalho::brinco);
     EXPECT_TRUE(janela->pnlAguardandoBrinco->isVisible());
     EXPECT_EQ(mensagem(), QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
     EXPECT_EQ(corMensagem(), cor::mensagemBranca());
     EXPECT_EQ(destacados(), QStringList{QStringLiteral("pnlAtalhoBrinco")});
-}
 
-TEST_F(LoteEstacao, PrimeiroAnimalDoDiaEForaDaEscala) {
-    parametros(QStringLiteral("utiliza_seq_escala_abate = 1"));
-    criaDia();
-    abre();
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(10)));
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(1)));
-    EXPECT_EQ(janela->lblDescricaoDestino->text(), QStringLiteral("UE"));
-
-    // Every number of the schedule used: no lot, and the ear tag waits for one.
-    for (int s = 1; s <= 15; ++s)
-        registra(s <= 10 ? 10 : 11, s);
+    for (int s = 13; s <= 15; ++s)
+        registra(11, s);
     tecla(Qt::Key_F3);
-    EXPECT_FALSE(janela->fluxo().operacaoTela.selecionouLoteAbate);
-    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.idLoteAbate));
     EXPECT_FALSE(janela->pnlEtiquetaCouro->isVisible());
-    EXPECT_EQ(estado(), atalho::lote);
     tecla(Qt::Key_F2);
     EXPECT_EQ(mensagem(), QStringLiteral("Selecione o Lote para informar o Brinco!"));
-    EXPECT_EQ(estado(), atalho::lote);
 }
 
 TEST_F(LoteEstacao, DialogoDeLotesEscolheCancelaEVazio) {
@@ -144,85 +128,6 @@ TEST_F(LoteEstacao, LeitorDoTipoLVaiDiretoAoBrinco) {
     EXPECT_EQ(estado(), atalho::brinco);
     EXPECT_FALSE(janela->pnlAguardandoBrinco->isVisible());
     EXPECT_EQ(janela->focusWidget(), static_cast<QWidget*>(janela->edtBrinco));
-}
-
-TEST_F(LoteEstacao, LoteEncerradoAoProximoAnimal) {
-    parametros();
-    criaDia();
-    abre();
-    responderLote(1);
-    tecla(Qt::Key_F3);
-    for (int s = 1; s <= 5; ++s)
-        registra(11, s);
-    janela->fluxo().executaEstado(atalho::novoAnimal);
-    EXPECT_EQ(mensagem(), QStringLiteral("LOTE ENCERRADO!"));
-    EXPECT_EQ(corMensagem(), cor::mensagemVermelha());
-    EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("5 - 5"));
-    EXPECT_EQ(estado(), atalho::brinco);
-    EXPECT_TRUE(janela->pnlAguardandoBrinco->isVisible());
-
-    // Registrations of another date count too when the lot is refreshed.
-    banco.admin(QStringLiteral("UPDATE korim_pec.registro_abate SET data_abate = CURRENT_DATE - 1"));
-    banco.admin(QStringLiteral("DELETE FROM korim_pec.registro_abate WHERE sequencia_abate > 3"));
-    janela->fluxo().executaEstado(atalho::novoAnimal);
-    EXPECT_EQ(janela->lblDescricaoQtd->text(), QStringLiteral("3 - 5"));
-    EXPECT_EQ(mensagem(), QStringLiteral("Aguardando Leitura do BRINCO!"));
-    EXPECT_EQ(corMensagem(), cor::mensagemBranca());
-}
-
-TEST_F(LoteEstacao, SequenciaPorFaixaDoLote) {
-    configuracao(QStringLiteral("E"), 1);
-    parametros();
-    criaDia();
-    registra(10, 1);
-    registra(10, 2);
-    registra(10, 3);
-    abre();
-    // The second lot has no registration: it starts its own range although the first is behind.
-    responderLote(1);
-    tecla(Qt::Key_F3);
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(11)));
-    registra(11, 11);
-    janela->fluxo().CalculaSequencia();
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(12)));
-    responderLote(0);
-    tecla(Qt::Key_F3);
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(4)));
-}
-
-TEST_F(LoteEstacao, NumeracaoPorEmpresaOuEntreEmpresas) {
-    configuracao(QStringLiteral("E"), 0);
-    parametros();
-    criaDia(true);
-    for (int s = 1; s <= 4; ++s)
-        registra(20, s, 2);
-    registra(10, 1);
-    registra(10, 2);
-    abre();
-    responderLote(0);
-    tecla(Qt::Key_F3);
-    // Numbered per company: company 2's animals do not count.
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(3)));
-
-    banco.admin(QStringLiteral("UPDATE korim.config_korim SET tipo_sequencia_abate = 'G'"));
-    janela->hide();
-    janela->show();
-    responderLote(0);
-    tecla(Qt::Key_F3);
-    // Both companies share one numbering.
-    EXPECT_TRUE(igual(janela->fluxo().RegistroAbate.sequenciaAbate, QVariant(5)));
-}
-
-TEST_F(LoteEstacao, CodigoPais5860FazDaSequenciaOBrinco) {
-    configuracao(QString(), 0, QStringLiteral("5860"));
-    parametros();
-    criaDia();
-    for (int s = 1; s <= 36; ++s)
-        registra(s <= 10 ? 10 : 11, s);
-    abre();
-    responderLote(0);
-    tecla(Qt::Key_F3);
-    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.numeroBrinco), QStringLiteral("37"));
 }
 
 TEST_F(LoteEstacao, QuadroDeSequenciasGeradas) {

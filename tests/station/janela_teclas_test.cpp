@@ -18,8 +18,6 @@ using namespace korim::teste;
 
 namespace {
 const QString lerBrincoAntes = QStringLiteral("É necessário LER O BRINCO antes !");
-const QString selecioneLote = QStringLiteral("Selecione o Lote para informar o Brinco!");
-const QString atalhoLote = QStringLiteral("pnlAtalhoLote");
 const QString atalhoBrinco = QStringLiteral("pnlAtalhoBrinco");
 // Highlighted together once the animal can be confirmed.
 const QStringList grupoConfirmavel = {
@@ -41,38 +39,11 @@ protected:
     }
 };
 
-TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco) {
+// The keys of the panels the default parameters hide stop at once, and F9/F10 are the station's,
+// not the menu's.
+TEST_F(TeclasEstacao, TeclasDePaineisOcultos) {
     parametros();
     abre();
-    struct Caso {
-        int tecla;
-        qint32 estadoFinal;
-        QString mensagem;
-        QStringList destacados;
-    };
-    // F1, F9 and F10 stop at once (their panels are hidden); F12 runs confirm, which asks for the lot.
-    const Caso casos[] = {
-        {Qt::Key_F2, atalho::lote, selecioneLote, {atalhoLote}},
-        {Qt::Key_F5, atalho::sexo, lerBrincoAntes, {QStringLiteral("pnlAtalhoSexo")}},
-        {Qt::Key_F6, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
-        {Qt::Key_F7, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
-        {Qt::Key_F8, atalho::brinco, lerBrincoAntes, {atalhoBrinco}},
-        {Qt::Key_F4,
-         atalho::cracha,
-         QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
-         {QStringLiteral("pnlAtalhoCracha")}},
-        {Qt::Key_F12, atalho::lote, QStringLiteral("Selecione o LOTE para poder CONFIRMAR!"), {atalhoLote}},
-    };
-    for (const Caso& c : casos) {
-        janela->limpaMensagens();
-        tecla(c.tecla);
-        EXPECT_EQ(estado(), c.estadoFinal) << c.tecla;
-        EXPECT_EQ(mensagem(), c.mensagem) << c.tecla;
-        EXPECT_EQ(corMensagem(), cor::mensagemBranca()) << c.tecla;
-        EXPECT_EQ(destacados(), c.destacados) << c.tecla;
-        EXPECT_FALSE(janela->btnConfirma->isEnabled());
-    }
-    // A key whose field is hidden stops before the closing steps: nothing is highlighted again.
     janela->limpaMensagens();
     tecla(Qt::Key_F1);
     EXPECT_EQ(estado(), atalho::tipificacao);
@@ -83,7 +54,7 @@ TEST_F(TeclasEstacao, TeclasSemLoteNemBrinco) {
     tecla(Qt::Key_F10);
     EXPECT_EQ(estado(), atalho::carimbo);
     EXPECT_TRUE(mensagem().isEmpty());
-    EXPECT_TRUE(janela->isVisible()); // F9/F10 are the station's, not the menu's
+    EXPECT_TRUE(janela->isVisible());
 }
 
 TEST_F(TeclasEstacao, TeclasComLoteSemBrinco) {
@@ -147,47 +118,10 @@ TEST_F(TeclasEstacao, ComBrincoLidoOConfirmaSeAbre) {
     EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
 }
 
-TEST_F(TeclasEstacao, CrachaConformeOsParametros) {
+// The notice panel of control point #2 shows only with badge point 2.
+TEST_F(TeclasEstacao, PainelDoCrachaConformeOPonto) {
     parametros();
     abre();
-    struct Caso {
-        QVariant ponto;
-        QVariant metodo;
-        bool leuBrinco;
-        qint32 estado;
-        QString mensagem;
-        bool aviso;
-    };
-    const QVariant c(QStringLiteral("C")), e(QStringLiteral("E")), x(QStringLiteral("X"));
-    const Caso casos[] = {
-        {QVariant(), e, false, atalho::cracha, QStringLiteral("A Etiqueta será impressa no 2º PONTO!"),
-         false},
-        {QVariant(2), c, true, atalho::sexo, QString(), true},
-        {QVariant(2), c, false, atalho::brinco, QStringLiteral("É necessário LER O BRINCO antes!"), true},
-        {QVariant(1), e, false, atalho::cracha,
-         QStringLiteral("A Etiqueta será impressa ao CONFIRMAR com F12!"), false},
-        {QVariant(1), x, false, atalho::cracha, QString(), false},
-        {QVariant(1), c, false, atalho::brinco, QStringLiteral("É necessário LER O BRINCO antes!"), false},
-    };
-    for (const Caso& k : casos) {
-        dialogos.limpar();
-        janela->limpaMensagens();
-        janela->fluxo().Parametros.pontoLeituraCracha = pontoLeituraCrachaDe(k.ponto);
-        janela->fluxo().Parametros.metodoIdentificaAnimalAbate = metodoIdentificacaoDe(k.metodo);
-        janela->fluxo().operacaoTela.leuBrinco = k.leuBrinco;
-        tecla(Qt::Key_F4);
-        EXPECT_EQ(estado(), k.estado)
-            << k.ponto.toString().toStdString() << k.metodo.toString().toStdString();
-        EXPECT_EQ(mensagem(), k.mensagem);
-        const auto avisos = dialogos.pedidos(DialogosRoteirizados::Tipo::aviso);
-        ASSERT_EQ(avisos.size(), k.aviso ? 1 : 0);
-        if (k.aviso) {
-            EXPECT_EQ(avisos.at(0).texto, QStringLiteral("O Crachá será lido no 2º Ponto de Controle!"));
-            EXPECT_EQ(avisos.at(0).tamanhoFonte, 15);
-            EXPECT_FALSE(avisos.at(0).somErro);
-        }
-    }
-    // The notice panel of control point #2 shows only with badge point 2.
     janela->fluxo().Parametros.pontoLeituraCracha = PontoLeituraCracha::pontoDois;
     janela->DesabilitaCampos();
     EXPECT_TRUE(janela->pnlAvisoPontoCracha->isVisible());
@@ -222,7 +156,7 @@ TEST_F(TeclasEstacao, PromptDeDataAbate) {
     EXPECT_EQ(janela->dataAbate(), QDate(2024, 3, 15));
 }
 
-TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas) {
+TEST_F(TeclasEstacao, PromptDeCodigoDeBarras) {
     abreComLote();
     dialogos.responderEntrada(QStringLiteral("s2"));
     tecla(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
@@ -234,39 +168,6 @@ TEST_F(TeclasEstacao, PromptDeCodigoDeBarrasELeiturasCodificadas) {
     EXPECT_EQ(estado(), atalho::sexo);
     EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
     EXPECT_EQ(mensagem(), lerBrincoAntes);
-
-    janela->fluxo().TrataLeitura(QStringLiteral(" I012 "));
-    EXPECT_EQ(janela->edtIdade->text(), QStringLiteral("12"));
-    EXPECT_EQ(estado(), atalho::brinco);
-
-    janela->fluxo().TrataLeitura(QStringLiteral("SX")); // not a number: only the state
-    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("F"));
-    EXPECT_EQ(estado(), atalho::sexo);
-
-    janela->fluxo().TrataLeitura(QStringLiteral("F3"));
-    EXPECT_EQ(mensagem(), QStringLiteral("Está parametrizado para seguir a sequência da ESCALA DE ABATE."));
-    EXPECT_EQ(estado(), atalho::brinco);
-
-    janela->fluxo().TrataLeitura(QStringLiteral("BC105350012345678"));
-    EXPECT_EQ(estado(), atalho::brinco);
-    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("105350012345678"));
-
-    // A plain read goes to the field of the state that takes it; other states ignore it.
-    janela->fluxo().TrataLeitura(QStringLiteral("  777  "));
-    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("777"));
-    janela->fluxo().operacaoTela.atalhoAcionado = atalho::cracha;
-    janela->fluxo().TrataLeitura(QStringLiteral("C55"));
-    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C55"));
-    janela->fluxo().operacaoTela.atalhoAcionado = atalho::sexo;
-    janela->fluxo().TrataLeitura(QStringLiteral("888"));
-    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("777"));
-    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("C55"));
-
-    // More than eight manual reasons: the list is emptied before the code is taken.
-    for (int i = 0; i < 9; ++i)
-        janela->dblkDesclassificacao->adicionar(QStringLiteral("M%1").arg(i));
-    janela->fluxo().TrataLeitura(QStringLiteral("DMVACINA"));
-    EXPECT_EQ(janela->dblkDesclassificacao->quantidade(), 0);
 }
 
 TEST_F(TeclasEstacao, LeitorQueEmulaTeclado) {
@@ -306,29 +207,6 @@ TEST_F(TeclasEstacao, TimerLimpaErroDeRFID) {
     EXPECT_FALSE(janela->fluxo().operacaoTela.erroLeituraRFID);
     EXPECT_TRUE(janela->edtIdentificadorRFID->text().isEmpty());
     EXPECT_TRUE(janela->btnConfirma->isEnabled());
-}
-
-TEST_F(TeclasEstacao, NovoAnimalAposAnimalSemBrincoHerdaOsCampos) {
-    abreComLote();
-    janela->edtSexo->setText(QStringLiteral("M"));
-    janela->fluxo().RegistroAbate.sexo.value = QVariant(QStringLiteral("M"));
-    janela->fluxo().vDIAOld = janela->fluxo().SiglaRastreabilidade.SB;
-    janela->fluxo().executaEstado(atalho::novoAnimal);
-    EXPECT_EQ(janela->edtSexo->text(), QStringLiteral("M"));
-    EXPECT_EQ(comoTexto(janela->fluxo().RegistroAbate.sexo.value), QStringLiteral("M"));
-    EXPECT_EQ(janela->edtBrinco->text(), QStringLiteral("?"));
-
-    janela->fluxo().Parametros.limpa_brinco_primeiro_ponto = true;
-    janela->fluxo().executaEstado(atalho::novoAnimal);
-    EXPECT_TRUE(ehNulo(janela->fluxo().RegistroAbate.sexo.value));
-    EXPECT_TRUE(janela->edtSexo->text().isEmpty());
-
-    janela->fluxo().vDIAOld = QStringLiteral("105350012345678");
-    janela->fluxo().Parametros.limpa_brinco_primeiro_ponto = false;
-    janela->edtSexo->setText(QStringLiteral("F"));
-    janela->fluxo().executaEstado(atalho::novoAnimal);
-    EXPECT_TRUE(janela->edtSexo->text().isEmpty());
-    EXPECT_EQ(janela->edtCracha->text(), QStringLiteral("?"));
 }
 
 TEST_F(TeclasEstacao, TeclasComLoteEBrincoLido) {

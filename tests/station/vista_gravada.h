@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/erro.h"
+#include "module/nulavel.h"
 #include "station/fluxo_estacao.h"
 #include "station/vista_estacao.h"
 
@@ -21,20 +22,28 @@ namespace korim::teste {
 
 // The station's screen as a record of what the flow asked of it: the message line and its colour,
 // the fields' texts, choices, enabled and highlighted fields, the entries and routines it ran.
-// Confirm runs the flow's confirm as the window does.
+// Confirm runs the flow's confirm as the window does; the lot dialog answers with `loteEscolhido`
+// (null: cancelled).
 class VistaGravada : public VistaEstacao {
 public:
+    struct Aviso {
+        QString texto;
+        int tamanhoFonte = 0;
+        bool somErro = false;
+    };
+
     FluxoEstacao* fluxo = nullptr;
 
     QString mensagem;
     CorMensagem cor = CorMensagem::branca;
     QString mensagemTecnica;
     QString espera;
-    QStringList avisos;
+    QList<Aviso> avisos;
     QHash<CampoEstacao, QString> textos;
     QHash<CampoEstacao, Escolha> escolhas;
     QList<CampoEstacao> habilitados; // in the order they were enabled since the last shut
     QSet<CampoEstacao> destacados;
+    QSet<CampoEstacao> ocultos; // panels the parameters hide
     QList<CampoEstacao> entradas;
     QStringList motivos;
     bool motivosMarcadosTodos = false;
@@ -46,6 +55,10 @@ public:
     int etiquetasIdentificacao = 0;
     int etiquetasCouro = 0;
     bool rfidAtivo = false;
+    bool aguardandoBrinco = false;
+    bool etiquetaCouroVisivel = false;
+    QVariant loteEscolhido;
+    int selecoesLote = 0;
     QDate data = QDate::currentDate();
 
     void mostraMensagem(const QString& texto, CorMensagem c) override {
@@ -62,12 +75,17 @@ public:
         mensagemTecnica.clear();
     }
     void relataBancoIndisponivel(const ErroConexao&) override { mensagem = mensagemBancoIndisponivel(); }
-    void aviso(const QString& texto, int, bool) override { avisos << texto; }
+    void aviso(const QString& texto, int tamanhoFonte, bool somErro) override {
+        avisos << Aviso{texto, tamanhoFonte, somErro};
+    }
 
     void FechaListas() override {}
-    void DesabilitaCampos() override { habilitados.clear(); }
+    void DesabilitaCampos() override {
+        habilitados.clear();
+        destacados.clear();
+    }
     void habilitaCampo(CampoEstacao campo) override { habilitados << campo; }
-    bool campoVisivel(CampoEstacao) const override { return true; }
+    bool campoVisivel(CampoEstacao campo) const override { return !ocultos.contains(campo); }
     QString textoCampo(CampoEstacao campo) const override { return textos.value(campo); }
     void escreveCampo(CampoEstacao campo, const QString& texto) override { textos[campo] = texto; }
     void mostraIdadeMeses(const QString&) override {}
@@ -87,7 +105,7 @@ public:
             break;
         }
     }
-    void aguardaBrinco(bool) override {}
+    void aguardaBrinco(bool mostra) override { aguardandoBrinco = mostra; }
     void destacaAtalho(CampoEstacao campo, bool destaque) override {
         if (destaque)
             destacados.insert(campo);
@@ -124,13 +142,25 @@ public:
         destino = d;
     }
     void mostraSequencia(qint64 s) override { sequencia = s; }
-    void mostraEtiquetaCouro(bool) override {}
+    void mostraEtiquetaCouro(bool mostra) override { etiquetaCouroVisivel = mostra; }
 
     void Entrada(CampoEstacao campo) override {
         entradas << campo;
         habilitaCampo(campo);
     }
-    void SelecionaLote() override {}
+    // The operator's choice in the lot dialog: the lot read again by its id, as the dialog's row.
+    void SelecionaLote() override {
+        ++selecoesLote;
+        fluxo->LimpaRegistro();
+        fluxo->LimpaTagRFID();
+        if (!loteEscolhido.isNull()) {
+            fluxo->RegistroAbate.idLoteAbate = loteEscolhido;
+            fluxo->operacaoTela.selecionouLoteAbate = true;
+            fluxo->AtualizaLote();
+            fluxo->CarregaSiglas(loteEscolhido);
+        }
+        fluxo->operacaoTela.selecionouLoteAbate = !ehNulo(fluxo->RegistroAbate.idLoteAbate);
+    }
     void CarregaGeneros() override {}
     void CarregaCarimbos(const QVariant&) override {}
     void CarregaSequenciasGeradas() override {}
