@@ -55,4 +55,16 @@ INSERT INTO korim_pec.dia (id_dia, numero_dia, id_gta, id_item_recebimento_gado,
 )SQL"));
 }
 
+void registraHoje(const BancoTeste& banco, int id, int lote, int empresa, const QString& colunas,
+                  const QString& valores) {
+    banco.admin(
+        QStringLiteral("INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
+                       "id_lote_abate, sequencia_abate%4) VALUES (%1, CURRENT_DATE, %2, %3, %1 - 900%5)")
+            .arg(id)
+            .arg(empresa)
+            .arg(lote)
+            .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas,
+                 valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+}
+
 } // namespace korim::teste

@@ -17,4 +17,9 @@ namespace korim::teste {
 // "1" to "5"), breeds 1 and 2, species 1 (male) and 2 (female) of genus 1.
 void criaCenarioAbate(const BancoTeste& banco);
 
+// A registration of today with a low sequence (id - 900, so the schedule still points at lot 1);
+// `colunas` and `valores` add columns.
+void registraHoje(const BancoTeste& banco, int id, int lote, int empresa, const QString& colunas = QString(),
+                  const QString& valores = QString());
+
 } // namespace korim::teste

@@ -5,6 +5,7 @@
 #include "module/nulavel.h"
 #include "tests/station/cenario_abate.h"
 #include "tests/station/fluxo_banco.h"
+#include "tests/support/variavel_ambiente.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,8 @@ const QString kEstacao = QStringLiteral("ESTACAO-ID");
 class FluxoBrinco : public FluxoBanco {
 protected:
     void SetUp() override {
-        anteriorCliente = qgetenv("ClientName");
-        qputenv("ClientName", kEstacao.toUtf8());
         FluxoBanco::SetUp();
         criaCenarioAbate(banco);
-    }
-    void TearDown() override {
-        FluxoBanco::TearDown();
-        if (anteriorCliente.isNull())
-            qunsetenv("ClientName");
-        else
-            qputenv("ClientName", anteriorCliente);
     }
 
     // Company 1's parameters (the scenario has the row) and the station shown on lot 1.
@@ -48,26 +40,17 @@ protected:
     // A reader-1 read.
     void le(const QString& texto) { fluxo->TrataLeitura(texto); }
 
-    // A registration of today with a low sequence (the schedule still points at lot 1); `colunas` and
-    // `valores` add columns.
     void registra(int id, int lote, int empresa, const QString& colunas = QString(),
                   const QString& valores = QString()) {
-        banco.admin(
-            QStringLiteral(
-                "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                "id_lote_abate, sequencia_abate%4) VALUES (%1, CURRENT_DATE, %2, %3, %1 - 900%5)")
-                .arg(id)
-                .arg(empresa)
-                .arg(lote)
-                .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas,
-                     valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+        registraHoje(banco, id, lote, empresa, colunas, valores);
     }
 
     QString brinco() const { return vista.textos.value(CampoEstacao::brinco); }
     QVariant idDia() const { return fluxo->RegistroAbate.DIA.idDIA; }
     bool leuBrinco() const { return fluxo->operacaoTela.leuBrinco; }
 
-    QByteArray anteriorCliente;
+    // The station's name for the whole test, the previous value back after TearDown.
+    teste::VariavelAmbiente cliente{"ClientName", kEstacao.toUtf8()};
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/station/cenario_abate.h"
 #include "tests/station/dia_lotes.h"
 #include "tests/station/fluxo_banco.h"
+#include "tests/support/variavel_ambiente.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -25,21 +26,12 @@ QString s(const char16_t* t) {
 class FluxoConfirma : public FluxoBanco {
 protected:
     void SetUp() override {
-        anteriorCliente = qgetenv("ClientName");
-        qputenv("ClientName", kEstacao.toUtf8());
         FluxoBanco::SetUp();
         criaCenarioAbate(banco);
         banco.admin(s(u"INSERT INTO korim_pec.tipificacao_carcaca (id_tipificacao_carcaca, descricao, ativo) "
                       u"VALUES (1, 'C - MACHO CASTRADO', 1);"
                       u"INSERT INTO korim_pec.qualidade_carcaca (id_qualidade_carcaca, descricao) "
                       u"VALUES (3, '3 - GORDURA MEDIANA')"));
-    }
-    void TearDown() override {
-        FluxoBanco::TearDown();
-        if (anteriorCliente.isNull())
-            qunsetenv("ClientName");
-        else
-            qputenv("ClientName", anteriorCliente);
     }
 
     void abreNoLote(const QString& atribuicoes = QString()) {
@@ -54,7 +46,8 @@ protected:
     void confirma() { fluxo->executaEstado(atalho::confirma); }
     qint64 conta(const QString& sql) const { return banco.adminValor(sql).toLongLong(); }
 
-    QByteArray anteriorCliente;
+    // The station's name for the whole test, the previous value back after TearDown.
+    teste::VariavelAmbiente cliente{"ClientName", kEstacao.toUtf8()};
 };
 
 } // namespace

@@ -71,19 +71,9 @@ protected:
     void le(const QString& texto) { emit janela->leitores().leituraCodigoBarras(texto); }
     void leRFID(const QString& texto) { emit janela->leitores().leituraRFID(texto); }
 
-    // A registration of today with a low sequence (the schedule still points at lot 1); `colunas` and
-    // `valores` add columns.
     void registra(int id, int lote, int empresa, const QString& colunas = QString(),
                   const QString& valores = QString()) {
-        banco.admin(
-            QStringLiteral(
-                "INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, "
-                "id_lote_abate, sequencia_abate%4) VALUES (%1, CURRENT_DATE, %2, %3, %1 - 900%5)")
-                .arg(id)
-                .arg(empresa)
-                .arg(lote)
-                .arg(colunas.isEmpty() ? QString() : QStringLiteral(", ") + colunas,
-                     valores.isEmpty() ? QString() : QStringLiteral(", ") + valores));
+        registraHoje(banco, id, lote, empresa, colunas, valores);
     }
 
     // Reader 1 of this station on `porta`: packets framed by STX and CR.
