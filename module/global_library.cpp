@@ -2,12 +2,24 @@
 
 #include "module/consulta.h"
 #include "module/erro.h"
+#include "module/nome_estacao.h"
 #include "module/senha_papel.h"
 
 #include <QSqlError>
 #include <QUuid>
 
 namespace korim {
+
+namespace {
+// The session carries the station's name, so the server knows which station wrote a row (the
+// supervisor's panel shows it) and an administrator sees it among the sessions. A libpq value:
+// quoted, with quote and backslash escaped.
+QString opcaoNomeAplicacao(const QString& estacao) {
+    QString valor = estacao;
+    valor.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+    return QStringLiteral("application_name='%1'").arg(valor);
+}
+} // namespace
 
 TGlobal_Library::TGlobal_Library(QObject* parent)
     : QObject(parent), dialeto_(Dialeto::paraDriver(QString())),
@@ -97,11 +109,12 @@ void TGlobal_Library::configurarConexao(QSqlDatabase& db) const {
             // libpq tries the hosts in order and keeps the one that accepts writes: after a standby is
             // promoted, the next session finds the new primary by itself.
             db.setPort(-1);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;port=%1;target_session_attrs=read-write")
-                                     .arg(e.portas.join(u',')));
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;port=%1;target_session_attrs=read-write;")
+                                     .arg(e.portas.join(u',')) +
+                                 opcaoNomeAplicacao(NomeEstacao()));
         } else {
             db.setPort(e.porta);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+            db.setConnectOptions(QStringLiteral("connect_timeout=10;") + opcaoNomeAplicacao(NomeEstacao()));
         }
     }
     db.setUserName(configuracao_.userName);

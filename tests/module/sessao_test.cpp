@@ -5,6 +5,7 @@
 #include "module/utilitarios_banco.h"
 #include "tests/support/banco_teste.h"
 #include "tests/support/ponte_tcp.h"
+#include "tests/support/variavel_ambiente.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -31,6 +32,20 @@ TEST(Sessao, EmpresaDoTextoDeConfiguracao) {
         EXPECT_EQ(empresaDaSessao(*db).toInt(), c.esperada) << c.empresa.toStdString();
         db->SetEmpresa(7);
         EXPECT_EQ(empresaDaSessao(*db).toInt(), 7);
+    }
+}
+
+TEST(Sessao, SessaoLevaONomeDaEstacao) {
+    // The server learns which station a session is (the registrations' trigger keeps it); quotes and
+    // backslashes in the name must not break the connection options.
+    BancoTeste banco;
+    for (const QString& nome : {QStringLiteral("LINHA2"), QStringLiteral("O'HARA \\ 2")}) {
+        teste::VariavelAmbiente cliente("ClientName", nome.toUtf8());
+        auto db = banco.conectar();
+        Consulta q(db->DBXConnection());
+        q.executar(QStringLiteral("SHOW application_name"));
+        ASSERT_TRUE(q.proximo());
+        EXPECT_EQ(q.valor(0).toString(), nome);
     }
 }
 
