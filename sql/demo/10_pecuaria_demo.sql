@@ -212,11 +212,11 @@ SELECT 600000 + d.id_dia - 500000, 9101, d.numero_dia,
 -- The first five animals of lot 9101, one of them with the age anomaly.
 INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, cracha, numero_brinco, id_dia,
   id_lote_abate, sequencia_abate, sexo, id_idade, idade_meses, id_raca, resultado_classificacao, manual, id_linha_abate,
-  id_especie, id_recebimento_gado, tag_rfid, id_tipificacao, id_qualidade, data_registro)
+  id_especie, id_recebimento_gado, tag_rfid, id_tipificacao, id_qualidade, data_registro, estacao_trabalho)
 SELECT nextval('korim_pec.sq_registro_abate'), CURRENT_DATE, 1, lpad((3000 + d.id_dia - 500000)::text, 6, '0'),
        d.numero_dia, d.id_dia, 9101, d.id_dia - 500000, d.sexo, 2, COALESCE(d.idade_meses, 24), d.id_raca,
        CASE WHEN d.id_dia = 500003 THEN 'NE' ELSE 'EX' END, 0, CASE WHEN d.id_raca = 1 THEN 2 ELSE 1 END,
-       2, 801, NULL, 1, 3, CURRENT_DATE + TIME '06:00' + (d.id_dia - 500000) * INTERVAL '2 minutes'
+       2, 801, NULL, 1, 3, CURRENT_DATE + TIME '06:00' + (d.id_dia - 500000) * INTERVAL '2 minutes', 'ESTACAO-02'
   FROM korim_pec.dia d WHERE d.id_dia BETWEEN 500001 AND 500005 ORDER BY d.id_dia;
 INSERT INTO korim_pec.historico_anomalia (id_historico_anomalia, id_registro_abate, resultado_classificacao,
   motivo_desclassificacao, ponto_controle)

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "module/consulta.h"
+#include "painel/retrato_painel.h"
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace korim::painel {
+
+// What a snapshot is computed with: the settings that shape it.
+struct ParametrosRetrato {
+    int minutosEstacaoParada = 10;
+    int minutosFalhaServico = 15;
+    int intervaloMs = 1000;
+    int limiteUltimos = 20;
+};
+
+// The panel's statements, PostgreSQL only, each prepared once on the given connection (prepared
+// again by Consulta when the session is opened again) and each served by an index. "Now" is the
+// server's clock in every one of them. Raises ErroBanco, or ErroConexao when the server is away.
+class ConsultasPainel {
+public:
+    explicit ConsultasPainel(const QSqlDatabase& db, const ParametrosRetrato& parametros = {});
+
+    // The date's lots (lote_abate.data), by sequence then number: head count and registered heads.
+    QList<LotePainel> lotes(const QDate& data);
+    // EX/NE/NR counts per lot of the date's registrations.
+    QList<ClassificacaoPorLote> classificacoes(const QDate& data);
+    // Animals per reason of disqualification per lot, most frequent first.
+    QList<AnomaliasPorLote> anomalias(const QDate& data);
+    // The date's newest registrations across all stations, newest first.
+    QList<RegistroPainel> ultimos(const QDate& data);
+    // Per station that registered on the date: animals in the last hour, last registration, seconds
+    // since it. `parada` is left false: only the snapshot knows whether the date is today.
+    QList<EstacaoPainel> estacoes(const QDate& data);
+    // Failed service attempts in the last minutosFalhaServico minutes.
+    FalhasServico falhasServico();
+    // The server's clock and date.
+    QDateTime agora();
+
+    // Everything the page shows for the date (a null date: the server's today), alerts included;
+    // read in one transaction, so every figure comes from the same moment of the database.
+    RetratoPainel retrato(const QDate& data = QDate());
+
+    const ParametrosRetrato& parametros() const { return parametros_; }
+
+    // Each statement's text by the name of its method ("lotes", ..., "falhasServico", "agora"), with
+    // its named parameters (:data, :limite, :situacao, :minutos): for plans and benchmarks.
+    static QList<QPair<QString, QString>> textos();
+
+private:
+    QString conexao_;
+    ParametrosRetrato parametros_;
+    Consulta lotes_;
+    Consulta classificacoes_;
+    Consulta anomalias_;
+    Consulta ultimos_;
+    Consulta estacoes_;
+    Consulta falhas_;
+    Consulta agora_;
+};
+
+} // namespace korim::painel

@@ -1,0 +1,256 @@
+#include "painel/servidor_painel.h"
+
+#include "module/erro.h"
+#include "painel/senha_painel.h"
+
+#include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void registrarRecursosPainel() {
+    Q_INIT_RESOURCE(painel);
+}
+
+namespace korim::painel {
+
+const QByteArray ServidorPainel::kCookie = QByteArrayLiteral("korim_painel");
+
+class ServidorPainel::Servidor : public QAbstractHttpServer {
+public:
+    explicit Servidor(ServidorPainel& dono) : dono_(dono) {}
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        responder(socket, dono_.tratar(request));
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+
+private:
+    ServidorPainel& dono_;
+};
+
+namespace {
+const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
+const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
+// Failures of the database are not asked again for this long, so a server that is away is not
+// waited on (up to the connect timeout) by every poll of every page.
+constexpr qint64 kEsperaAposFalhaMs = 3000;
+
+QByteArray frase(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 303:
+        return "See Other";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
+    }
+}
+
+QByteArray jsonErro(const QString& texto) {
+    return QJsonDocument(QJsonObject{{QStringLiteral("erro"), texto}}).toJson(QJsonDocument::Compact);
+}
+
+// What each path answers to; any other method on it is refused.
+QHttpServerRequest::Methods metodosDe(const QString& caminho) {
+    using M = QHttpServerRequest::Method;
+    if (caminho == QStringLiteral("/entrar"))
+        return M::Get | M::Post;
+    if (caminho == QStringLiteral("/sair"))
+        return M::Post;
+    return M::Get;
+}
+
+QByteArray nomesMetodos(QHttpServerRequest::Methods m) {
+    QByteArrayList nomes;
+    if (m & QHttpServerRequest::Method::Get)
+        nomes << "GET";
+    if (m & QHttpServerRequest::Method::Post)
+        nomes << "POST";
+    return nomes.join(", ");
+}
+
+QByteArray cookieSessao(const QByteArray& valor, bool apagar) {
+    return ServidorPainel::kCookie + '=' + valor + "; Path=/; HttpOnly; SameSite=Strict" +
+           (apagar ? QByteArrayLiteral("; Max-Age=0") : QByteArray());
+}
+
+std::function<qint64()> relogioDoProcesso() {
+    auto inicio = std::make_shared<QElapsedTimer>();
+    inicio->start();
+    return [inicio] { return inicio->elapsed(); };
+}
+} // namespace
+
+ServidorPainel::ServidorPainel(ConsultasPainel& consultas, QString hashSenha,
+                               std::function<qint64()> relogioMs, QObject* parent)
+    : QObject(parent), consultas_(consultas), hashSenha_(std::move(hashSenha)),
+      relogio_(relogioMs ? std::move(relogioMs) : relogioDoProcesso()),
+      sessoes_(std::chrono::hours(12), relogio_), servidor_(std::make_unique<Servidor>(*this)) {
+    registrarRecursosPainel();
+}
+
+ServidorPainel::~ServidorPainel() = default;
+
+quint16 ServidorPainel::escutar(const QHostAddress& endereco, quint16 porta) {
+    return servidor_->listen(endereco, porta);
+}
+
+QByteArray ServidorPainel::token(const QHttpServerRequest& request) {
+    for (const auto& [nome, valor] : request.headers()) {
+        if (nome.compare("Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QByteArray& par : valor.split(';')) {
+            const QByteArray p = par.trimmed();
+            if (p.startsWith(kCookie + '='))
+                return p.mid(kCookie.size() + 1);
+        }
+    }
+    return {};
+}
+
+bool ServidorPainel::comSessao(const QHttpServerRequest& request) {
+    return sessoes_.valida(token(request));
+}
+
+ServidorPainel::Resposta ServidorPainel::recurso(const QString& nome, const QByteArray& tipo, int status) {
+    QFile f(QStringLiteral(":/painel/") + nome);
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("Recurso do painel ausente: %s", qUtf8Printable(nome));
+        return Resposta{500, jsonErro(QString::fromUtf16(u"Recurso ausente")), kJson, {}};
+    }
+    return Resposta{status, f.readAll(), tipo, {}};
+}
+
+ServidorPainel::Resposta ServidorPainel::paginaEntrar(int status, const QString& erro) {
+    Resposta r = recurso(QStringLiteral("entrar.html"), kHtml, status);
+    // The texts put in are this program's own, never the request's.
+    r.corpo.replace("<!--erro-->", erro.toHtmlEscaped().toUtf8());
+    return r;
+}
+
+ServidorPainel::Resposta ServidorPainel::entrar(const QHttpServerRequest& request) {
+    if (request.method() == QHttpServerRequest::Method::Get)
+        return paginaEntrar(200, QString());
+    // Form encoding writes a space as "+", which QUrlQuery leaves as it is.
+    QByteArray corpo = request.body();
+    corpo.replace('+', "%20");
+    const QString senha =
+        QUrlQuery(QString::fromLatin1(corpo)).queryItemValue(QStringLiteral("senha"), QUrl::FullyDecoded);
+    if (senha.isEmpty() || !conferirSenha(senha, hashSenha_)) {
+        qWarning("Painel: senha incorreta (de %s)", qUtf8Printable(request.remoteAddress().toString()));
+        return paginaEntrar(401, QStringLiteral("Senha incorreta."));
+    }
+    return Resposta{303, {}, {}, {{"Location", "/"}, {"Set-Cookie", cookieSessao(sessoes_.abrir(), false)}}};
+}
+
+ServidorPainel::Resposta ServidorPainel::sair(const QHttpServerRequest& request) {
+    sessoes_.encerrar(token(request));
+    return Resposta{303, {}, {}, {{"Location", "/entrar"}, {"Set-Cookie", cookieSessao({}, true)}}};
+}
+
+ServidorPainel::Resposta ServidorPainel::retrato(const QHttpServerRequest& request) {
+    if (!comSessao(request))
+        return Resposta{401, jsonErro(QString::fromUtf16(u"Sessão expirada")), kJson, {}};
+    QDate data;
+    const QUrlQuery consulta = request.query();
+    if (consulta.hasQueryItem(QStringLiteral("data"))) {
+        static const QRegularExpression forma(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        const QString texto = consulta.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+        data = QDate::fromString(texto, Qt::ISODate);
+        if (!forma.match(texto).hasMatch() || !data.isValid())
+            return Resposta{400, jsonErro(QString::fromUtf16(u"Data inválida")), kJson, {}};
+    }
+
+    const qint64 agora = relogio_();
+    const auto guardado = guardados_.constFind(data);
+    if (guardado != guardados_.cend() && agora - guardado->geradoMs < guardado->validoMs)
+        return guardado->resposta;
+    // Dates asked long ago are let go, so the cache stays as small as the pages open.
+    for (auto it = guardados_.begin(); it != guardados_.end();)
+        it = agora - it->geradoMs >= 60000 ? guardados_.erase(it) : std::next(it);
+
+    Guardado novo;
+    novo.validoMs = consultas_.parametros().intervaloMs / 2;
+    try {
+        novo.resposta = Resposta{200, paraJson(consultas_.retrato(data)), kJson, {}};
+    } catch (const ErroConexao& e) {
+        qWarning("Painel: banco de dados indisponível: %s", qUtf8Printable(e.mensagem()));
+        novo.resposta =
+            Resposta{503, jsonErro(QString::fromUtf16(u"Banco de dados indisponível")), kJson, {}};
+        novo.validoMs = qMax(novo.validoMs, kEsperaAposFalhaMs);
+    } catch (const Erro& e) {
+        qWarning("Painel: falha ao consultar o banco de dados: %s", qUtf8Printable(e.mensagem()));
+        novo.resposta =
+            Resposta{500, jsonErro(QString::fromUtf16(u"Falha ao consultar o banco de dados")), kJson, {}};
+        novo.validoMs = qMax(novo.validoMs, kEsperaAposFalhaMs);
+    }
+    // Counted from when the answer was ready: a server that took the whole connect timeout to be
+    // found away is not asked again at once.
+    novo.geradoMs = relogio_();
+    guardados_.insert(data, novo);
+    return novo.resposta;
+}
+
+ServidorPainel::Resposta ServidorPainel::tratar(const QHttpServerRequest& request) {
+    const QString caminho = request.url().path();
+    const QHttpServerRequest::Methods permitidos = metodosDe(caminho);
+    if (!(permitidos & request.method()))
+        return Resposta{405,
+                        jsonErro(QString::fromUtf16(u"Método não permitido")),
+                        kJson,
+                        {{"Allow", nomesMetodos(permitidos)}}};
+    if (caminho == QStringLiteral("/entrar"))
+        return entrar(request);
+    if (caminho == QStringLiteral("/sair"))
+        return sair(request);
+    if (caminho == QStringLiteral("/"))
+        return comSessao(request) ? recurso(QStringLiteral("index.html"), kHtml)
+                                  : Resposta{303, {}, {}, {{"Location", "/entrar"}}};
+    if (caminho == QStringLiteral("/painel.css"))
+        return recurso(QStringLiteral("painel.css"), QByteArrayLiteral("text/css; charset=utf-8"));
+    if (caminho == QStringLiteral("/painel.js"))
+        return recurso(QStringLiteral("painel.js"), QByteArrayLiteral("text/javascript; charset=utf-8"));
+    if (caminho == QStringLiteral("/api/retrato"))
+        return retrato(request);
+    return Resposta{404, jsonErro(QString::fromUtf16(u"Página não encontrada")), kJson, {}};
+}
+
+void ServidorPainel::responder(QTcpSocket* socket, const Resposta& resposta) {
+    QByteArray texto =
+        "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
+    // Everything comes from the program itself and nothing may be kept or framed.
+    texto += "Content-Security-Policy: default-src 'self'\r\n"
+             "X-Frame-Options: DENY\r\n"
+             "Cache-Control: no-store\r\n"
+             "X-Content-Type-Options: nosniff\r\n"
+             "Referrer-Policy: no-referrer\r\n";
+    for (const auto& [nome, valor] : resposta.cabecalhos)
+        texto += nome + ": " + valor + "\r\n";
+    if (!resposta.tipo.isEmpty())
+        texto += "Content-Type: " + resposta.tipo + "\r\n";
+    texto += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n\r\n";
+    socket->write(texto + resposta.corpo);
+}
+
+} // namespace korim::painel

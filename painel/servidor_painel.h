@@ -1,0 +1,78 @@
+#pragma once
+
+#include "painel/consultas_painel.h"
+#include "painel/sessoes_painel.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QHttpServerRequest;
+class QTcpSocket;
+
+namespace korim::painel {
+
+// The panel's HTTP side: the login, the page and its assets from the program's resources, and the
+// snapshot as JSON. Every answer carries the security headers; nothing it does writes to the
+// database. A date's snapshot is computed at most once per half refresh interval, however many
+// pages ask.
+//   GET  /entrar              the login page        POST /entrar  senha=... -> 303 / with the cookie
+//   POST /sair                ends the session -> 303 /entrar
+//   GET  /                    the page (303 /entrar without a session)
+//   GET  /painel.css, /painel.js
+//   GET  /api/retrato[?data=YYYY-MM-DD]   the snapshot (401 without a session, 400 on a bad date,
+//                                         503 while the database cannot be reached)
+// Any other method on any path: 405.
+class ServidorPainel : public QObject {
+    Q_OBJECT
+public:
+    // `relogioMs`: a monotonic clock in milliseconds for the sessions and the cache (tests give their
+    // own; by default the process's).
+    ServidorPainel(ConsultasPainel& consultas, QString hashSenha, std::function<qint64()> relogioMs = {},
+                   QObject* parent = nullptr);
+    ~ServidorPainel() override;
+
+    // Listens; returns the port (the one chosen when `porta` is 0), 0 on failure.
+    quint16 escutar(const QHostAddress& endereco, quint16 porta);
+    SessoesPainel& sessoes() { return sessoes_; }
+
+    static const QByteArray kCookie; // "korim_painel"
+
+private:
+    class Servidor;
+    struct Resposta {
+        int status = 200;
+        QByteArray corpo;
+        QByteArray tipo;
+        QList<QPair<QByteArray, QByteArray>> cabecalhos;
+    };
+    struct Guardado {
+        Resposta resposta;
+        qint64 geradoMs = 0;
+        qint64 validoMs = 0;
+    };
+
+    Resposta tratar(const QHttpServerRequest& request);
+    Resposta retrato(const QHttpServerRequest& request);
+    Resposta entrar(const QHttpServerRequest& request);
+    Resposta sair(const QHttpServerRequest& request);
+    bool comSessao(const QHttpServerRequest& request);
+    static QByteArray token(const QHttpServerRequest& request);
+    static Resposta recurso(const QString& nome, const QByteArray& tipo, int status = 200);
+    static Resposta paginaEntrar(int status, const QString& erro);
+    static void responder(QTcpSocket* socket, const Resposta& resposta);
+
+    ConsultasPainel& consultas_;
+    QString hashSenha_;
+    std::function<qint64()> relogio_;
+    SessoesPainel sessoes_;
+    std::unique_ptr<Servidor> servidor_;
+    QHash<QDate, Guardado> guardados_; // per date asked (a null date: the server's today)
+};
+
+} // namespace korim::painel
