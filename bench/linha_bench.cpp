@@ -5,9 +5,13 @@
 // row, seen by a listener of its own), confirm → screen ready for the next animal and lot chosen
 // (F3 → lot shown); the round trips per animal by kind; station wall time against the server's
 // statement time; the station's memory every 100 animals; and the ratios of the last database to
-// the first.
+// the first. Then, with --paineis N (10 by default), the supervisor's panel runs (korim-painel, a
+// process of its own on a read-only login) and twice as many animals again go through, in blocks of
+// 50 with N pages polling it every second and with the pages closed, in turn: the read and confirm
+// figures with the pages open next to closed, and the panel's answers.
 //
 //   bench_linha [--bancos korim_bench_20k,korim_bench_2m] [--animais 300] [--contagem 20] [--lotes 20]
+//               [--paineis 10]
 //
 // Each database runs in a child process of its own (bench_linha --um DATABASE ...), so that one
 // run's memory is not the next one's. The databases are generated beforehand (README, "Benchmark
@@ -34,7 +38,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -43,6 +52,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -117,6 +128,20 @@ QVariant adminValor(const QString& sql) {
     if (!q.exec(sql))
         throw falha(s(u"consulta de preparo falhou: ") + q.lastError().text() + u'\n' + sql);
     return q.next() ? q.value(0) : QVariant();
+}
+
+// A statement about a role, built by the server's format() (%I names, %L texts) from bound values.
+void adminFormatado(const QString& formato, const QStringList& valores) {
+    QSqlQuery q(QSqlDatabase::database(kConexaoAdmin, false));
+    QString marcas;
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        marcas += QStringLiteral(", ?::text");
+    q.prepare(QStringLiteral("SELECT format(%1%2)").arg(formato, marcas));
+    for (const QString& v : valores)
+        q.addBindValue(v);
+    if (!q.exec() || !q.next())
+        throw falha(s(u"instrução de preparo falhou: ") + q.lastError().text() + u'\n' + formato);
+    admin(q.value(0).toString());
 }
 
 void abreAdmin(const QString& banco) {
@@ -323,6 +348,215 @@ public:
 
 private:
     QProcess processo_;
+};
+
+// --- the supervisor's panel and its open pages ---------------------------------------------------
+
+QString aleatorio() {
+    return QString::number(QRandomGenerator::system()->generate64(), 16) +
+           QString::number(QRandomGenerator::system()->generate64(), 16);
+}
+
+// The panel's login for the run, in its read-only role; dropped when it goes.
+class LoginPainel {
+public:
+    LoginPainel()
+        : nome_(QStringLiteral("korim_bench_linha_%1").arg(QCoreApplication::applicationPid())),
+          senha_(aleatorio()) {
+        adminFormatado(QStringLiteral("'CREATE ROLE %I LOGIN PASSWORD %L IN ROLE korim_leitura'"),
+                       {nome_, senha_});
+    }
+    ~LoginPainel() {
+        try {
+            adminFormatado(QStringLiteral("'DROP ROLE IF EXISTS %I'"), {nome_});
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "login %s não removido: %s\n", qPrintable(nome_), e.what());
+        }
+    }
+    LoginPainel(const LoginPainel&) = delete;
+    LoginPainel& operator=(const LoginPainel&) = delete;
+
+    const QString& nome() const { return nome_; }
+    const QString& senha() const { return senha_; }
+
+private:
+    QString nome_;
+    QString senha_;
+};
+
+// korim-painel on the run's database, a process of its own, ended by its process id. Its output
+// goes to a file of the run (a pipe nobody reads would stall it).
+class ProcessoPainel {
+public:
+    ProcessoPainel(const QString& programa, const QString& banco, const QString& pasta,
+                   const LoginPainel& login, const QString& senhaPagina) {
+        QProcess hash;
+        hash.start(programa, {QStringLiteral("--hash-password")});
+        hash.write(senhaPagina.toUtf8() + '\n');
+        hash.closeWriteChannel();
+        if (!hash.waitForFinished(30000) || hash.exitCode() != 0)
+            throw falha(s(u"korim-painel --hash-password falhou: ") +
+                        QString::fromLocal8Bit(hash.readAllStandardError()));
+        quint16 porta = 0;
+        {
+            QTcpServer livre;
+            livre.listen(QHostAddress::LocalHost);
+            porta = livre.serverPort();
+        }
+        const Cluster& c = Cluster::atual();
+        QFile conf(pasta + QStringLiteral("/painel.conf"));
+        if (!conf.open(QIODevice::WriteOnly) ||
+            !conf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw falha(s(u"configuração do painel não gravada: ") + conf.fileName());
+        conf.write(QStringLiteral("SERVER NAME=%1:%2/%3\nUSER NAME=%4\nPASSWORD=%5\nDRIVER NAME=PostgreSQL\n"
+                                  "LISTEN ADDRESS=127.0.0.1\nLISTEN PORT=%6\nPANEL PASSWORD HASH=%7\n")
+                       .arg(c.socket)
+                       .arg(c.porta)
+                       .arg(banco, login.nome(), login.senha())
+                       .arg(porta)
+                       .arg(QString::fromUtf8(hash.readAllStandardOutput().trimmed()))
+                       .toUtf8());
+        conf.close();
+        saida_ = pasta + QStringLiteral("/painel.log");
+        processo_.setStandardOutputFile(saida_);
+        processo_.setStandardErrorFile(saida_, QIODevice::Append);
+        processo_.start(programa, {QStringLiteral("--settings"), conf.fileName()});
+        if (!processo_.waitForStarted(5000))
+            throw falha(s(u"korim-painel não iniciou: ") + programa);
+        // It names its address once it listens.
+        const Relogio::time_point limite = Relogio::now() + std::chrono::seconds(30);
+        while (!saida().contains("escutando em")) {
+            if (processo_.state() == QProcess::NotRunning || Relogio::now() > limite)
+                throw falha(s(u"korim-painel não escutou: ") + QString::fromLocal8Bit(saida()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        url_ = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(porta));
+    }
+    ~ProcessoPainel() {
+        if (processo_.state() == QProcess::NotRunning)
+            return;
+        processo_.terminate();
+        if (!processo_.waitForFinished(3000)) {
+            processo_.kill();
+            processo_.waitForFinished(3000);
+        }
+    }
+    ProcessoPainel(const ProcessoPainel&) = delete;
+    ProcessoPainel& operator=(const ProcessoPainel&) = delete;
+
+    const QUrl& url() const { return url_; }
+    QByteArray saida() const {
+        QFile f(saida_);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QProcess processo_;
+    QString saida_;
+    QUrl url_;
+};
+
+// What the open pages got from the panel while they were counted.
+struct RespostasPainel {
+    std::vector<double> latencias; // ms, answers 200 with the snapshot
+    int falhas = 0;                // any other answer, or none
+};
+
+// N pages as a browser runs them: each signs in with the password (a session cookie of its own),
+// then asks for today's snapshot every second, again only once its last answer came. On a thread
+// of their own, so that the station's event loop does not carry their traffic.
+class PaginasPainel : public QThread {
+public:
+    PaginasPainel(const QUrl& url, const QString& senha, int n) : url_(url), senha_(senha), n_(n) { start(); }
+    ~PaginasPainel() override {
+        quit();
+        wait();
+    }
+    PaginasPainel(const PaginasPainel&) = delete;
+    PaginasPainel& operator=(const PaginasPainel&) = delete;
+
+    // Returns once every page has signed in and started asking.
+    void esperaProntas() {
+        const Relogio::time_point limite = Relogio::now() + std::chrono::seconds(30);
+        while (prontas_ < n_) {
+            if (Relogio::now() > limite || falhaEntrada_)
+                throw falha(s(u"as páginas do painel não entraram (%1 de %2)").arg(prontas_.load()).arg(n_));
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+    // Closed pages ask nothing (the panel stays up, idle).
+    void abertas(bool sim) { abertas_ = sim; }
+    // The answers from now on.
+    void zera() {
+        std::lock_guard trava(mutex_);
+        respostas_ = {};
+    }
+    RespostasPainel respostas() {
+        std::lock_guard trava(mutex_);
+        return respostas_;
+    }
+
+protected:
+    void run() override {
+        std::vector<std::unique_ptr<QNetworkAccessManager>> gerentes;
+        std::vector<std::unique_ptr<QTimer>> relogios;
+        for (int i = 0; i < n_; ++i) {
+            QNetworkAccessManager* g = gerentes.emplace_back(std::make_unique<QNetworkAccessManager>()).get();
+            QTimer* r = relogios.emplace_back(std::make_unique<QTimer>()).get();
+            r->setInterval(1000);
+            auto emVoo = std::make_shared<bool>(false);
+            QObject::connect(r, &QTimer::timeout, g, [this, g, emVoo] {
+                if (*emVoo || !abertas_)
+                    return;
+                *emVoo = true;
+                const Relogio::time_point t0 = Relogio::now();
+                QNetworkReply* resposta =
+                    g->get(QNetworkRequest(url_.resolved(QUrl(QStringLiteral("api/retrato")))));
+                QObject::connect(resposta, &QNetworkReply::finished, g, [this, resposta, t0, emVoo] {
+                    const double tempo = ms(t0, Relogio::now());
+                    const int status = resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                    const bool ok = resposta->error() == QNetworkReply::NoError && status == 200 &&
+                                    resposta->readAll().startsWith('{');
+                    resposta->deleteLater();
+                    *emVoo = false;
+                    std::lock_guard trava(mutex_);
+                    if (ok)
+                        respostas_.latencias.push_back(tempo);
+                    else
+                        ++respostas_.falhas;
+                });
+            });
+            // Signed in (the reply follows the 303 to the page, cookie set), then asking from a moment
+            // of its own within the first second, as pages opened one after another do.
+            QNetworkRequest entrada(url_.resolved(QUrl(QStringLiteral("entrar"))));
+            entrada.setHeader(QNetworkRequest::ContentTypeHeader,
+                              QStringLiteral("application/x-www-form-urlencoded"));
+            QNetworkReply* resposta = g->post(entrada, "senha=" + QUrl::toPercentEncoding(senha_));
+            QObject::connect(resposta, &QNetworkReply::finished, g, [this, g, r, resposta] {
+                resposta->deleteLater();
+                if (resposta->error() != QNetworkReply::NoError ||
+                    g->cookieJar()->cookiesForUrl(url_).isEmpty()) {
+                    falhaEntrada_ = true;
+                    return;
+                }
+                QTimer::singleShot(QRandomGenerator::global()->bounded(1000), r, [this, r] {
+                    r->start();
+                    ++prontas_;
+                });
+            });
+        }
+        exec();
+    }
+
+private:
+    QUrl url_;
+    QString senha_;
+    int n_;
+    std::atomic<int> prontas_{0};
+    std::atomic<bool> falhaEntrada_{false};
+    std::atomic<bool> abertas_{true};
+    std::mutex mutex_;
+    RespostasPainel respostas_;
 };
 
 // --- the station ---------------------------------------------------------------------------------
@@ -542,7 +776,8 @@ QJsonObject percentis(const std::vector<double>& v) {
 }
 
 // One database, in this process: one JSON line on stdout.
-int umBanco(const QString& banco, int animais, int contagem, int lotes, const QString& programaSimulador) {
+int umBanco(const QString& banco, int animais, int contagem, int lotes, int paineis,
+            const QString& programaSimulador, const QString& programaPainel) {
     QTemporaryDir trabalho;
     qputenv("ClientName", kEstacao.toUtf8());
     qputenv("KORIM_WORK_DIR", trabalho.path().toLocal8Bit());
@@ -563,7 +798,8 @@ int umBanco(const QString& banco, int animais, int contagem, int lotes, const QS
 
     passo("simulador e leitor prontos");
     abreAdmin(banco);
-    preparaLote(animais + contagem, leitor.leitor(), url);
+    // With the panel, twice as many animals again.
+    preparaLote(animais + contagem + (paineis > 0 ? 2 * animais : 0), leitor.leitor(), url);
     const qint64 registros = adminValor(s(u"SELECT count(*) FROM korim_pec.registro_abate")).toLongLong();
     passo("lote do dia preparado");
     const bool estatisticas = estatisticasCarregadas();
@@ -610,6 +846,40 @@ int umBanco(const QString& banco, int animais, int contagem, int lotes, const QS
         }
         saida.insert(QStringLiteral("idasPorTipo"), porTipo);
         saida.insert(QStringLiteral("idasPorAnimal"), double(total) / contagem);
+
+        if (paineis > 0) {
+            const LoginPainel login;
+            const QString senhaPagina = aleatorio();
+            ProcessoPainel painel(programaPainel, banco, trabalho.path(), login, senhaPagina);
+            PaginasPainel paginas(painel.url(), senhaPagina, paineis);
+            paginas.esperaProntas();
+            passo("painel e páginas abertos");
+            // Every page past its first answers before the count starts.
+            QTest::qWait(1500);
+            paginas.zera();
+            // Blocks of animals with the pages open and closed in turn, so that whatever else the
+            // machine does meanwhile weighs on both alike.
+            Medidas comPaineis, semPaineis;
+            constexpr int bloco = 50;
+            for (int k = 0; k < 2 * animais; ++k) {
+                const bool abertas = k / bloco % 2 == 0;
+                paginas.abertas(abertas);
+                animal(estacao, ouvinte, animais + contagem + 1 + k, abertas ? &comPaineis : &semPaineis);
+            }
+            paginas.abertas(false);
+            const RespostasPainel respostas = paginas.respostas();
+            passo("animais medidos com o painel");
+            QJsonObject r = percentis(respostas.latencias);
+            r.insert(QStringLiteral("falhas"), respostas.falhas);
+            saida.insert(QStringLiteral("paineis"), paineis);
+            saida.insert(QStringLiteral("leituraSemPaineis"), percentis(semPaineis.leitura));
+            saida.insert(QStringLiteral("commitSemPaineis"), percentis(semPaineis.commit));
+            saida.insert(QStringLiteral("prontaSemPaineis"), percentis(semPaineis.pronta));
+            saida.insert(QStringLiteral("leituraPaineis"), percentis(comPaineis.leitura));
+            saida.insert(QStringLiteral("commitPaineis"), percentis(comPaineis.commit));
+            saida.insert(QStringLiteral("prontaPaineis"), percentis(comPaineis.pronta));
+            saida.insert(QStringLiteral("respostasPainel"), r);
+        }
     }
 
     double wall = 0;
@@ -687,6 +957,35 @@ void imprimeTabela(const QList<QJsonObject>& r) {
     pp(s(u"Confirma → tela pronta para o próximo"), QStringLiteral("pronta"));
     pp(s(u"  os primeiros 300 animais"), QStringLiteral("prontaInicio"));
     pp(s(u"  os últimos 300 animais"), QStringLiteral("prontaFim"));
+    const int paineis = r.first().value(QStringLiteral("paineis")).toInt();
+    if (paineis > 0) {
+        // The same measures on the animals after, in blocks with the pages closed and open.
+        linha(s(u"Painel no ar, %1 páginas abertas/fechadas").arg(paineis),
+              [](const QJsonObject&) { return QString(); }, {});
+        for (const auto& [medida, chave] :
+             {std::pair{s(u"Leitura → tela pronta"), QStringLiteral("leitura")},
+              std::pair{s(u"Confirma → commit"), QStringLiteral("commit")},
+              std::pair{s(u"Confirma → tela pronta"), QStringLiteral("pronta")}}) {
+            pp(QStringLiteral("  ") + medida + s(u", fechadas"), chave + QStringLiteral("SemPaineis"));
+            pp(QStringLiteral("  ") + medida + s(u", abertas"), chave + QStringLiteral("Paineis"));
+        }
+        linha(s(u"  Respostas do painel (/api/retrato)"),
+              [](const QJsonObject& o) {
+                  const QJsonObject p = o.value(QStringLiteral("respostasPainel")).toObject();
+                  return numero(p.value(QStringLiteral("p50"))) + QStringLiteral(" / ") +
+                         numero(p.value(QStringLiteral("p95"))) + QStringLiteral(" ms (") +
+                         QString::number(p.value(QStringLiteral("n")).toInt()) + u')';
+              },
+              {});
+        linha(s(u"  Respostas do painel sem o retrato"),
+              [](const QJsonObject& o) {
+                  return QString::number(o.value(QStringLiteral("respostasPainel"))
+                                             .toObject()
+                                             .value(QStringLiteral("falhas"))
+                                             .toInt());
+              },
+              {});
+    }
     pp(s(u"Lote: F3 → lote mostrado"), QStringLiteral("lote"));
     pp(s(u"Lote: escolhido → lote mostrado"), QStringLiteral("escolha"));
     linha(
@@ -771,19 +1070,24 @@ int main(int argc, char** argv) {
                                       s(u"20"));
     const QCommandLineOption lotes(QStringLiteral("lotes"), s(u"Escolhas do lote (F3) medidas."), s(u"n"),
                                    s(u"20"));
-    opcoes.addOptions({bancos, um, animais, contagem, lotes});
+    const QCommandLineOption paineis(QStringLiteral("paineis"),
+                                     s(u"Páginas do painel abertas na segunda medida (0: sem ela)."), s(u"n"),
+                                     s(u"10"));
+    opcoes.addOptions({bancos, um, animais, contagem, lotes, paineis});
     opcoes.process(app);
-    bool ok1 = false, ok2 = false, ok3 = false;
+    bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
     const int nAnimais = opcoes.value(animais).toInt(&ok1);
     const int nContagem = opcoes.value(contagem).toInt(&ok2);
     const int nLotes = opcoes.value(lotes).toInt(&ok3);
-    if (!ok1 || !ok2 || !ok3 || nAnimais < 1 || nContagem < 1 || nLotes < 1) {
+    const int nPaineis = opcoes.value(paineis).toInt(&ok4);
+    if (!ok1 || !ok2 || !ok3 || !ok4 || nAnimais < 1 || nContagem < 1 || nLotes < 1 || nPaineis < 0) {
         std::fputs("bench_linha: números inválidos\n", stderr);
         return 2;
     }
     try {
         if (opcoes.isSet(um))
-            return umBanco(opcoes.value(um), nAnimais, nContagem, nLotes, QStringLiteral(KORIM_SIMULADOR));
+            return umBanco(opcoes.value(um), nAnimais, nContagem, nLotes, nPaineis,
+                           QStringLiteral(KORIM_SIMULADOR), QStringLiteral(KORIM_PAINEL));
 
         QList<QJsonObject> resultados;
         for (const QString& banco : opcoes.value(bancos).split(u',', Qt::SkipEmptyParts)) {
@@ -794,7 +1098,8 @@ int main(int argc, char** argv) {
             filho.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--um"), banco, QStringLiteral("--animais"),
                          QString::number(nAnimais), QStringLiteral("--contagem"), QString::number(nContagem),
-                         QStringLiteral("--lotes"), QString::number(nLotes)});
+                         QStringLiteral("--lotes"), QString::number(nLotes), QStringLiteral("--paineis"),
+                         QString::number(nPaineis)});
             if (!filho.waitForFinished(-1) || filho.exitStatus() != QProcess::NormalExit ||
                 filho.exitCode() != 0)
                 throw falha(s(u"a medida de %1 falhou").arg(banco));

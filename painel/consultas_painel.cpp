@@ -33,17 +33,19 @@ const QString kClassificacoes =
 
 // An animal counts once per reason, whichever control point noted it. The reasons are looked up per
 // registration of the date (a subquery the planner cannot flatten): the history of every date is
-// never read whole.
+// never read whole. Counted before the reasons' descriptions are joined, so the join runs once per
+// reason rather than once per animal.
 const QString kAnomalias =
-    QStringLiteral("SELECT R.id_lote_abate, H.motivo, M.descricao, count(*) AS quantidade\n"
-                   "  FROM korim_pec.registro_abate R\n"
-                   " CROSS JOIN LATERAL (SELECT DISTINCT HA.motivo_desclassificacao AS motivo\n"
-                   "                       FROM korim_pec.historico_anomalia HA\n"
-                   "                      WHERE HA.id_registro_abate = R.id_registro_abate) H\n"
-                   "  JOIN korim_pec.motivo_desclassificacao M ON M.sigla = H.motivo\n"
-                   " WHERE R.data_abate = :data\n"
-                   " GROUP BY R.id_lote_abate, H.motivo, M.descricao\n"
-                   " ORDER BY R.id_lote_abate, quantidade DESC, H.motivo");
+    QStringLiteral("SELECT X.id_lote_abate, X.motivo, M.descricao, X.quantidade\n"
+                   "  FROM (SELECT R.id_lote_abate, H.motivo, count(*) AS quantidade\n"
+                   "          FROM korim_pec.registro_abate R\n"
+                   "         CROSS JOIN LATERAL (SELECT DISTINCT HA.motivo_desclassificacao AS motivo\n"
+                   "                               FROM korim_pec.historico_anomalia HA\n"
+                   "                              WHERE HA.id_registro_abate = R.id_registro_abate) H\n"
+                   "         WHERE R.data_abate = :data\n"
+                   "         GROUP BY R.id_lote_abate, H.motivo) X\n"
+                   "  JOIN korim_pec.motivo_desclassificacao M ON M.sigla = X.motivo\n"
+                   " ORDER BY X.id_lote_abate, X.quantidade DESC, X.motivo");
 
 const QString kUltimos = QStringLiteral(
     "SELECT R.id_registro_abate, R.sequencia_abate, L.numero_lote, L.sequencia AS lote_sequencia,\n"

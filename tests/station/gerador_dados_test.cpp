@@ -102,3 +102,51 @@ TEST_F(GeradorDeDados, MesmosTamanhosMesmasLinhas) {
         "SELECT md5(string_agg(r::text, '|' ORDER BY r.id_registro_abate)) FROM korim_pec.registro_abate r");
     EXPECT_EQ(banco.adminValor(resumo).toString(), outro.adminValor(resumo).toString());
 }
+
+// What the supervisor's panel reads: a few stations, each day's registrations timed in the order of
+// their sequence within the slaughter date, and reports to the service with failed attempts among them.
+TEST_F(GeradorDeDados, EstacoesHorariosELogDoServico) {
+    ASSERT_NO_FATAL_FAILURE(gera(banco));
+    const auto valor = [this](const char16_t* sql) {
+        return banco.adminValor(QString::fromUtf16(sql)).toLongLong();
+    };
+    struct Caso {
+        const char* regra;
+        const char16_t* sql;
+        qint64 esperado;
+    } const casos[] = {
+        {"registrations without a station",
+         u"SELECT count(*) FROM korim_pec.registro_abate WHERE id_registro_abate >= 10000000 "
+         u"AND estacao_trabalho IS NULL",
+         0},
+        {"stations",
+         u"SELECT count(DISTINCT estacao_trabalho) FROM korim_pec.registro_abate WHERE id_registro_abate >= "
+         u"10000000",
+         3},
+        {"registrations timed outside their date or out of sequence order",
+         u"SELECT count(*) FROM (SELECT data_abate, data_registro, lag(data_registro) OVER "
+         u"(PARTITION BY data_abate ORDER BY sequencia_abate) AS anterior FROM korim_pec.registro_abate "
+         u"WHERE id_registro_abate >= 10000000) r WHERE data_registro::date <> data_abate "
+         u"OR data_registro <= anterior",
+         0},
+        {"registrations of traced lots without their report",
+         u"SELECT count(*) FROM korim_pec.registro_abate r JOIN korim_pec.lote_abate l USING (id_lote_abate) "
+         u"WHERE r.id_registro_abate >= 10000000 AND l.rastreado = 1 AND NOT EXISTS (SELECT 1 FROM "
+         u"korim_mat.integracao_log_ecotrace g WHERE g.situacao = 'Executada' AND g.identificador = "
+         u"'Lote ' || l.numero_lote || ' - Sequêncial ' || r.sequencia_abate AND g.data_hora >= "
+         u"r.data_registro AND g.data_hora::date = r.data_abate)",
+         0},
+        {"failed attempts not followed by the report that went through",
+         u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace f WHERE f.situacao = 'Falha na Execução' "
+         u"AND NOT EXISTS (SELECT 1 FROM korim_mat.integracao_log_ecotrace g WHERE g.situacao = 'Executada' "
+         u"AND g.identificador = f.identificador AND g.data_hora > f.data_hora "
+         u"AND g.data_hora::date = f.data_hora::date)",
+         0},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(valor(c.sql), c.esperado) << c.regra;
+    const qint64 falhas =
+        valor(u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE situacao = 'Falha na Execução'");
+    EXPECT_GT(falhas, 0);
+    EXPECT_LT(falhas, valor(u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace"));
+}

@@ -1,5 +1,6 @@
 -- Production-size history for the slaughter line: :dias days before today of lots, their orders,
--- receptions, pens, transit and identification documents, pen records, registrations and anomalies.
+-- receptions, pens, transit and identification documents, pen records, registrations (with the
+-- station that wrote each and its time), anomalies, and the reports to the outside service.
 -- Every value follows from the row numbers, so the same sizes always give the same data.
 -- Sizes (psql variables): registros, dias, cabecas_lote. Master data comes from sql/demo.
 \set ON_ERROR_STOP on
@@ -86,23 +87,53 @@ SELECT :base + i, :base + l, numero, CASE WHEN macho THEN 'M' ELSE 'F' END, 2 + 
        14 + i % 30, 1 + i % 6, data - 1 + TIME '20:00'
   FROM g_animal WHERE documentado AND a % 2 = 1;
 
+-- The day's line starts at 06:00: three stations take the animals in turn, one every 12 s (each
+-- station every 36 s, give or take a few seconds), with a 15-minute stop after every 300 head.
 INSERT INTO korim_pec.registro_abate (id_registro_abate, data_abate, codigo_empresa, cracha, numero_brinco, id_dia,
   id_lote_abate, sequencia_abate, sexo, id_idade, idade_meses, id_raca, resultado_classificacao, manual, id_linha_abate,
-  id_especie, id_recebimento_gado, tag_rfid, id_tipificacao, id_qualidade, data_registro)
+  id_especie, id_recebimento_gado, tag_rfid, id_tipificacao, id_qualidade, data_registro, estacao_trabalho)
 SELECT :base + i, data, 1, lpad((i % 1000000)::text, 6, '0'),
        CASE WHEN documentado THEN numero WHEN i % 9 = 0 THEN NULL ELSE 'SB' END,
        CASE WHEN documentado THEN :base + i END,
-       :base + l, row_number() OVER (PARTITION BY data ORDER BY i),
+       :base + l, n,
        CASE WHEN macho THEN 'M' ELSE 'F' END, 2 + i % 3, 14 + i % 30, 1 + i % 6,
        CASE WHEN i % 25 = 0 THEN 'NE' WHEN documentado THEN 'EX' ELSE 'NR' END, CASE WHEN documentado THEN 0 ELSE 1 END,
        1 + i % 3, CASE WHEN macho THEN 1 ELSE 4 END, :base + l,
        CASE WHEN i % 3 = 0 THEN '982' || lpad((i * 104729 % 1000000000000)::text, 12, '0') END,
-       CASE WHEN macho THEN 1 ELSE 3 END, 1 + i % 5, data + TIME '06:00' + (i % 600) * INTERVAL '1 minute'
-  FROM g_animal ORDER BY i;
+       CASE WHEN macho THEN 1 ELSE 3 END, 1 + i % 5,
+       data + TIME '06:00' + ((n - 1) * 12 + (n - 1) / 300 * 900 + i * 7919 % 11) * INTERVAL '1 second',
+       'ABATE' || (1 + (n - 1) % 3)
+  FROM (SELECT g.*, row_number() OVER (PARTITION BY data ORDER BY i) AS n FROM g_animal g) g ORDER BY i;
 INSERT INTO korim_pec.historico_anomalia (id_historico_anomalia, id_registro_abate, resultado_classificacao,
   motivo_desclassificacao, ponto_controle)
 SELECT :base + i, :base + i, 'NE', (ARRAY['S#D.I.A.', 'I#D.I.A.', 'CRONO30', 'CONTUSAO'])[1 + i / 25 % 4], 'CAL'
   FROM g_animal WHERE i % 25 = 0;
+
+-- Every registration of a traced lot was reported to the service as the station reports it (one
+-- log entry a report). The service went down now and then: 40 animals in a row of every 2,000
+-- failed first (the confirm rolled back, the entry stays) and went through when confirmed again.
+INSERT INTO korim_mat.integracao_log_ecotrace (id_integracao_recurso, data_hora, identificador, chave, situacao,
+  json_envio, json_retorno, mensagem_retorno, usuario, registrado)
+SELECT recurso, hora, identificador, recurso, situacao, envio,
+       CASE WHEN falhou THEN '{"msg":"' || mensagem || '","success":false}'
+            ELSE '{"success":true,"msg":"' || mensagem || '"}' END,
+       mensagem, 'korim_app', hora
+  FROM (SELECT COALESCE((SELECT min(id_integracao_recurso) FROM korim_mat.integracao_recurso
+                          WHERE nome_recurso = 'EnviaCorrelacionamentoAbate'), 0) AS recurso,
+               r.data_registro + CASE WHEN f.falhou THEN INTERVAL '-20 seconds' ELSE INTERVAL '1 second' END AS hora,
+               'Lote ' || l.numero_lote || ' - Sequêncial ' || r.sequencia_abate AS identificador,
+               CASE WHEN f.falhou THEN 'Falha na Execução' ELSE 'Executada' END AS situacao,
+               '{"lote":' || l.numero_lote || ',"sequencial":' || r.sequencia_abate || ',"brinco":"'
+                 || COALESCE(r.numero_brinco, '') || '","sexo":"' || r.sexo || '"}' AS envio,
+               f.falhou,
+               CASE WHEN f.falhou THEN 'Serviço indisponível (HTTP 503)' ELSE 'Correlacionamento registrado' END
+                 AS mensagem
+          FROM korim_pec.registro_abate r
+          JOIN korim_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate
+          CROSS JOIN LATERAL (VALUES (false), (true)) f(falhou)
+         WHERE r.id_registro_abate > :base AND l.rastreado = 1
+           AND (NOT f.falhou OR (r.id_registro_abate - :base)::bigint / 40 % 50 = 0)) x
+ ORDER BY hora, situacao;
 
 SELECT setval('korim_pec.sq_registro_abate', GREATEST(:base + :registros, (SELECT max(id_registro_abate) FROM korim_pec.registro_abate))::bigint);
 SELECT setval('korim_pec.sq_historico_anomalia', GREATEST(:base + :registros, (SELECT max(id_historico_anomalia) FROM korim_pec.historico_anomalia))::bigint);
