@@ -1,6 +1,7 @@
 #include "host/opcoes_host.h"
 
-#include "host/arquivo_limitado.h"
+#include "module/arquivo_limitado.h"
+#include "module/configuracao_conexao.h"
 #include "module/erro.h"
 #include "module/pasta_configuracao.h"
 
@@ -132,12 +133,7 @@ QStringList locaisConfiguracao(const QString& xdgConfigHome, const QString& home
 }
 
 QString localizarArquivoConfiguracao(const QStringList& locais) {
-    for (const QString& l : locais)
-        if (QFileInfo::exists(l))
-            return l;
-    throw Erro(
-        QStringLiteral("arquivo de configuração não encontrado: nenhum em %1; informe --settings ARQUIVO")
-            .arg(locais.join(QStringLiteral(", "))));
+    return localizarArquivo(locais, QStringLiteral("arquivo de configuração"));
 }
 
 QString lerArquivoConfiguracao(const QString& caminho) {
@@ -145,20 +141,10 @@ QString lerArquivoConfiguracao(const QString& caminho) {
         lerArquivoLimitado(caminho, kLimiteArquivoConfiguracao, QStringLiteral("arquivo de configuração")));
     bool temServidor = false;
     QStringList linhas;
-    int numero = 0;
-    for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
-        ++numero;
-        const QString t = linha.trimmed();
-        if (t.isEmpty() || t.startsWith(u'#') || t.startsWith(u';'))
-            continue;
-        const qsizetype igual = linha.indexOf(u'=');
-        if (igual <= 0 || linha.left(igual).trimmed().isEmpty())
-            throw Erro(QStringLiteral("arquivo de configuração malformado: %1, linha %2: esperado NOME=valor")
-                           .arg(caminho)
-                           .arg(numero));
-        if (linha.left(igual).trimmed().compare(QStringLiteral("SERVER NAME"), Qt::CaseInsensitive) == 0)
-            temServidor = true;
-        linhas << linha;
+    for (const LinhaConfiguracao& l :
+         linhasConfiguracao(texto, QStringLiteral("arquivo de configuração malformado: %1, ").arg(caminho))) {
+        temServidor = temServidor || l.nome == QStringLiteral("SERVER NAME");
+        linhas << l.texto;
     }
     if (!temServidor)
         throw Erro(QStringLiteral("arquivo de configuração malformado: %1: falta SERVER NAME").arg(caminho));

@@ -1,6 +1,6 @@
 #include "host/roteiro.h"
 
-#include "host/arquivo_limitado.h"
+#include "module/arquivo_limitado.h"
 #include "module/erro.h"
 
 #include <QHash>

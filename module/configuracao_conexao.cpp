@@ -1,5 +1,7 @@
 #include "module/configuracao_conexao.h"
 
+#include "module/erro.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -24,6 +26,23 @@ ConfiguracaoConexao ConfiguracaoConexao::interpretar(const QString& texto) {
     c.defaultCompany = valores.value(QStringLiteral("DEFAULT COMPANY"));
     c.driverName = valores.value(QStringLiteral("DRIVER NAME")).trimmed();
     return c;
+}
+
+QList<LinhaConfiguracao> linhasConfiguracao(const QString& texto, const QString& prefixoErro) {
+    QList<LinhaConfiguracao> r;
+    int numero = 0;
+    for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+        ++numero;
+        const QString t = linha.trimmed();
+        if (t.isEmpty() || t.startsWith(u'#') || t.startsWith(u';'))
+            continue;
+        const qsizetype igual = linha.indexOf(u'=');
+        const QString nome = igual < 0 ? QString() : linha.left(igual).trimmed();
+        if (nome.isEmpty())
+            throw Erro(prefixoErro + QStringLiteral("linha %1: esperado NOME=valor").arg(numero));
+        r << LinhaConfiguracao{numero, nome.toUpper(), linha.mid(igual + 1), linha};
+    }
+    return r;
 }
 
 } // namespace korim

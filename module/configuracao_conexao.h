@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace korim {
@@ -16,5 +17,16 @@ struct ConfiguracaoConexao {
 
     static ConfiguracaoConexao interpretar(const QString& texto);
 };
+
+// One "NAME=value" line of a settings text.
+struct LinhaConfiguracao {
+    int numero = 0; // from 1
+    QString nome;   // trimmed, upper case
+    QString valor;  // everything after the first "=", as written
+    QString texto;  // the whole line
+};
+// The settings lines of `texto`, blank lines and lines starting with "#" or ";" left out. A line
+// without a name before an "=" raises korim::Erro: `prefixoErro` + "linha N: esperado NOME=valor".
+QList<LinhaConfiguracao> linhasConfiguracao(const QString& texto, const QString& prefixoErro);
 
 } // namespace korim

@@ -1,5 +1,7 @@
 #include "module/pasta_configuracao.h"
 
+#include "module/erro.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,6 +25,14 @@ void criarPastaPrivada(const QString& pasta) {
     // Created with its permissions at once: no moment where others could look in.
     QDir(info.absolutePath())
         .mkdir(info.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString localizarArquivo(const QStringList& locais, const QString& descricao) {
+    for (const QString& l : locais)
+        if (QFileInfo::exists(l))
+            return l;
+    throw Erro(QStringLiteral("%1 não encontrado: nenhum em %2; informe --settings ARQUIVO")
+                   .arg(descricao, locais.join(QStringLiteral(", "))));
 }
 
 } // namespace korim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace korim {
 
@@ -12,5 +13,9 @@ QString pastaConfiguracao();
 // Creates `pasta` when missing, readable by its owner only (0700; missing parents get the usual
 // permissions). A folder that cannot be created shows up when a file in it is written.
 void criarPastaPrivada(const QString& pasta);
+// The first of `locais` that exists (a folder or a device in its place is taken, to be refused when
+// read, rather than passed over). Raises korim::Erro naming them all when none does; `descricao`
+// names the file ("arquivo de configuração").
+QString localizarArquivo(const QStringList& locais, const QString& descricao);
 
 } // namespace korim

@@ -1,13 +1,11 @@
 #include "painel/configuracao_painel.h"
 
+#include "module/arquivo_limitado.h"
 #include "module/erro.h"
 #include "module/pasta_configuracao.h"
 #include "painel/senha_painel.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 namespace korim::painel {
 
@@ -17,20 +15,10 @@ constexpr qint64 kLimiteArquivo = 64 * 1024;
 // Name (upper case) to value, the first occurrence winning as in the station's settings.
 QHash<QString, QString> valores(const QString& texto) {
     QHash<QString, QString> v;
-    int numero = 0;
-    for (const QString& linha : texto.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
-        ++numero;
-        const QString t = linha.trimmed();
-        if (t.isEmpty() || t.startsWith(u'#') || t.startsWith(u';'))
-            continue;
-        const qsizetype igual = linha.indexOf(u'=');
-        if (igual <= 0 || linha.left(igual).trimmed().isEmpty())
-            throw Erro(QStringLiteral("configuração do painel malformada: linha %1: esperado NOME=valor")
-                           .arg(numero));
-        const QString nome = linha.left(igual).trimmed().toUpper();
-        if (!v.contains(nome))
-            v.insert(nome, linha.mid(igual + 1).trimmed());
-    }
+    for (const LinhaConfiguracao& l :
+         linhasConfiguracao(texto, QString::fromUtf16(u"configuração do painel malformada: ")))
+        if (!v.contains(l.nome))
+            v.insert(l.nome, l.valor.trimmed());
     return v;
 }
 
@@ -87,31 +75,12 @@ QStringList locaisConfiguracaoPainel(const QString& xdgConfigHome, const QString
 }
 
 QString localizarConfiguracaoPainel(const QStringList& locais) {
-    for (const QString& l : locais)
-        if (QFileInfo::exists(l))
-            return l;
-    throw Erro(QStringLiteral("arquivo de configuração do painel não encontrado: nenhum em %1; informe "
-                              "--settings ARQUIVO")
-                   .arg(locais.join(QStringLiteral(", "))));
+    return localizarArquivo(locais, QString::fromUtf16(u"arquivo de configuração do painel"));
 }
 
 QString lerConfiguracaoPainel(const QString& caminho) {
-    const QFileInfo info(caminho);
-    if (!info.exists())
-        throw Erro(QStringLiteral("arquivo de configuração do painel não encontrado: %1").arg(caminho));
-    // Checked before opening: opening a FIFO waits for a writer, and a device never ends.
-    if (!info.isFile())
-        throw Erro(
-            QStringLiteral("arquivo de configuração do painel não é um arquivo comum: %1").arg(caminho));
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Erro(QStringLiteral("arquivo de configuração do painel ilegível: %1: %2")
-                       .arg(caminho, f.errorString()));
-    const QByteArray conteudo = f.read(kLimiteArquivo + 1);
-    if (f.isSequential() || conteudo.size() > kLimiteArquivo)
-        throw Erro(
-            QStringLiteral("arquivo de configuração do painel grande demais ou não comum: %1").arg(caminho));
-    return QString::fromUtf8(conteudo);
+    return QString::fromUtf8(lerArquivoLimitado(caminho, kLimiteArquivo,
+                                                QString::fromUtf16(u"arquivo de configuração do painel")));
 }
 
 } // namespace korim::painel

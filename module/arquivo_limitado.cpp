@@ -1,11 +1,11 @@
-#include "host/arquivo_limitado.h"
+#include "module/arquivo_limitado.h"
 
 #include "module/erro.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-namespace korim::host {
+namespace korim {
 
 QByteArray lerArquivoLimitado(const QString& caminho, qint64 limite, const QString& descricao) {
     const QFileInfo info(caminho);
@@ -29,4 +29,4 @@ QByteArray lerArquivoLimitado(const QString& caminho, qint64 limite, const QStri
     return conteudo;
 }
 
-} // namespace korim::host
+} // namespace korim

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace korim::host {
+namespace korim {
 
 // The whole content of a regular file of at most `limite` bytes. A device, a FIFO or a folder is
 // refused before it is opened (reading one could never end), and so is a file past the limit;
@@ -11,4 +11,4 @@ namespace korim::host {
 // Raises korim::Erro.
 QByteArray lerArquivoLimitado(const QString& caminho, qint64 limite, const QString& descricao);
 
-} // namespace korim::host
+} // namespace korim
