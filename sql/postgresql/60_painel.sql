@@ -27,9 +27,7 @@ CREATE INDEX IF NOT EXISTS registro_abate_data_registro
   ON korim_pec.registro_abate (data_abate, data_registro);
 CREATE INDEX IF NOT EXISTS registro_abate_data_estacao
   ON korim_pec.registro_abate (data_abate, estacao_trabalho, data_registro);
--- Failed attempts of the last minutes.
-CREATE INDEX IF NOT EXISTS integracao_log_ecotrace_situacao
-  ON korim_mat.integracao_log_ecotrace (situacao, data_hora);
+-- Failed attempts of the last minutes are found through the log's index on data_hora.
 
 -- The panel's login is made by the administrator, with a password of the plant's:
 --   CREATE ROLE korim_painel LOGIN PASSWORD '...' IN ROLE korim_leitura;
