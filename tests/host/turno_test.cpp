@@ -3,6 +3,7 @@
 #include "host/resumo_turno.h"
 #include "tests/host/apoio_biblioteca.h"
 #include "tests/host/processo_host.h"
+#include "tests/host/simulador_processo.h"
 #include "tests/labels/fila_cups.h"
 #include "tests/peripherals/pseudo_terminal.h"
 #include "tests/support/banco_teste.h"
@@ -18,41 +19,6 @@ using namespace korim::teste;
 namespace {
 
 const QString estacao = QStringLiteral("ESTACAO-HOST");
-
-// The service simulator on a free port, where the demo's integration rows are pointed.
-class Simulador {
-public:
-    explicit Simulador(const BancoTeste& banco) {
-        processo_.setProgram(QStringLiteral(KORIM_SIMULADOR));
-        processo_.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-        processo_.start();
-        if (!processo_.waitForStarted(10000))
-            throw std::runtime_error("simulator did not start");
-        QString saida;
-        const QRegularExpression endereco(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        QRegularExpressionMatch m;
-        while (!(m = endereco.match(saida)).hasMatch()) {
-            if (!processo_.waitForReadyRead(10000))
-                throw std::runtime_error("simulator did not say its port");
-            saida +=
-                QString::fromLocal8Bit(processo_.readAllStandardOutput() + processo_.readAllStandardError());
-        }
-        const QString porta = m.captured(1);
-        banco.admin(
-            QStringLiteral(
-                "UPDATE korim_mat.integracao_api SET url = replace(url, '127.0.0.1:18080', '127.0.0.1:%1');"
-                "UPDATE korim_mat.integracao_recurso SET stored_procedure = "
-                "replace(stored_procedure, '127.0.0.1:18080', '127.0.0.1:%1');")
-                .arg(porta));
-    }
-    ~Simulador() {
-        processo_.kill();
-        processo_.waitForFinished(5000);
-    }
-
-private:
-    QProcess processo_;
-};
 
 QProcessEnvironment ambienteEstacao(const QTemporaryDir& trabalho) {
     QProcessEnvironment e = ambienteHost();
@@ -76,7 +42,7 @@ QString relato(const ExecucaoHost& r) {
 TEST(HostTurno, LeitorSerialTeclasEConfirmaGravamOsAnimais) {
     BancoTeste banco;
     carregaDemo(banco);
-    Simulador simulador(banco);
+    SimuladorProcesso simulador(QStringLiteral(KORIM_SIMULADOR), banco);
     ParPseudoTerminal leitor;
     ASSERT_TRUE(leitor.pronto());
     // Reader 1 of this workstation is a serial barcode reader on the pseudo-terminal, CR-terminated.
@@ -238,7 +204,7 @@ TEST(HostTurnoEtiquetas, ContaAsEtiquetasZplCompletas) {
 TEST(HostTurno, ResumoNomeiaOsArquivosDeEtiquetasESuasContagens) {
     BancoTeste banco;
     carregaDemo(banco);
-    Simulador simulador(banco);
+    SimuladorProcesso simulador(QStringLiteral(KORIM_SIMULADOR), banco);
     QTemporaryDir trabalho;
     ASSERT_TRUE(trabalho.isValid());
     const QString couro = trabalho.filePath(QStringLiteral("etiqueta_couro.prn"));
@@ -315,7 +281,7 @@ TEST(HostTurno, TurnoDeDemonstracaoImprimeAsDuasEtiquetasDeCadaAnimal) {
               QString());
     BancoTeste banco;
     carregaDemo(banco);
-    Simulador simulador(banco);
+    SimuladorProcesso simulador(QStringLiteral(KORIM_SIMULADOR), banco);
     banco.admin(QString::fromUtf8(conteudo(QStringLiteral(KORIM_DEMO_DIR "/etiquetas.sql"))));
 
     // The scheduler's address (CUPS_SERVER) is in this process's environment, which the host's is made of.

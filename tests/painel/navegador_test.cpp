@@ -2,6 +2,7 @@
 // built korim-painel, which reads the test's database through a login that can only read; the scripted
 // shift (korim-host on the real station window) registers an animal and the page shows it.
 #include "tests/host/processo_host.h"
+#include "tests/host/simulador_processo.h"
 #include "tests/painel/navegador_webdriver.h"
 #include "tests/support/banco_teste.h"
 
@@ -123,39 +124,6 @@ public:
 private:
     QProcess processo_;
     QUrl endereco_;
-};
-
-// The outside service's simulator on a free port, where the demo's integration rows are pointed:
-// the station's confirm reports to it.
-class Simulador {
-public:
-    explicit Simulador(const BancoTeste& banco) {
-        processo_.start(QStringLiteral(KORIM_SIMULADOR), {QStringLiteral("--port"), QStringLiteral("0")});
-        if (!processo_.waitForStarted(10000))
-            throw std::runtime_error("simulator did not start");
-        const QRegularExpression endereco(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"));
-        QString saida;
-        QRegularExpressionMatch m;
-        while (!(m = endereco.match(saida)).hasMatch()) {
-            if (!processo_.waitForReadyRead(10000))
-                throw std::runtime_error("simulator did not say its port");
-            saida +=
-                QString::fromLocal8Bit(processo_.readAllStandardOutput() + processo_.readAllStandardError());
-        }
-        banco.admin(
-            QStringLiteral("UPDATE korim_mat.integracao_api SET url = replace(url, '127.0.0.1:18080', "
-                           "'127.0.0.1:%1');"
-                           "UPDATE korim_mat.integracao_recurso SET stored_procedure = "
-                           "replace(stored_procedure, '127.0.0.1:18080', '127.0.0.1:%1');")
-                .arg(m.captured(1)));
-    }
-    ~Simulador() {
-        processo_.kill();
-        processo_.waitForFinished(5000);
-    }
-
-private:
-    QProcess processo_;
 };
 
 // The demo slaughter day, its five registrations written by another station that stopped 25
@@ -363,7 +331,7 @@ TEST_F(PainelNoNavegador, RegistroDoTurnoApareceNaPaginaNoIntervalo) {
         QStringLiteral("sim"));
 
     // The scripted shift registers one animal of lot 2 on the real station window.
-    Simulador simulador(banco);
+    SimuladorProcesso simulador(QStringLiteral(KORIM_SIMULADOR), banco);
     QTemporaryDir trabalho;
     ASSERT_TRUE(trabalho.isValid());
     QProcessEnvironment ambiente = ambienteHost();
