@@ -16,13 +16,4 @@ struct ConfiguracaoHost : ConfiguracaoConexao {
     double empresaPadrao() const;
 };
 
-// PostgreSQL's SERVER NAME: host[:port]/database, host a name, an address or a socket folder.
-struct EnderecoPostgres {
-    QString host;
-    int porta = 5432;
-    QString banco;
-};
-// Raises korim::Erro when the text has no database or a bad port.
-EnderecoPostgres interpretarEnderecoPostgres(const QString& serverName);
-
 } // namespace korim::host

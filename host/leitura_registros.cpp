@@ -29,16 +29,23 @@ LeituraRegistros::LeituraRegistros(const ConfiguracaoHost& c)
     if (!c.ehPostgres())
         throw Erro(
             QStringLiteral("a leitura dos registros do turno só está disponível com DRIVER NAME=PostgreSQL"));
-    const EnderecoPostgres e = interpretarEnderecoPostgres(c.serverName);
+    const EnderecoPostgres e = interpretarServidorPostgres(c.serverName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeConexao_);
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco QPSQL não disponível"));
     db.setHostName(e.host);
-    db.setPort(e.porta);
     db.setDatabaseName(e.banco);
+    if (e.variosHosts()) {
+        // The shift's rows are where the station wrote them: on the host that accepts writes.
+        db.setPort(-1);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;port=%1;target_session_attrs=read-write")
+                                 .arg(e.portas.join(u',')));
+    } else {
+        db.setPort(e.porta);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
     db.setUserName(c.userName);
     db.setPassword(c.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10"));
     if (!db.open())
         throw ErroBanco(textoErro(db.lastError()));
     QSqlQuery q(db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "module/consulta.h"
+#include "module/erro.h"
 
 #include <QString>
 #include <QVariant>
@@ -33,8 +34,11 @@ public:
 
     // Reports the registration idRegistroAbate of the lot idLoteAbate for the company defaultCompany
     // (the station parameter). Raises korim::Erro when the report fails: the third failed attempt,
-    // a base URL whose port is not a whole number, a missing or blank URL, a database error. Returns
-    // normally, without a report, when the resource is not registered or the payload cannot be built.
+    // a base URL whose port is not a whole number, a missing or blank URL, a database error. Raises
+    // CorrelacionamentoRecusado, having sent nothing and logged the refusal, when the row lacks what
+    // the service needs (the lot's purchase order or pens, a CPF/CNPJ from the order's property or
+    // supplier), or when the lot holds no such registration. Returns normally, without a report,
+    // when the resource is not registered.
     void IntegraCorrelacionamentoEcoTrace(const QVariant& defaultCompany, const QVariant& idLoteAbate,
                                           const QVariant& idRegistroAbate);
 
@@ -59,9 +63,21 @@ public:
     static int portaDaUrl(const QString& porta);
 
 private:
+    // One integration log entry of the station's own, with no answer; never raises: a failure goes to
+    // the log.
+    void gravaEntradaLog(const QString& identificador, const QString& situacao, const QString& enviado,
+                         const QString& mensagem) noexcept;
+
     TGlobal_Library& db_;
     bool temLinha_ = false;
     std::optional<Relato> ultimoRelato_;
+};
+
+// The report was not sent because the registration's row lacks what the service needs; the message
+// names what is missing and the lot, for the operator.
+class CorrelacionamentoRecusado : public Erro {
+public:
+    using Erro::Erro;
 };
 
 // Operator message of a failed report (the confirm step shows it in red before rolling back).

@@ -43,7 +43,8 @@ QByteArray bytesDaLinha(const QString& texto, Codificacao codificacao) {
 }
 
 CanalImpressora::CanalImpressora(const QString& porta, DestinoPorta destino, Codificacao codificacao)
-    : porta_(porta), destino_(destino), codificacao_(codificacao) {
+    : porta_(porta), destino_(destino),
+      codificacao_(destino == DestinoPorta::ImpressoraDoSistema ? Codificacao::Ansi : codificacao) {
     if (porta.size() > tamanhoMaximoPorta)
         falhou(ErroCanal(ErroCanal::Etapa::Preparar,
                          QStringLiteral("Nome de porta longo demais: %1 caracteres").arg(porta.size())));

@@ -35,16 +35,21 @@ class ErroImpressora : public Erro {
 public:
     ErroImpressora(QString mensagem, QString causa) : Erro(std::move(mensagem)), causa_(std::move(causa)) {}
     const QString& causa() const { return causa_; }
+    // What the operator reads: the message, and the cause beside it when there is one.
+    QString mensagemComCausa() const {
+        return causa_.isEmpty() ? mensagem() : mensagem() + QStringLiteral(" (") + causa_ + u')';
+    }
 
 private:
     QString causa_;
 };
 
-// Text output on one printer port, in the chosen encoding, each line ended by CR LF, nothing else
-// added. The current printer and named queues get one raw job per opening; a device, a network
-// printer or a plain file gets the bytes as they are. A channel is opened, written and closed within
-// one operation; the destructor closes it quietly if needed. Every failed step is logged with the
-// port and its cause.
+// Text output on one printer port, each line ended by CR LF, nothing else added. The current printer
+// always gets its text in the ANSI code page (the layouts printed there are written for it); every
+// other port in the encoding the caller chose. The current printer and named queues get one raw job
+// per opening; a device, a network printer or a plain file gets the bytes as they are. A channel is
+// opened, written and closed within one operation; the destructor closes it quietly if needed. Every
+// failed step is logged with the port and its cause.
 class CanalImpressora {
 public:
     static constexpr int tamanhoMaximoPorta = 259;
@@ -80,9 +85,10 @@ private:
 // Bytes a file or device port receives for one line.
 QByteArray bytesDaLinha(const QString& texto, Codificacao codificacao);
 
-// Sends one finished printer command text (a ZPL label) to the port as one UTF-8 line. A text that is
-// blank once trimmed is not sent and opens nothing. Each failing step raises ErroImpressora with its
-// own message and the channel's cause.
+// Sends one finished printer command text (a ZPL label) to the port as one line in UTF-8 (in the ANSI
+// code page on the current printer, as every text it gets). A text that is blank once trimmed is not
+// sent and opens nothing. Each failing step raises ErroImpressora with its own message and the
+// channel's cause.
 void EnviarTextoImpressora(const QString& texto, const QString& porta);
 
 } // namespace korim

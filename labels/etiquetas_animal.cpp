@@ -87,8 +87,8 @@ QString mensagemDe(const std::exception& e) {
 
 // The technical line of a failed print: the message, and the port's cause when the channel gave one.
 QString tecnicaDe(const std::exception& e) {
-    if (const auto* erro = dynamic_cast<const ErroImpressora*>(&e); erro && !erro->causa().isEmpty())
-        return erro->mensagem() + QStringLiteral(" (") + erro->causa() + u')';
+    if (const auto* erro = dynamic_cast<const ErroImpressora*>(&e))
+        return erro->mensagemComCausa();
     return mensagemDe(e);
 }
 

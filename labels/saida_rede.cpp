@@ -19,7 +19,7 @@ public:
     void abrir(CanalImpressora::Abertura) override {
         socket_.connectToHost(host_, porta_, QIODevice::WriteOnly);
         if (!socket_.waitForConnected(tempoConexaoMs)) {
-            const QString causa = socket_.errorString();
+            const QString causa = causaFalha(tempoConexaoMs);
             socket_.abort();
             throw ErroCanal(ErroCanal::Etapa::Abrir, endereco() + QStringLiteral(": ") + causa);
         }
@@ -38,11 +38,11 @@ public:
         while (socket_.bytesToWrite() > 0)
             if (!socket_.waitForBytesWritten(tempoEscritaMs))
                 throw ErroCanal(ErroCanal::Etapa::Fechar,
-                                endereco() + QStringLiteral(": ") + socket_.errorString());
+                                endereco() + QStringLiteral(": ") + causaFalha(tempoEscritaMs));
         socket_.disconnectFromHost();
         if (socket_.state() != QAbstractSocket::UnconnectedState &&
             !socket_.waitForDisconnected(tempoEscritaMs)) {
-            const QString causa = socket_.errorString();
+            const QString causa = causaFalha(tempoEscritaMs);
             socket_.abort();
             throw ErroCanal(ErroCanal::Etapa::Fechar, endereco() + QStringLiteral(": ") + causa);
         }
@@ -53,8 +53,16 @@ public:
 private:
     QString endereco() const { return QStringLiteral("tcp://%1:%2").arg(host_).arg(porta_); }
 
+    // A printer that never answers or never reads is told in the operator's words; anything else in
+    // the socket's.
+    QString causaFalha(int tempoMs) const {
+        if (socket_.error() == QAbstractSocket::SocketTimeoutError)
+            return QStringLiteral("tempo esgotado: a impressora não respondeu em %1 s").arg(tempoMs / 1000);
+        return socket_.errorString();
+    }
+
     [[noreturn]] void falhaEscrita() {
-        const QString causa = socket_.errorString();
+        const QString causa = causaFalha(tempoEscritaMs);
         socket_.abort();
         throw ErroCanal(ErroCanal::Etapa::Escrever, endereco() + QStringLiteral(": ") + causa);
     }

@@ -28,6 +28,43 @@ ConfiguracaoConexao ConfiguracaoConexao::interpretar(const QString& texto) {
     return c;
 }
 
+EnderecoPostgres interpretarServidorPostgres(const QString& serverName) {
+    EnderecoPostgres e;
+    QString resto = serverName.trimmed();
+    const qsizetype barra = resto.lastIndexOf(u'/');
+    if (barra < 0 || barra == resto.size() - 1)
+        throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: use host[:porta]/banco"));
+    e.banco = resto.mid(barra + 1);
+    resto = resto.left(barra);
+
+    QStringList hosts;
+    QList<int> portas;
+    for (const QString& item : resto.split(u',')) {
+        QString host = item.trimmed();
+        int porta = 0;
+        const qsizetype doisPontos = host.lastIndexOf(u':');
+        if (doisPontos >= 0) {
+            bool ok = false;
+            porta = host.mid(doisPontos + 1).toInt(&ok);
+            if (!ok || porta <= 0 || porta > 65535)
+                throw Erro(QStringLiteral("SERVER NAME inválido para PostgreSQL: porta %1")
+                               .arg(host.mid(doisPontos + 1)));
+            host = host.left(doisPontos);
+        }
+        hosts << (host.isEmpty() ? QStringLiteral("localhost") : host);
+        portas << porta;
+    }
+    const int ultima = portas.last() ? portas.last() : 5432;
+    for (int& porta : portas)
+        if (!porta)
+            porta = ultima;
+    e.host = hosts.join(u',');
+    e.porta = portas.first();
+    for (const int porta : portas)
+        e.portas << QString::number(porta);
+    return e;
+}
+
 QList<LinhaConfiguracao> linhasConfiguracao(const QString& texto, const QString& prefixoErro) {
     QList<LinhaConfiguracao> r;
     int numero = 0;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace korim {
 
@@ -17,6 +18,20 @@ struct ConfiguracaoConexao {
 
     static ConfiguracaoConexao interpretar(const QString& texto);
 };
+
+// How SERVER NAME reads for PostgreSQL: "host[:port]/database"; host may be a socket folder.
+// Several hosts, "host1[:port],host2[:port]/database", are a primary and its standbys; a host
+// without a port takes the last host's. Every program that connects from the settings (the
+// library, the host, the panel) reads the text here.
+struct EnderecoPostgres {
+    QString host;     // the hosts, comma-separated
+    int porta = 5432; // the first host's port
+    QString banco;
+    QStringList portas; // one per host
+    bool variosHosts() const { return portas.size() > 1; }
+};
+// Raises korim::Erro when the text has no database or a bad port.
+EnderecoPostgres interpretarServidorPostgres(const QString& serverName);
 
 // One "NAME=value" line of a settings text.
 struct LinhaConfiguracao {

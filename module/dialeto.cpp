@@ -131,6 +131,11 @@ QString DialetoOracle::mesesAteHoje(const QString& coluna) const {
     return QStringLiteral("TRUNC(MONTHS_BETWEEN(SYSDATE, ") + coluna + QStringLiteral("))");
 }
 
+QString DialetoOracle::resumo(const QStringList& expressoes) const {
+    // A null joins as an empty text.
+    return QStringLiteral("ORA_HASH(") + expressoes.join(QStringLiteral(" || '|' || ")) + u')';
+}
+
 QString DialetoOracle::numeroComZeros(const QString& expressao, int largura) const {
     return comZerosAte(QStringLiteral("TO_CHAR(%1)").arg(expressao), largura);
 }
@@ -210,6 +215,12 @@ QString DialetoPostgres::mesesAteHoje(const QString& coluna) const {
     const QString idade = QStringLiteral("AGE(") + dataHoraServidor() + QStringLiteral(", ") + coluna + u')';
     return QStringLiteral("(EXTRACT(YEAR FROM ") + idade + QStringLiteral(") * 12 + EXTRACT(MONTH FROM ") +
            idade + QStringLiteral("))");
+}
+
+QString DialetoPostgres::resumo(const QStringList& expressoes) const {
+    // CONCAT takes a null as an empty text; the first 32 bits of the MD5, unsigned.
+    return QStringLiteral("CAST(CAST('x' || SUBSTR(MD5(CONCAT(") +
+           expressoes.join(QStringLiteral(", '|', ")) + QStringLiteral(")), 1, 8) AS BIT(32)) AS BIGINT)");
 }
 
 QString DialetoPostgres::numeroComZeros(const QString& expressao, int largura) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSqlDatabase;
@@ -84,6 +85,10 @@ public:
     QString apelidoSubconsulta(const QString& apelido) const;
     // Must a column be turned to text before LIKE or a text function? Oracle does it on its own.
     virtual bool likePedeTexto() const = 0;
+    // A whole number from 0 to 4294967295 standing for the values of `expressoes` written one after
+    // the other (a hash: equal values give equal numbers; a null counts as an empty text), so that a
+    // sum of them tells whether rows changed without reading the rows.
+    virtual QString resumo(const QStringList& expressoes) const = 0;
 
     // By DRIVER NAME ("Oracle", the default, or "PostgreSQL") or by the Qt driver of a connection.
     static std::unique_ptr<Dialeto> paraDriver(const QString& driverName);
@@ -120,6 +125,7 @@ public:
     QString selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const override;
     bool subconsultaPedeApelido() const override { return false; }
     bool likePedeTexto() const override { return false; }
+    QString resumo(const QStringList& expressoes) const override;
 };
 
 class DialetoPostgres final : public Dialeto {
@@ -153,6 +159,7 @@ public:
     QString selecaoNumerosDaLista(const QString& colunasAntes, const QString& lista) const override;
     bool subconsultaPedeApelido() const override { return true; }
     bool likePedeTexto() const override { return true; }
+    QString resumo(const QStringList& expressoes) const override;
 };
 
 // 'text' as an SQL string literal, quotes doubled.

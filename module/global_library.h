@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QSqlDatabase>
-#include <QStringList>
 #include <memory>
 
 namespace korim {
@@ -41,18 +40,6 @@ public:
 
     // "BEGIN KORIM.PKG_KORIM.SET_EMPRESA(:empresa); END;"
     void SetEmpresa(double empresa);
-
-    // How SERVER NAME reads for PostgreSQL: "host[:port]/database"; host may be a socket folder.
-    // Several hosts, "host1[:port],host2[:port]/database", are a primary and its standbys: the
-    // session goes to the one that accepts writes. A host without a port takes the last host's.
-    struct EnderecoPostgres {
-        QString host;     // the hosts, comma-separated
-        int porta = 5432; // the first host's port
-        QString banco;
-        QStringList portas; // one per host
-        bool variosHosts() const { return portas.size() > 1; }
-    };
-    static EnderecoPostgres interpretarServidorPostgres(const QString& serverName);
 
 private:
     // Driver, address and login of the settings; raises ErroBanco when the driver is missing.

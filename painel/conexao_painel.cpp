@@ -3,7 +3,6 @@
 #include "module/consulta.h"
 #include "module/dialeto.h"
 #include "module/erro.h"
-#include "module/global_library.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -97,7 +96,7 @@ void ConexaoPainel::abrir() {
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome_);
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco QPSQL não disponível"));
-    const auto e = TGlobal_Library::interpretarServidorPostgres(configuracao_.serverName);
+    const auto e = interpretarServidorPostgres(configuracao_.serverName);
     db.setHostName(e.host);
     db.setDatabaseName(e.banco);
     // Any of the listed hosts will do: the panel only reads, a standby as well as the primary.

@@ -45,7 +45,7 @@ bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& g
 }
 
 void AvaliaSexoRegra(TRegistroAbate& r, const QString& textoSexo, const TParametros& parametros,
-                     const FonteContagemSexo& abatidosNoLote) {
+                     const FonteContagemSexo& abatidosNoLote, OrigemAvaliacaoSexo origem) {
     std::optional<ContagemSexo> contagem;
     const auto abatidos = [&]() -> const ContagemSexo& {
         if (!contagem)
@@ -59,7 +59,7 @@ void AvaliaSexoRegra(TRegistroAbate& r, const QString& textoSexo, const TParamet
         a.sexo.desclassificado = AvaliaSexoGta(QStringLiteral("SEXO"), r.sexo.value, r.Gta, abatidos());
     } else if (modoAutomatico(parametros)) {
         a.sexo.desclassificado = diferente(r.sexo.value, r.DIA.sexo.value) && !ehNulo(r.DIA.sexo.value);
-    } else {
+    } else if (origem == OrigemAvaliacaoSexo::operador) {
         a.sexo.desclassificado = !a.sexo.desclassificado;
     }
 

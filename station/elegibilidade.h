@@ -41,8 +41,12 @@ bool AvaliaSexoGta(const QString& argumento, const QVariant& sexo, const TGta& g
 // The sex rules: sexo.value := the sex field's trimmed text, then the sex anomaly (by the transit
 // documents unless the destination classifies by document) and, for an animal without document, the
 // sex-at-reception anomaly. The counts are read at most once, and only when a rule needs them.
+// In manual mode the operator's own evaluations flip the sex anomaly; the one that follows an ear-tag
+// read keeps what the read decided, so the same animal is marked alike with or without a pen row.
+enum class OrigemAvaliacaoSexo { operador, leituraBrinco };
 void AvaliaSexoRegra(TRegistroAbate& registro, const QString& textoSexo, const TParametros& parametros,
-                     const FonteContagemSexo& abatidosNoLote);
+                     const FonteContagemSexo& abatidosNoLote,
+                     OrigemAvaliacaoSexo origem = OrigemAvaliacaoSexo::operador);
 
 // The age and chronology rules, once the bracket (idade.idFaixa, faixaInicial, faixaFinal) is resolved.
 void AvaliaIdadeRegra(TRegistroAbate& registro, const TParametros& parametros);

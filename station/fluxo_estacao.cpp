@@ -91,9 +91,6 @@ void FluxoEstacao::ExecutaAtalho() {
         CalculaSequencia();
         if (loteEncerrado()) {
             vista_.mostraMensagem(QStringLiteral("LOTE ENCERRADO!"), CorMensagem::vermelha);
-            // The confirm that closed the lot writes over this line before the event loop comes
-            // back: the operator sees it now.
-            vista_.exibeMensagemAgora();
         } else if (op.selecionouLoteAbate) {
             vista_.mostraMensagem(QStringLiteral("Aguardando Leitura do BRINCO!"), CorMensagem::branca);
         }

@@ -6,6 +6,7 @@
 #include "station/consultas_atributos.h"
 #include "station/consultas_elegibilidade.h"
 #include "station/consultas_identificacao.h"
+#include "station/elegibilidade.h"
 #include "station/lista_memoria.h"
 #include "station/parametros.h"
 #include "station/registro_abate.h"
@@ -111,7 +112,7 @@ public:
     void CarregaValidacoes();
 
     // --- attributes and eligibility (fluxo_estacao_atributos.cpp) ---
-    void AvaliaSexo();
+    void AvaliaSexo(OrigemAvaliacaoSexo origem = OrigemAvaliacaoSexo::operador);
     void AvaliaIdade();
     void BuscaFaixaIdade();
     // The genera that admit the age bracket go into the genus work list (key 10).
@@ -182,6 +183,8 @@ private:
     bool trataComando(const QString& texto);
     // After an accepted ear tag, the badge comes next when it is read here and not read yet.
     void etapaCracha();
+    // A plain read in a state that takes none: refused in red, the record unchanged.
+    void ignoraLeitura();
 
     TGlobal_Library& db_;
     VistaEstacao& vista_;

@@ -17,10 +17,10 @@ bool FluxoEstacao::AvaliaSexoGta(const QString& argumento) {
                                 consultasElegibilidade().faixaAnimaisAbatidos(RegistroAbate.idLoteAbate));
 }
 
-void FluxoEstacao::AvaliaSexo() {
-    AvaliaSexoRegra(RegistroAbate, vista_.textoCampo(CampoEstacao::sexo), Parametros, [this] {
-        return consultasElegibilidade().faixaAnimaisAbatidos(RegistroAbate.idLoteAbate);
-    });
+void FluxoEstacao::AvaliaSexo(OrigemAvaliacaoSexo origem) {
+    AvaliaSexoRegra(
+        RegistroAbate, vista_.textoCampo(CampoEstacao::sexo), Parametros,
+        [this] { return consultasElegibilidade().faixaAnimaisAbatidos(RegistroAbate.idLoteAbate); }, origem);
     vista_.PintaAnomalias();
 }
 

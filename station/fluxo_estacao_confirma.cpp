@@ -156,6 +156,8 @@ bool FluxoEstacao::registraAnimal() {
     if (db_.dialeto().transacaoPendente(conexao))
         conexao.rollback();
     Transacao transacao(conexao);
+    // A label that fails has told the operator itself: both lines in red, the port's cause included.
+    bool etiquetaFalhou = false;
     try {
         gravaRegistro();
         transacao.confirmar();
@@ -167,21 +169,29 @@ bool FluxoEstacao::registraAnimal() {
                 // The failed first label deleted the registration: the service may already hold it.
                 if (!registroAbateBanco().existe(r.idRegistroAbate))
                     correlacionamento().RegistraExclusaoRelatada(r.idRegistroAbate);
+                etiquetaFalhou = true;
                 throw;
             }
         }
-        vista_.EmitirEtiquetaCouro();
+        try {
+            vista_.EmitirEtiquetaCouro();
+        } catch (...) {
+            etiquetaFalhou = true;
+            throw;
+        }
 
         executaEstado(atalho::novoAnimal);
         LimpaTagRFID();
-        // The colour stays as the next-animal step left it: red when that step found the lot closed.
-        vista_.trocaTextoMensagem(QStringLiteral("CONFIRMADO!"));
+        // White, whatever the line said before; a lot this animal closed is told, in red, below it.
+        vista_.mostraMensagem(QStringLiteral("CONFIRMADO!"), CorMensagem::branca);
+        if (loteEncerrado())
+            vista_.mostraMensagemTecnica(QStringLiteral("LOTE ENCERRADO!"), CorMensagem::vermelha, 15);
     } catch (const std::exception& e) {
         // The message line keeps what the failing step said; the animal stays on screen.
         transacao.desfazer();
         if (const auto* perdida = dynamic_cast<const ErroConexao*>(&e)) {
             vista_.relataBancoIndisponivel(*perdida);
-        } else {
+        } else if (!etiquetaFalhou) {
             // A blank text marks a refusal already told on the message line.
             if (!textoDoErro(e).trimmed().isEmpty())
                 qWarning("Confirmação desfeita: %s", qUtf8Printable(textoDoErro(e)));
@@ -224,12 +234,38 @@ void FluxoEstacao::gravaRegistro() {
                                      QStringLiteral(" na escala de abate de ") + textoData(dataAbate) +
                                      QStringLiteral("!");
             vista_.mostraMensagem(mensagem, CorMensagem::vermelha);
-            throw Erro(mensagem);
+            qWarning("%s", qUtf8Printable(mensagem));
+            throw Erro(QStringLiteral(" ")); // told on the message line, not again below it
         }
     };
     r.idRegistroAbate = QVariant(ProximoSequencial(db_, QStringLiteral("KORIM_PEC.SQ_REGISTRO_ABATE")));
     calculaSequencia();
     r.resultadoClassificacao = QVariant(ClassificaRegistro());
+
+    // With per-lot ranges, a number that another lot has registered comes back however often it is
+    // computed: the schedule changed under the lots' ranges, and only the supervisor can correct it.
+    const bool faixaDoLote =
+        modoSequencia(QVariant(qint64(Parametros.buscaSequenciaRastreabilidade)),
+                      codigoSequencia(Parametros.tipo_sequencia_abate)) == ModoSequencia::FaixaDoLote;
+    const auto recusaFaixaDeOutroLote = [this, &r, &banco, dataAbate] {
+        const std::optional<LoteRegistrado> dono = banco.loteDaSequenciaRegistrada(
+            dataAbate,
+            empresaDaNumeracao(codigoSequencia(Parametros.tipo_sequencia_abate),
+                               Parametros.defaultCompany.value_or(0)),
+            r.sequenciaAbate);
+        if (!dono || igual(dono->idLoteAbate, r.idLoteAbate))
+            return; // taken meanwhile by this lot: computed again
+        const QString mensagem =
+            QStringLiteral(
+                "Sequência de abate %1 já registrada no lote %2: chame o supervisor para corrigir a "
+                "escala de abate!")
+                .arg(comoInteiro(r.sequenciaAbate))
+                .arg(ehNulo(dono->sequenciaLote) ? QStringLiteral("?")
+                                                 : QString::number(comoInteiro(dono->sequenciaLote)));
+        vista_.mostraMensagem(mensagem, CorMensagem::vermelha);
+        qWarning("%s", qUtf8Printable(mensagem));
+        throw Erro(QStringLiteral(" ")); // told on the message line, not again below it
+    };
 
     // The unique indexes stay the last word against a writer that does not take turns (another
     // program, a station of an older version): what they refuse is told as the checks tell it, and a
@@ -257,9 +293,13 @@ void FluxoEstacao::gravaRegistro() {
                 operacaoTela.atalhoAcionado = atalho::cracha;
                 DestacaAtalho();
                 throw Erro(QStringLiteral(" "));
-            } else if (violacao == ViolacaoUnica::sequencia && tentativa < tentativasSequencia) {
-                calculaSequencia();
-                continue;
+            } else if (violacao == ViolacaoUnica::sequencia) {
+                if (faixaDoLote)
+                    recusaFaixaDeOutroLote();
+                if (tentativa < tentativasSequencia) {
+                    calculaSequencia();
+                    continue;
+                }
             }
             const QString mensagem =
                 QStringLiteral("Sequência de abate ") + QString::number(comoInteiro(r.sequenciaAbate)) +
@@ -296,6 +336,13 @@ void FluxoEstacao::relataRegistro() {
     try {
         relato.IntegraCorrelacionamentoEcoTrace(comoVariante(Parametros.defaultCompany),
                                                 RegistroAbate.idLoteAbate, RegistroAbate.idRegistroAbate);
+    } catch (const CorrelacionamentoRecusado& recusa) {
+        // Nothing was sent: the message names what the lot lacks, told once (the blank text keeps
+        // it off the technical line); the cause is already in the log and the integration log.
+        vista_.mostraMensagem(recusa.mensagem(), CorMensagem::vermelha);
+        operacaoTela.atalhoAcionado = atalho::confirma;
+        DestacaAtalho();
+        throw Erro(QStringLiteral(" "));
     } catch (...) {
         vista_.mostraMensagem(mensagemFalhaCorrelacionamento(), CorMensagem::vermelha);
         operacaoTela.atalhoAcionado = atalho::confirma;

@@ -76,6 +76,9 @@ void FluxoEstacao::TrataLeitura(const QString& leitura) {
                 ProcessaCracha(brinco);
                 if (operacaoTela.leuCracha)
                     operacaoTela.atalhoAcionado = atalho::sexo;
+            } else {
+                ignoraLeitura();
+                return;
             }
         }
     }
@@ -83,6 +86,25 @@ void FluxoEstacao::TrataLeitura(const QString& leitura) {
     vista_.DesabilitaCampos();
     vista_.PintaAnomalias();
     HabilitaConfirma();
+}
+
+// A read the current state takes none of: the record stays as it is, but the operator must never
+// believe the new animal was read, so the refusal is red and the hint says what to do instead.
+void FluxoEstacao::ignoraLeitura() {
+    vista_.DesabilitaCampos();
+    vista_.PintaAnomalias();
+    HabilitaConfirma();
+    QString oQueFazer;
+    if (!operacaoTela.selecionouLoteAbate)
+        oQueFazer = QStringLiteral("selecione o lote (F3)");
+    else if (loteEncerrado())
+        oQueFazer = QStringLiteral("o lote está encerrado");
+    else if (vista_.confirmaHabilitado())
+        oQueFazer = QStringLiteral("conclua o animal atual (F12) ou tecle F2 para um novo brinco");
+    else
+        oQueFazer = QStringLiteral("tecle F2 para ler um novo brinco");
+    vista_.mostraMensagem(QStringLiteral("Leitura ignorada: ") + oQueFazer, CorMensagem::vermelha);
+    vista_.mostraEspera(oQueFazer.left(1).toUpper() + oQueFazer.mid(1));
 }
 
 void FluxoEstacao::ValidaLeitura() {
@@ -333,11 +355,8 @@ void FluxoEstacao::aplicaDadosCurral(const QString& brinco) {
             ExecutaAtalho();
         }
     }
-    // The sex is weighed against the transit documents with or without a pen row. Without one, the
-    // document's own form has nothing to weigh: the sex is the document's, and the evaluation would
-    // only flip (manual mode) or clear (automatic mode) what the document lookup decided.
-    if (curral || RegistroAbate.anomalias.formaClassificacao != QStringLiteral("DIA"))
-        AvaliaSexo();
+    // Every ear tag has its sex evaluated, pen row or not, so the same animal is marked alike.
+    AvaliaSexo(OrigemAvaliacaoSexo::leituraBrinco);
     CapturaGenero();
 }
 

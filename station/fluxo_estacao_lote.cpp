@@ -178,7 +178,9 @@ void FluxoEstacao::CalculaSequencia() {
     RegistroAbate.sequenciaAbate = QVariant(double(sequencia));
     if (igual(LeConfiguracao(db_, QStringLiteral("codigo_pais_empresa")), QVariant(5860)))
         RegistroAbate.numeroBrinco = QVariant(QString::number(sequencia));
-    vista_.mostraSequencia(sequencia);
+    // Nothing to offer without a lot, for a closed lot or for a lot the schedule gives no number.
+    const bool semSequencia = sequencia <= 0 || !operacaoTela.selecionouLoteAbate || loteEncerrado();
+    vista_.mostraSequencia(semSequencia ? std::nullopt : std::optional<qint64>(sequencia));
     anotarCampoRegistro(kCampoSequencia, QString::number(sequencia));
 }
 

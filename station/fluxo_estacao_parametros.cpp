@@ -76,7 +76,8 @@ TipoSequenciaAbate tipoSequenciaAbateDe(const QVariant& v) {
 }
 
 bool buscaSequenciaDe(const QVariant& v) {
-    return comoDouble(v) != 0.0;
+    // A null switch equals no number, 0 included: it is on, as 1 is.
+    return ehNulo(v) || comoDouble(v) != 0.0;
 }
 
 void copiaLinhaParametros(TParametros& p, const std::function<QVariant(const QString&)>& coluna) {

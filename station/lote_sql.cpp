@@ -147,19 +147,44 @@ QString seqGlobal() {
                           "   AND (:CODIGO_EMPRESA = 0 OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)");
 }
 
-QString sequenciaGerada() {
+namespace {
+
+// The registrations of the board's date and company with what the board shows of them.
+QString registrosDoQuadro() {
     return QStringLiteral(
-        "SELECT /*PRG #8445*/ R.SEQUENCIA_ABATE, L.SEQUENCIA NUMERO_LOTE, R.NUMERO_BRINCO, D.SIGLA,\n"
-        "       R.ID_REGISTRO_ABATE, R.ID_LOTE_ABATE, R.IDADE_MESES, I.DESCRICAO IDADE_DESCRICAO, R.SEXO\n"
         "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
         "  JOIN KORIM_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
         "  LEFT JOIN KORIM_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = NVL(R.PROCEDENCIA_CALHA, "
         "L.ID_DESTINO_ABATE)\n"
         "  LEFT JOIN KORIM_PEC.IDADE I ON I.ID_IDADE = R.ID_IDADE\n"
         " WHERE R.DATA_ABATE = :data_abate\n"
-        "   AND R.CODIGO_EMPRESA = :codigo_empresa\n"
-        "   AND R.ID_REGISTRO_ABATE > :apos\n"
-        " ORDER BY R.ID_REGISTRO_ABATE DESC");
+        "   AND R.CODIGO_EMPRESA = :codigo_empresa\n");
+}
+
+// The digest of the values a row of the board shows.
+QString resumoDaLinha(const Dialeto& d) {
+    return d.resumo({QStringLiteral("R.SEQUENCIA_ABATE"), QStringLiteral("L.SEQUENCIA"),
+                     QStringLiteral("R.NUMERO_BRINCO"), QStringLiteral("D.SIGLA"),
+                     QStringLiteral("I.DESCRICAO"), QStringLiteral("R.SEXO")});
+}
+
+} // namespace
+
+QString sequenciaGerada(const Dialeto& d) {
+    return QStringLiteral(
+               "SELECT /*PRG #8445*/ R.SEQUENCIA_ABATE, L.SEQUENCIA NUMERO_LOTE, R.NUMERO_BRINCO, D.SIGLA,\n"
+               "       R.ID_REGISTRO_ABATE, R.ID_LOTE_ABATE, R.IDADE_MESES, I.DESCRICAO IDADE_DESCRICAO, "
+               "R.SEXO,\n"
+               "       ") +
+           resumoDaLinha(d) + QStringLiteral(" RESUMO\n") + registrosDoQuadro() +
+           QStringLiteral("   AND R.ID_REGISTRO_ABATE > :apos\n"
+                          " ORDER BY R.ID_REGISTRO_ABATE DESC");
+}
+
+QString resumoSequenciasGeradas(const Dialeto& d) {
+    return QStringLiteral("SELECT /*PRG #8445*/ COUNT(*) QUANTIDADE, NVL(SUM(") + resumoDaLinha(d) +
+           QStringLiteral("), 0) RESUMO\n") + registrosDoQuadro() +
+           QStringLiteral("   AND R.ID_REGISTRO_ABATE <= :ate");
 }
 
 QString parametrosEstacao() {

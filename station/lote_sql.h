@@ -21,9 +21,12 @@ QString loteAbate(const Dialeto& d);
 QString seqLote();
 // The highest sequence of the date (binds DATA, CODIGO_EMPRESA; 0 means every company).
 QString seqGlobal();
-// Registrations of the date and company after a given one, newest first (binds data_abate,
-// codigo_empresa, apos; 0 gives the whole day).
-QString sequenciaGerada();
+// Registrations of the date and company after a given one, newest first, each with the digest of
+// what the board shows of it (binds data_abate, codigo_empresa, apos; 0 gives the whole day).
+QString sequenciaGerada(const Dialeto& d);
+// How many registrations of the date and company there are up to a given one, and the sum of their
+// digests (binds data_abate, codigo_empresa, ate).
+QString resumoSequenciasGeradas(const Dialeto& d);
 // The company's parameter row with its two label layouts (binds EMPRESA).
 QString parametrosEstacao();
 // The station's reader type (binds estacao, codigo_empresa).

@@ -68,13 +68,23 @@ QString RegistroAbateBanco::sqlDocumentoRegistrado(const Dialeto& d) {
                           "   AND R.ID_DIA = :ID_DIA");
 }
 
+QString RegistroAbateBanco::sqlLoteDaSequencia(const Dialeto&) {
+    return QStringLiteral("SELECT L.ID_LOTE_ABATE, L.SEQUENCIA SEQUENCIA_LOTE\n"
+                          "  FROM KORIM_PEC.REGISTRO_ABATE R\n"
+                          "  JOIN KORIM_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+                          " WHERE R.DATA_ABATE = :DATA_ABATE\n"
+                          "   AND (:CODIGO_EMPRESA = 0 OR R.CODIGO_EMPRESA = :CODIGO_EMPRESA)\n"
+                          "   AND R.SEQUENCIA_ABATE = :SEQUENCIA_ABATE");
+}
+
 QString RegistroAbateBanco::sqlTestaMetodo() {
     return QStringLiteral("select id_integracao_api from korim_mat.integracao_api where nome = 'ECOTRACE'");
 }
 
 RegistroAbateBanco::RegistroAbateBanco(const QSqlDatabase& db, const Dialeto& d)
     : Q_InsereRegistro(db), Q_AuxiliarUpd(db), Q_TravaNumeracao(db), db_(db), dialeto_(&d), Q_Existe(db),
-      Q_IdadeCadastrada(db), Q_ClassificacaoPesagem(db), Q_SexoGenero(db), Q_DocumentoRegistrado(db) {
+      Q_IdadeCadastrada(db), Q_ClassificacaoPesagem(db), Q_SexoGenero(db), Q_DocumentoRegistrado(db),
+      Q_LoteDaSequencia(db) {
     Q_InsereRegistro.preparar(sqlInsereRegistro(d));
     Q_AuxiliarUpd.preparar(sqlAuxiliarUpd(d));
     Q_TravaNumeracao.preparar(d.travaNumeracao());
@@ -84,6 +94,7 @@ RegistroAbateBanco::RegistroAbateBanco(const QSqlDatabase& db, const Dialeto& d)
     Q_ClassificacaoPesagem.preparar(sqlClassificacaoPesagem(d));
     Q_SexoGenero.preparar(sqlSexoGenero(d));
     Q_DocumentoRegistrado.preparar(sqlDocumentoRegistrado(d));
+    Q_LoteDaSequencia.preparar(sqlLoteDaSequencia(d));
 }
 
 void RegistroAbateBanco::travaNumeracao(const QDate& dataAbate, qint64 escopo) {
@@ -212,6 +223,21 @@ std::optional<QString> RegistroAbateBanco::sequenciaDoDocumentoRegistrado(const 
     if (!q.primeiro())
         return std::nullopt;
     return comoTexto(q.valor(QStringLiteral("SEQUENCIA_ABATE")));
+}
+
+std::optional<LoteRegistrado> RegistroAbateBanco::loteDaSequenciaRegistrada(const QDate& dataAbate,
+                                                                            qint64 escopo,
+                                                                            const QVariant& sequencia) {
+    Consulta& q = Q_LoteDaSequencia;
+    FechaConsultaAoSair fecha(q);
+    q.vincular(QStringLiteral("DATA_ABATE"), dataAbate);
+    q.vincular(QStringLiteral("CODIGO_EMPRESA"), QVariant(qint32(escopo)));
+    q.vincular(QStringLiteral("SEQUENCIA_ABATE"), parametroFlutuante(sequencia));
+    q.executar();
+    if (!q.primeiro())
+        return std::nullopt;
+    return LoteRegistrado{q.valor(QStringLiteral("ID_LOTE_ABATE")),
+                          q.valor(QStringLiteral("SEQUENCIA_LOTE"))};
 }
 
 } // namespace korim

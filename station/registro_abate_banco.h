@@ -25,6 +25,12 @@ enum class ViolacaoUnica {
     cracha,    // a badge is used once per date and numbering scope
 };
 
+// The lot of a registration: its id and its position in the slaughter schedule.
+struct LoteRegistrado {
+    QVariant idLoteAbate;
+    QVariant sequenciaLote;
+};
+
 // The statements of the confirm step: checks, the registration insert and its anomaly history.
 class RegistroAbateBanco {
 public:
@@ -64,6 +70,10 @@ public:
     // The sequence, padded to at least three digits, of the registration already holding this
     // document on the date.
     std::optional<QString> sequenciaDoDocumentoRegistrado(const QDate& dataAbate, const QVariant& idDia);
+    // The lot of the registration holding this sequence on the date, in the numbering scope (the
+    // company, or 0 for all companies).
+    std::optional<LoteRegistrado> loteDaSequenciaRegistrada(const QDate& dataAbate, qint64 escopo,
+                                                            const QVariant& sequencia);
 
     static QString sqlInsereRegistro(const Dialeto& d);
     static QString sqlAuxiliarUpd(const Dialeto& d);
@@ -71,6 +81,7 @@ public:
     static QString sqlClassificacaoPesagem(const Dialeto& d);
     static QString sqlSexoGenero(const Dialeto& d);
     static QString sqlDocumentoRegistrado(const Dialeto& d);
+    static QString sqlLoteDaSequencia(const Dialeto& d);
     static QString sqlTestaMetodo();
     static int chaveData(const QDate& data) { return data.year() * 10000 + data.month() * 100 + data.day(); }
 
@@ -82,6 +93,7 @@ private:
     Consulta Q_ClassificacaoPesagem;
     Consulta Q_SexoGenero;
     Consulta Q_DocumentoRegistrado;
+    Consulta Q_LoteDaSequencia;
 };
 
 } // namespace korim

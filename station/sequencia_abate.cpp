@@ -25,7 +25,10 @@ int loteDaSequencia(const std::vector<FaixaSequencia>& faixas, qint64 sequencia)
 ModoSequencia modoSequencia(const QVariant& buscaSequenciaRastreabilidade,
                             const QVariant& tipoSequenciaAbate) {
     const bool porEmpresa = igual(tipoSequenciaAbate, QVariant(QStringLiteral("E")));
-    if (porEmpresa && comoDouble(buscaSequenciaRastreabilidade) != 0.0)
+    // A null switch equals no number, 0 included: it is on, as 1 is.
+    const bool faixaDoLote =
+        ehNulo(buscaSequenciaRastreabilidade) || comoDouble(buscaSequenciaRastreabilidade) != 0.0;
+    if (porEmpresa && faixaDoLote)
         return ModoSequencia::FaixaDoLote;
     return porEmpresa ? ModoSequencia::PorEmpresa : ModoSequencia::TodasEmpresas;
 }

@@ -2,12 +2,14 @@
 #include "station/tf_ponto_controle.h"
 
 #include "framework/dialogos.h"
+#include "labels/canal_impressora.h"
 #include "module/erro.h"
 #include "module/global_library.h"
 #include "peripherals/lampada_porta.h"
 #include "peripherals/leitores_estacao.h"
 #include "station/caixa_marcavel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -38,9 +40,9 @@ private:
 TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Library& db, Dialogos& dialogos,
                                                                    QWidget* parent)
     : TCF_Single_Form7(dialogos, parent), Q_PesquisaLote(db.DBXConnection()),
-      Q_SequenciaGerada(db.DBXConnection()), db_(db), fluxo_(db, *this),
-      leitores_(std::make_unique<LeitoresEstacao>(dialogos, this)), Parametros(fluxo_.Parametros),
-      operacaoTela(fluxo_.operacaoTela), RegistroAbate(fluxo_.RegistroAbate) {
+      Q_SequenciaGerada(db.DBXConnection()), Q_ResumoSequenciaGerada(db.DBXConnection()), db_(db),
+      fluxo_(db, *this), leitores_(std::make_unique<LeitoresEstacao>(dialogos, this)),
+      Parametros(fluxo_.Parametros), operacaoTela(fluxo_.operacaoTela), RegistroAbate(fluxo_.RegistroAbate) {
     setObjectName(QStringLiteral("F_PontoControleRastreabilidade1"));
     setWindowTitle(QStringLiteral("Ponto de Controle da Rastreabilidade #1"));
     montaTela();
@@ -58,7 +60,13 @@ TF_PontoControleRastreabilidade1::TF_PontoControleRastreabilidade1(TGlobal_Libra
     ajustaAoEcra();
 }
 
-TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() = default;
+TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() {
+    // The fields go in QWidget's destructor, after this one has run: their last focus and leave
+    // events, and the focus change they cause, must find nothing left to call in this window.
+    delete filtroCampos_;
+    filtroCampos_ = nullptr;
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 const TParametrizacaoPeriferico& TF_PontoControleRastreabilidade1::parametroPeriferico() const {
     return leitores_->parametroPeriferico();
@@ -86,13 +94,13 @@ void TF_PontoControleRastreabilidade1::ligaEventos() {
 
     connect(leitores_.get(), &LeitoresEstacao::leituraCodigoBarras, this, [this](const QString& leitura) {
         if (confirmando_)
-            leiturasAdiadas_.append({false, leitura});
+            leiturasAdiadas_.append({OrigemAdiada::leitor, leitura});
         else
             protegido([this, leitura] { ComDataPacketPacket(leitura); });
     });
     connect(leitores_.get(), &LeitoresEstacao::leituraRFID, this, [this](const QString& leitura) {
         if (confirmando_)
-            leiturasAdiadas_.append({true, leitura});
+            leiturasAdiadas_.append({OrigemAdiada::rfid, leitura});
         else
             protegido([this, leitura] { ComDataPacketRFIDPacket(leitura); });
     });
@@ -120,22 +128,32 @@ void TF_PontoControleRastreabilidade1::ligaEventos() {
 
 void TF_PontoControleRastreabilidade1::trataLeiturasAdiadas() {
     while (!leiturasAdiadas_.isEmpty() && !confirmando_) {
-        const auto [rfid, leitura] = leiturasAdiadas_.takeFirst();
-        protegido([this, rfid = rfid, leitura = leitura] {
-            if (rfid)
+        const auto [origem, leitura] = leiturasAdiadas_.takeFirst();
+        protegido([this, origem = origem, leitura = leitura] {
+            switch (origem) {
+            case OrigemAdiada::rfid:
                 ComDataPacketRFIDPacket(leitura);
-            else
+                break;
+            case OrigemAdiada::leitor:
                 ComDataPacketPacket(leitura);
+                break;
+            case OrigemAdiada::promptCodigoBarras:
+                promptCodigoBarras();
+                break;
+            }
         });
     }
 }
 
 bool TF_PontoControleRastreabilidade1::eventFilter(QObject* objeto, QEvent* evento) {
-    // Keys typed while a confirm waits on the service are dropped, the reader's ones included: they
-    // were meant for a screen that is about to change.
-    if (confirmando_ && objeto->isWidgetType() && static_cast<QWidget*>(objeto)->window() == this) {
+    const bool daJanela = objeto->isWidgetType() && static_cast<QWidget*>(objeto)->window() == this;
+    // Keys typed while a confirm waits on the service were meant for a screen that is about to
+    // change and are dropped; a barcode is not a key: it is kept and read once the confirm ends.
+    if (confirmando_ && daJanela) {
         switch (evento->type()) {
         case QEvent::KeyPress:
+            coletaCodigoBarraUSB(*static_cast<QKeyEvent*>(evento));
+            return true;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
             return true;
@@ -143,6 +161,10 @@ bool TF_PontoControleRastreabilidade1::eventFilter(QObject* objeto, QEvent* even
             break;
         }
     }
+    // The tail of a barcode begun during a confirm belongs to it even when a field has the focus.
+    if (daJanela && evento->type() == QEvent::KeyPress && !vCodigoBarraUSB.isEmpty() && !keyPreview() &&
+        coletaCodigoBarraUSB(*static_cast<QKeyEvent*>(evento)))
+        return true;
     return TCF_Single_Form7::eventFilter(objeto, evento);
 }
 
@@ -152,6 +174,9 @@ void TF_PontoControleRastreabilidade1::protegido(const std::function<void()>& ac
     } catch (const AbortoSilencioso&) {
     } catch (const ErroConexao& e) {
         relataBancoIndisponivel(e);
+    } catch (const ErroImpressora& e) {
+        // A printer failure is told with its cause (queue stopped, printer not answering).
+        relataErro(e.mensagemComCausa());
     } catch (const Erro& e) {
         relataErro(e.mensagem());
     } catch (const std::exception& e) {

@@ -93,7 +93,6 @@ public:
     void mostraMensagem(const QString& texto, CorMensagem cor) override;
     void trocaTextoMensagem(const QString& texto) override;
     QString textoMensagem() const override;
-    void exibeMensagemAgora() override;
     void mostraMensagemTecnica(const QString& texto, CorMensagem cor, int tamanhoFonte = 0) override;
     void limpaMensagemTecnica() override;
     void limpaMensagens() override;
@@ -125,7 +124,7 @@ public:
     QDate dataAbate() const override;
     QString rotuloLote() const override;
     void mostraRotulosLote(const QString& lote, const QString& quantidades, const QString& destino) override;
-    void mostraSequencia(qint64 sequencia) override;
+    void mostraSequencia(std::optional<qint64> sequencia) override;
     void mostraEtiquetaCouro(bool mostra) override;
     void Entrada(CampoEstacao campo) override;
     void SelecionaLote() override;
@@ -236,6 +235,7 @@ public:
     QLabel* lblTopoCracha = nullptr;
     QLineEdit* edtCracha = nullptr;
     QFrame* pnlAvisoPontoCracha = nullptr;
+    QLabel* lblAvisoPontoCracha = nullptr;
     QFrame* pnlIdentificadorRFID = nullptr;
     QFrame* pnlEdtRFID = nullptr;
     QLineEdit* edtIdentificadorRFID = nullptr;
@@ -294,6 +294,7 @@ public:
     // --- queries kept by the window --------------------------------------------------------------
     Consulta Q_PesquisaLote;
     Consulta Q_SequenciaGerada;
+    Consulta Q_ResumoSequenciaGerada;
 
 protected:
     void showEvent(QShowEvent* evento) override;
@@ -355,10 +356,15 @@ private:
     QWidget* pnlPrincipal_ = nullptr;
     QFrame* molduraFoco_ = nullptr;
     double fatorColuna_ = 1.0;
-    // A confirm under way: keys that arrive meanwhile are dropped, reads wait for its end.
+    // A confirm under way: plain keys that arrive meanwhile are dropped; reads, the keyboard-emulating
+    // reader's barcodes and the manual barcode prompt wait for its end.
     bool confirmando_ = false;
-    QList<std::pair<bool, QString>> leiturasAdiadas_; // (RFID reader, read)
+    enum class OrigemAdiada { leitor, rfid, promptCodigoBarras };
+    QList<std::pair<OrigemAdiada, QString>> leiturasAdiadas_;
     void trataLeiturasAdiadas();
+    // A key of the keyboard-emulating reader's barcode that the key preview does not see (during a
+    // confirm, or a barcode begun then whose tail reaches a field): true when it was taken.
+    bool coletaCodigoBarraUSB(const QKeyEvent& tecla);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -169,6 +169,8 @@ void TF_PontoControleRastreabilidade1::AjustaLayout() {
         pnlEdtCracha->resize(pnlEdtCracha->width() + 128, pnlEdtCracha->height());
         pnlAvisoPontoCracha->resize(pnlAvisoPontoCracha->width() + 128, pnlAvisoPontoCracha->height());
     }
+    // The notice fills its panel, a little inside it so that scaling never pushes it past an edge.
+    lblAvisoPontoCracha->setGeometry(pnlAvisoPontoCracha->rect().adjusted(2, 2, -2, -2));
 
     // 3. Typification and quality.
     const bool classificacao = Parametros.NaoAlteraClassifPontoAnt;

@@ -50,11 +50,12 @@ void TF_PontoControleRastreabilidade1::btnConfirmaClick() {
             // on the line as if the station still waited.
             if (janela->lblMensagem->text().startsWith(prefixoEnvio()))
                 janela->pintaMensagem(mensagemAntes, corAntes);
-            // Input that queued up while the thread was held is dropped now, still under the guard.
+            // Input that queued up while the thread was held is sorted now, still under the guard:
+            // plain keys dropped, barcodes and reads kept for after the confirm.
             try {
                 QCoreApplication::processEvents();
             } catch (const std::exception& e) {
-                qWarning("Falha ao descartar as teclas recebidas durante a confirmação: %s", e.what());
+                qWarning("Falha ao tratar as teclas recebidas durante a confirmação: %s", e.what());
             }
             QGuiApplication::restoreOverrideCursor();
             janela->confirmando_ = false;

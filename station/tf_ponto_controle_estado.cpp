@@ -102,10 +102,6 @@ QString TF_PontoControleRastreabilidade1::textoMensagem() const {
     return lblMensagem->text();
 }
 
-void TF_PontoControleRastreabilidade1::exibeMensagemAgora() {
-    lblMensagem->repaint();
-}
-
 void TF_PontoControleRastreabilidade1::limpaMensagemTecnica() {
     lblMensagemTecnica->clear();
 }

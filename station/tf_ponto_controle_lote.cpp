@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <algorithm>
+#include <iterator>
 
 namespace korim {
 
@@ -90,27 +91,54 @@ void TF_PontoControleRastreabilidade1::SelecionaLote() {
     listas();
 }
 
-// The board keeps what it has shown: on the same date and company only the registrations newer than
-// its top rows are read and put in place, so a confirm late in the day costs a few rows, not the
-// whole day. The top rows are read again because another station's registration may commit after a
-// newer one.
+// The board lists what the database holds for the date and company without reading the whole day on
+// each confirm. Its top rows are read again (another station's registration may commit after a newer
+// one, or be deleted when its first label fails) and set right: rows gone removed, changed ones
+// refreshed, new ones put in place. The rows below them are read again only when their count or the
+// sum of their digests, which the server computes, differs from what the board holds.
 void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
     if (pnlSequenciaGerada->isHidden())
         return;
     constexpr int margem = 20;
+    constexpr int papelId = Qt::UserRole;
+    constexpr int papelResumo = Qt::UserRole + 1;
     QStandardItemModel* m = modeloSequenciaGerada_;
     const QDate dia = dataAbate();
     const qint32 empresa = qint32(Parametros.defaultCompany.value_or(0));
-    const bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == dia &&
-                          m->property("empresa").toInt() == empresa;
+    bool mesmoDia = m->property("carregado").toBool() && m->property("data").toDate() == dia &&
+                    m->property("empresa").toInt() == empresa;
+    auto idDaLinha = [m](int linha) { return m->item(linha, 0)->data(papelId).toLongLong(); };
+    auto resumoDaLinha = [m](int linha) { return m->item(linha, 0)->data(papelResumo).toLongLong(); };
+    const int revistas = std::min(m->rowCount(), margem);
+    qint64 apos = mesmoDia && revistas > 0 ? idDaLinha(revistas - 1) : 0;
+
+    if (apos > 0) {
+        qint64 quantidade = 0;
+        qint64 resumo = 0;
+        for (int linha = revistas - 1; linha < m->rowCount(); ++linha) {
+            ++quantidade;
+            resumo += resumoDaLinha(linha);
+        }
+        Consulta& r = Q_ResumoSequenciaGerada;
+        FechaConsultaAoSair fechaResumo(r);
+        prepara(r, sql::resumoSequenciasGeradas(db_.dialeto()));
+        r.vincular(QStringLiteral("data_abate"), dataSql(dia));
+        r.vincular(QStringLiteral("codigo_empresa"), QVariant(empresa));
+        r.vincular(QStringLiteral("ate"), QVariant(apos));
+        r.executar();
+        const bool iguais = r.proximo() && comoInteiro(r.valor(QStringLiteral("QUANTIDADE"))) == quantidade &&
+                            comoInteiro(r.valor(QStringLiteral("RESUMO"))) == resumo;
+        if (!iguais) {
+            mesmoDia = false;
+            apos = 0;
+        }
+    }
     if (!mesmoDia)
         m->removeRows(0, m->rowCount());
-    auto idDaLinha = [m](int linha) { return m->item(linha, 0)->data(Qt::UserRole).toLongLong(); };
-    const int revistas = std::min(m->rowCount(), margem);
-    const qint64 apos = revistas > 0 ? idDaLinha(revistas - 1) : 0;
 
     Consulta& q = Q_SequenciaGerada;
-    prepara(q, sql::sequenciaGerada());
+    FechaConsultaAoSair fecha(q);
+    prepara(q, sql::sequenciaGerada(db_.dialeto()));
     q.vincular(QStringLiteral("data_abate"), dataSql(dia));
     q.vincular(QStringLiteral("codigo_empresa"), QVariant(empresa));
     q.vincular(QStringLiteral("apos"), QVariant(apos));
@@ -119,26 +147,38 @@ void TF_PontoControleRastreabilidade1::CarregaSequenciasGeradas() {
                                               u"SIGLA",           u"IDADE_DESCRICAO", u"SEXO"};
     // Rows come newest first; `linha` walks down the board alongside them.
     int linha = 0;
-    int inseridas = 0;
+    int lidas = 0;
     while (q.proximo()) {
+        ++lidas;
         const qint64 id = comoInteiro(q.valor(QStringLiteral("ID_REGISTRO_ABATE")));
+        const qint64 resumo = comoInteiro(q.valor(QStringLiteral("RESUMO")));
+        // A row above this one that was not read again is no longer in the database.
         while (linha < m->rowCount() && idDaLinha(linha) > id)
+            m->removeRow(linha);
+        if (linha < m->rowCount() && idDaLinha(linha) == id) {
+            if (resumoDaLinha(linha) != resumo) {
+                for (int c = 0; c < int(std::size(colunas)); ++c)
+                    m->item(linha, c)->setText(textoNumero(q.valor(QString::fromUtf16(colunas[c]))));
+                m->item(linha, 0)->setData(resumo, papelResumo);
+            }
             ++linha;
-        if (linha < m->rowCount() && idDaLinha(linha) == id)
             continue;
+        }
         QList<QStandardItem*> itens;
         for (const char16_t* c : colunas)
             itens << new QStandardItem(textoNumero(q.valor(QString::fromUtf16(c))));
-        itens.front()->setData(id, Qt::UserRole);
+        itens.front()->setData(id, papelId);
+        itens.front()->setData(resumo, papelResumo);
         m->insertRow(linha, itens);
-        ++inseridas;
+        ++linha;
     }
-    q.fechar();
+    while (linha < m->rowCount() && idDaLinha(linha) > apos)
+        m->removeRow(linha);
     m->setProperty("data", dia);
     m->setProperty("empresa", empresa);
     m->setProperty("carregado", true);
-    // New rows land among the top ones read again.
-    ajustaColunasQuadro(mesmoDia ? revistas + inseridas : m->rowCount(), mesmoDia);
+    // Only the rows read again may be new or changed.
+    ajustaColunasQuadro(mesmoDia ? lidas : m->rowCount(), mesmoDia);
 }
 
 void TF_PontoControleRastreabilidade1::AjustaQuadroSequencias() {

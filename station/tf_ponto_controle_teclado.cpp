@@ -95,6 +95,36 @@ void TF_PontoControleRastreabilidade1::FormKeyPress(QObject* sender, QChar& key)
     }
 }
 
+bool TF_PontoControleRastreabilidade1::coletaCodigoBarraUSB(const QKeyEvent& tecla) {
+    const Qt::KeyboardModifiers m = tecla.modifiers();
+    if (confirmando_ && (m & Qt::ControlModifier) && (m & Qt::ShiftModifier) && tecla.key() == Qt::Key_B) {
+        leiturasAdiadas_.append({OrigemAdiada::promptCodigoBarras, QString()});
+        return true;
+    }
+    const QString texto = tecla.text();
+    const QChar c = texto.size() == 1 ? texto.at(0) : QChar();
+    if ((c == u'x' || c == u'X') && !vCodigoBarraUSB.toUpper().startsWith(u'X')) {
+        vCodigoBarraUSB = QString(c);
+        return true;
+    }
+    if (vCodigoBarraUSB.isEmpty())
+        return false;
+    if (ehEnter(tecla.key())) {
+        const QString leitura = vCodigoBarraUSB.mid(1).toUpper();
+        vCodigoBarraUSB.clear();
+        if (confirmando_)
+            leiturasAdiadas_.append({OrigemAdiada::leitor, leitura});
+        else
+            protegido([this, leitura] { fluxo_.TrataLeitura(leitura); });
+        return true;
+    }
+    if (!c.isNull() && c.isPrint()) {
+        vCodigoBarraUSB += c;
+        return true;
+    }
+    return false;
+}
+
 void TF_PontoControleRastreabilidade1::promptCodigoBarras() {
     const std::optional<QString> resposta = dialogos().entrada(
         this, QStringLiteral("Código de Barras - MANUAL"), QStringLiteral("Código de Barras:"), QString());

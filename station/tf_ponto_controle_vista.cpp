@@ -270,8 +270,8 @@ void TF_PontoControleRastreabilidade1::mostraRotulosLote(const QString& lote, co
     lblDescricaoDestino->setText(destino);
 }
 
-void TF_PontoControleRastreabilidade1::mostraSequencia(qint64 sequencia) {
-    lblDescricaoSeqAbate->setText(QString::number(sequencia));
+void TF_PontoControleRastreabilidade1::mostraSequencia(std::optional<qint64> sequencia) {
+    lblDescricaoSeqAbate->setText(sequencia ? QString::number(*sequencia) : QStringLiteral("?"));
 }
 
 void TF_PontoControleRastreabilidade1::mostraEtiquetaCouro(bool mostra) {

@@ -152,6 +152,38 @@ QFont fonte(int pontos, bool negrito = true) {
     return f;
 }
 
+// A notice that must be read whole: it breaks between words and, where even that is not enough,
+// takes a smaller size, whatever room the layout gives it.
+class RotuloInteiro : public QLabel {
+public:
+    RotuloInteiro(QWidget* pai, const QString& nome, const QString& texto, QRect geometria, int pontos)
+        : QLabel(texto, pai), pontos_(pontos) {
+        setObjectName(nome);
+        setFont(fonte(pontos));
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setGeometry(geometria);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* evento) override {
+        QLabel::resizeEvent(evento);
+        QFont f = font();
+        const QRect area = contentsRect();
+        const int opcoes = int(alignment()) | Qt::TextWordWrap;
+        for (int pontos = pontos_; pontos > 6; --pontos) {
+            f.setPointSize(pontos);
+            if (area.contains(QFontMetrics(f, this).boundingRect(area, opcoes, text())))
+                break;
+        }
+        if (f != font())
+            setFont(f);
+    }
+
+private:
+    int pontos_;
+};
+
 QFrame* painel(QWidget* pai, const QString& nome, QRect geometria) {
     auto* p = new QFrame(pai);
     p->setObjectName(nome);
@@ -378,8 +410,9 @@ void TF_PontoControleRastreabilidade1::montaIdentificacao(QWidget* pai) {
     edtCracha = edicao(pnlEdtCracha, QStringLiteral("edtCracha"), {8, 20, 236, 40}, 20);
     edtCracha->setText(QStringLiteral("?"));
     pnlAvisoPontoCracha = painel(pai, QStringLiteral("pnlAvisoPontoCracha"), {540, 3, 252, 66});
-    rotulo(pnlAvisoPontoCracha, {}, QStringLiteral("Exec no Ponto de Ctrl #2"), {0, 0, 252, 66}, 14,
-           Qt::AlignCenter);
+    lblAvisoPontoCracha = new RotuloInteiro(pnlAvisoPontoCracha, QStringLiteral("lblAvisoPontoCracha"),
+                                            QStringLiteral("Exec no Ponto de Ctrl #2"),
+                                            pnlAvisoPontoCracha->rect().adjusted(2, 2, -2, -2), 14);
     pnlAvisoPontoCracha->setVisible(false);
 
     pnlIdentificadorRFID = painel(pai, QStringLiteral("pnlIdentificadorRFID"), {797, 3, 128, 66});

@@ -29,7 +29,7 @@ MetodoIdentificacao metodoIdentificacaoDe(const QVariant& v);
 ModoDesclassificacao modoDesclassificacaoDe(const QVariant& v);
 TipoLeitor tipoLeitorDe(const QVariant& v);
 TipoSequenciaAbate tipoSequenciaAbateDe(const QVariant& v);
-// Any number but 0, numeric text included; null is 0.
+// Any number but 0, numeric text included, and null (which equals no number, 0 included).
 bool buscaSequenciaDe(const QVariant& v);
 
 // Copies the station's parameter row; the lookup gives a column's value by its name.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace korim {
 
@@ -46,8 +47,6 @@ public:
     // The text only; the line keeps its colour.
     virtual void trocaTextoMensagem(const QString& texto) = 0;
     virtual QString textoMensagem() const = 0;
-    // Painted now: the thread is about to be held.
-    virtual void exibeMensagemAgora() = 0;
     virtual void mostraMensagemTecnica(const QString& texto, CorMensagem cor, int tamanhoFonte = 0) = 0;
     virtual void limpaMensagemTecnica() = 0;
     virtual void limpaMensagens() = 0;
@@ -98,7 +97,8 @@ public:
     virtual QString rotuloLote() const = 0;
     virtual void mostraRotulosLote(const QString& lote, const QString& quantidades,
                                    const QString& destino) = 0;
-    virtual void mostraSequencia(qint64 sequencia) = 0;
+    // The next slaughter sequence; none ("?") while the lot has none to give.
+    virtual void mostraSequencia(std::optional<qint64> sequencia) = 0;
     virtual void mostraEtiquetaCouro(bool mostra) = 0;
 
     // --- routines that stay with the widgets ---

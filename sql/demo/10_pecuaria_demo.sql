@@ -25,7 +25,7 @@ INSERT INTO korim_pec.propriedade_rural (id_propriedade_rural, descricao, munici
   (1, 'Fazenda Boa Esperança', 'Uberaba', 'MG', NULL, '001.234.567/0089', 1),
   (2, 'Fazenda Santa Luzia', 'Campo Grande', 'MS', '07321456000270', '283.114.552', 2),
   (3, 'Sítio Três Irmãos', 'Araguari', 'MG', NULL, '002.771.903/0012', 3),
-  (4, 'Fazenda Ribeirão Claro', 'Rio Verde', 'GO', NULL, NULL, 4);
+  (4, 'Fazenda Ribeirão Claro', 'Rio Verde', 'GO', '11222333000181', NULL, 4);
 
 INSERT INTO korim_pec.linha_abate (id_linha_abate, descricao, padrao) VALUES
   (1, 'LINHA 1 - PADRÃO', 1), (2, 'LINHA 2 - ZEBUÍNOS', 0), (3, 'LINHA 3 - TAURINOS', 0);

@@ -3,7 +3,8 @@
 -- for a station set up with those. The data statements read the registration just written (or the one
 -- chosen for a reprint) by :ID_REGISTRO_ABATE.
 
--- Identification label, ZPL, 4 x 2 inches.
+-- Identification label, ZPL, 4 x 2 inches. The demo prints it on the current printer ("TSPRN"), which
+-- gets its text in Windows-1252: the template says so (^CI27).
 INSERT INTO korim_ven.layout_exp (id_layout_exp, descricao, sql, layout_etiqueta, layout_etiqueta_300dpi,
   layout_etiqueta_600dpi, novo_layout, ativo)
 VALUES (1, 'Etiqueta de identificação do animal (ZPL)',
@@ -14,7 +15,7 @@ VALUES (1, 'Etiqueta de identificação do animal (ZPL)',
   FROM KORIM_PEC.REGISTRO_ABATE R, KORIM_PEC.LOTE_ABATE L
  WHERE L.ID_LOTE_ABATE = R.ID_LOTE_ABATE
    AND R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE',
-'^XA^CI28^PW812^LL406
+'^XA^CI27^PW812^LL406
 ^FO30,25^A0N,48,48^FDSEQ <<SEQUENCIA>>^FS
 ^FO420,25^A0N,48,48^FD<<CLASSIFICACAO>> <<SEXO>>^FS
 ^FO30,90^A0N,30,30^FDLote <<LOTE>> - Abate <<DATA_ABATE>>^FS
@@ -22,7 +23,7 @@ VALUES (1, 'Etiqueta de identificação do animal (ZPL)',
 ^FO30,170^A0N,30,30^FDCrachá <<CRACHA>>^FS
 ^FO30,220^BY2^BCN,110,Y,N,N^FD<<CODIGO>>^FS
 ^XZ',
-'^XA^CI28^PW1218^LL609
+'^XA^CI27^PW1218^LL609
 ^FO45,38^A0N,72,72^FDSEQ <<SEQUENCIA>>^FS
 ^FO630,38^A0N,72,72^FD<<CLASSIFICACAO>> <<SEXO>>^FS
 ^FO45,135^A0N,45,45^FDLote <<LOTE>> - Abate <<DATA_ABATE>>^FS
@@ -30,7 +31,7 @@ VALUES (1, 'Etiqueta de identificação do animal (ZPL)',
 ^FO45,255^A0N,45,45^FDCrachá <<CRACHA>>^FS
 ^FO45,330^BY3^BCN,165,Y,N,N^FD<<CODIGO>>^FS
 ^XZ',
-'^XA^CI28^PW2436^LL1218
+'^XA^CI27^PW2436^LL1218
 ^FO90,75^A0N,144,144^FDSEQ <<SEQUENCIA>>^FS
 ^FO1260,75^A0N,144,144^FD<<CLASSIFICACAO>> <<SEXO>>^FS
 ^FO90,270^A0N,90,90^FDLote <<LOTE>> - Abate <<DATA_ABATE>>^FS

@@ -120,12 +120,4 @@ TEST(HostConfiguracao, NomesSemCaixaEValorDepoisDoPrimeiroIgual) {
     EXPECT_EQ(ConfiguracaoHost::interpretar(QStringLiteral("DEFAULT COMPANY=12")).empresaPadrao(), 12);
     EXPECT_EQ(ConfiguracaoHost::interpretar(QStringLiteral("DEFAULT COMPANY=abc")).empresaPadrao(), 0);
     EXPECT_FALSE(ConfiguracaoHost::interpretar(QString()).ehPostgres()); // empty means Oracle
-
-    const EnderecoPostgres e = interpretarEnderecoPostgres(QStringLiteral("/tmp/sock:5433/korim"));
-    EXPECT_EQ(e.host, QStringLiteral("/tmp/sock"));
-    EXPECT_EQ(e.porta, 5433);
-    EXPECT_EQ(e.banco, QStringLiteral("korim"));
-    EXPECT_EQ(interpretarEnderecoPostgres(QStringLiteral("db1/korim")).porta, 5432);
-    EXPECT_THROW(interpretarEnderecoPostgres(QStringLiteral("db1:99999/korim")), Erro);
-    EXPECT_THROW(interpretarEnderecoPostgres(QStringLiteral("db1")), Erro);
 }

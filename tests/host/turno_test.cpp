@@ -18,6 +18,29 @@ using namespace korim::teste;
 
 namespace {
 
+// One animal of the demo day's lot 2, confirmed, then the window closed.
+QString roteiroUmAnimalDoLote2() {
+    return QStringLiteral(R"(
+abrir
+lote 2
+tecla F3
+animal
+tecla F2
+digitar 0105540033083655
+tecla Enter
+mensagem Brinco OK
+tecla F4
+digitar 004101
+tecla F9
+digitar BOI
+tecla F10
+digitar REC-05
+tecla F12
+mensagem CONFIRMADO!
+fechar
+)");
+}
+
 const QString estacao = QStringLiteral("ESTACAO-HOST");
 
 QProcessEnvironment ambienteEstacao(const QTemporaryDir& trabalho) {
@@ -221,25 +244,7 @@ TEST(HostTurno, ResumoNomeiaOsArquivosDeEtiquetasESuasContagens) {
                                "UPDATE korim_pec.ordem_compra_gado SET imprimir_etiqueta_couro = 1 "
                                "WHERE id_ordem_compra_gado = 5513")
                     .arg(couro));
-    const QString roteiro = QStringLiteral(R"(
-abrir
-lote 2
-tecla F3
-animal
-tecla F2
-digitar 0105540033083655
-tecla Enter
-mensagem Brinco OK
-tecla F4
-digitar 004101
-tecla F9
-digitar BOI
-tecla F10
-digitar REC-05
-tecla F12
-mensagem CONFIRMADO!
-fechar
-)");
+    const QString roteiro = roteiroUmAnimalDoLote2();
     QProcessEnvironment ambiente = ambienteEstacao(trabalho);
     ambiente.insert(QStringLiteral("KORIM_ETIQUETAS_TURNO"),
                     QStringList{couro, anterior, ausente}.join(u':'));
@@ -251,6 +256,47 @@ fechar
                                             "  %3: nenhuma etiqueta contada (o arquivo não existe)\n")
                                  .arg(couro, anterior, ausente);
     EXPECT_TRUE(r.saida.contains(esperado)) << r.saida.toStdString();
+}
+
+// SERVER NAME listing a primary and a standby, one of them down: the summary reads the registrations
+// from the server the station wrote them to, whatever the order of the list.
+TEST(HostTurno, ResumoLeOServidorDaListaDePrimarioEStandby) {
+    const Cluster& cluster = Cluster::atual();
+    const QString ativo = QStringLiteral("%1:%2").arg(cluster.socket).arg(cluster.porta);
+    // Nothing listens on port 1 of the loopback: a standby that is down.
+    const QString fora = QStringLiteral("127.0.0.1:1");
+    struct Caso {
+        const char* nome;
+        QString servidores;
+    };
+    const Caso casos[] = {
+        {"primário, depois um standby fora do ar", ativo + u',' + fora},
+        {"um fora do ar, depois o primário, com espaço depois da vírgula",
+         fora + QStringLiteral(", ") + ativo},
+    };
+    const QString roteiro = roteiroUmAnimalDoLote2();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        BancoTeste banco;
+        carregaDemo(banco);
+        SimuladorProcesso simulador(QStringLiteral(KORIM_SIMULADOR), banco);
+        QTemporaryDir trabalho;
+        const QString configuracao =
+            QStringLiteral("SERVER NAME=%1/%2\nUSER NAME=%3\nPASSWORD=%4\nDEFAULT COMPANY=1\n"
+                           "DRIVER NAME=PostgreSQL\n")
+                .arg(c.servidores, banco.nome(), usuarioTeste(), senhaTeste());
+        const QStringList args{QStringLiteral("--settings"), arquivoConfiguracao(configuracao),
+                               QStringLiteral("--library"),  QStringLiteral(KORIM_BIBLIOTECA),
+                               QStringLiteral("--script"),   arquivoConfiguracao(roteiro)};
+        const ExecucaoHost r = executarHost(args, ambienteEstacao(trabalho));
+        ASSERT_EQ(r.codigo, 0) << relato(r).toStdString();
+        EXPECT_FALSE(r.saida.contains(QStringLiteral("não serão listados"))) << r.saida.toStdString();
+        EXPECT_TRUE(r.saida.contains(QStringLiteral("Registros gravados neste turno: 1")))
+            << r.saida.toStdString();
+        EXPECT_TRUE(r.saida.contains(QRegularExpression(
+            QStringLiteral("\\n  0*\\d+ +105540033083655 +M +\\S+ +\\(gravado neste turno\\)\\n"))))
+            << r.saida.toStdString();
+    }
 }
 
 namespace {

@@ -115,44 +115,46 @@ TEST_F(CorrelacionamentoEstacao, TextosDasConsultas) {
     EXPECT_EQ(TCorrelacionamentoEstacao::sqlTestaMetodo(),
               s(u"select id_integracao_api from korim_mat.integracao_api where nome = 'ECOTRACE'"));
     const QString oracle = TCorrelacionamentoEstacao::sqlCorrelacionamento(DialetoOracle());
-    EXPECT_EQ(
-        oracle,
-        s(u"select x.data_abate, x.st_forn_cpf_cnpj, x.st_forn_ie, x.forn_nfs, x.nr_lote_abate,\n"
-          u"       x.nr_sequencial, x.nr_sequencial_final, x.id_escala_abate, x.id_registro_abate\n"
-          u"  from (select r.data_abate,\n"
-          u"               nvl(p.cnpj_propriedade, f.cpf_cnpj) st_forn_cpf_cnpj,\n"
-          u"               nvl(p.inscricao_produtor, f.rg_inscricao) st_forn_ie,\n"
-          u"               "
-          u"korim_pec.pkg_nota_fiscal_produtor.CONCATENA_NOTA_PRODUTOR(l.id_ordem_compra_gado) "
-          u"forn_nfs,\n"
-          u"               concat(concat(l.id_ordem_compra_gado, '-'), l.sequencia) nr_lote_abate,\n"
-          u"               r.sequencia_abate nr_sequencial,\n"
-          u"               (select min(rl.sequencia_abate)\n"
-          u"                  from korim_pec.registro_abate rl\n"
-          u"                 inner join korim_pec.especie_gado el on el.id_especie_gado = rl.id_especie\n"
-          u"                 where rl.id_lote_abate = :id_lote_abate_2) + l.quantidade - 1 "
-          u"nr_sequencial_final,\n"
-          u"               l.sequencia id_escala_abate,\n"
-          u"               r.id_registro_abate\n"
-          u"          from korim_pec.registro_abate r\n"
-          u"         inner join korim_pec.especie_gado e on e.id_especie_gado = r.id_especie\n"
-          u"         inner join (select la.id_lote_abate, la.id_ordem_compra_gado, la.numero_lote, "
-          u"la.sequencia,\n"
-          u"                            sum(lc.quantidade) quantidade\n"
-          u"                       from korim_pec.lote_abate la\n"
-          u"                      inner join korim_pec.lote_abate_curral lc on lc.id_lote_abate = "
-          u"la.id_lote_abate\n"
-          u"                      where la.id_lote_abate = :id_lote_abate_1\n"
-          u"                      group by la.id_lote_abate, la.id_ordem_compra_gado, la.numero_lote, "
-          u"la.sequencia) l\n"
-          u"            on l.id_lote_abate = r.id_lote_abate\n"
-          u"         inner join korim_pec.ordem_compra_gado o on o.id_ordem_compra_gado = "
-          u"l.id_ordem_compra_gado\n"
-          u"         inner join korim_pec.propriedade_rural p on p.id_propriedade_rural = "
-          u"o.id_propriedade_rural\n"
-          u"         inner join korim_ven.entidade f on f.id_entidade = o.id_entidade\n"
-          u"         where r.id_lote_abate = :id_lote_abate_2) x\n"
-          u" where x.id_registro_abate = :id_registro_abate"));
+    EXPECT_EQ(oracle,
+              s(u"select x.data_abate, x.st_forn_cpf_cnpj, x.st_forn_ie, x.forn_nfs, x.nr_lote_abate,\n"
+                u"       x.nr_sequencial, x.nr_sequencial_final, x.id_escala_abate, x.id_registro_abate,\n"
+                u"       x.id_ordem_compra, x.id_propriedade_rural, x.id_fornecedor, x.quantidade_lote\n"
+                u"  from (select r.data_abate,\n"
+                u"               nvl(p.cnpj_propriedade, f.cpf_cnpj) st_forn_cpf_cnpj,\n"
+                u"               nvl(p.inscricao_produtor, f.rg_inscricao) st_forn_ie,\n"
+                u"               "
+                u"korim_pec.pkg_nota_fiscal_produtor.CONCATENA_NOTA_PRODUTOR(l.id_ordem_compra_gado) "
+                u"forn_nfs,\n"
+                u"               concat(concat(l.id_ordem_compra_gado, '-'), l.sequencia) nr_lote_abate,\n"
+                u"               r.sequencia_abate nr_sequencial,\n"
+                u"               (select min(rl.sequencia_abate)\n"
+                u"                  from korim_pec.registro_abate rl\n"
+                u"                 where rl.id_lote_abate = :id_lote_abate_2) + l.quantidade - 1 "
+                u"nr_sequencial_final,\n"
+                u"               l.sequencia id_escala_abate,\n"
+                u"               r.id_registro_abate,\n"
+                u"               o.id_ordem_compra_gado id_ordem_compra,\n"
+                u"               p.id_propriedade_rural,\n"
+                u"               f.id_entidade id_fornecedor,\n"
+                u"               l.quantidade quantidade_lote\n"
+                u"          from korim_pec.registro_abate r\n"
+                u"         inner join (select la.id_lote_abate, la.id_ordem_compra_gado, la.numero_lote, "
+                u"la.sequencia,\n"
+                u"                            sum(lc.quantidade) quantidade\n"
+                u"                       from korim_pec.lote_abate la\n"
+                u"                       left join korim_pec.lote_abate_curral lc on lc.id_lote_abate = "
+                u"la.id_lote_abate\n"
+                u"                      where la.id_lote_abate = :id_lote_abate_1\n"
+                u"                      group by la.id_lote_abate, la.id_ordem_compra_gado, la.numero_lote, "
+                u"la.sequencia) l\n"
+                u"            on l.id_lote_abate = r.id_lote_abate\n"
+                u"          left join korim_pec.ordem_compra_gado o on o.id_ordem_compra_gado = "
+                u"l.id_ordem_compra_gado\n"
+                u"          left join korim_pec.propriedade_rural p on p.id_propriedade_rural = "
+                u"o.id_propriedade_rural\n"
+                u"          left join korim_ven.entidade f on f.id_entidade = o.id_entidade\n"
+                u"         where r.id_lote_abate = :id_lote_abate_2) x\n"
+                u" where x.id_registro_abate = :id_registro_abate"));
     // The PostgreSQL form differs only in the package routine's name.
     QString postgres = TCorrelacionamentoEstacao::sqlCorrelacionamento(DialetoPostgres());
     EXPECT_EQ(postgres.replace(s(u"pkg_nota_fiscal_produtor.CONCATENA_NOTA_PRODUTOR("),
@@ -204,20 +206,115 @@ TEST_F(CorrelacionamentoEstacao, LinhaDoRelato) {
                 u"\"v_forn_nfes\":\"\",\"v_nr_lote_abate\":\"5513-4\",\"v_nr_sequencial\":40,"
                 u"\"v_nr_sequencial_final\":49,\"v_nr_escala_abate\":4}"));
 
-    // No correlation row (no genus, or the registration of another lot): empty texts, zeros and a
-    // null date are still reported, under an identifier with an empty lot.
+    // A station that does not ask for the genus registers no species: the species is in no field, so
+    // the row is built all the same, and such a registration counts for the lot's first sequence.
     registra(2002, 9101, 88, QVariant());
     banco.admin(s(u"DELETE FROM korim_mat.integracao_log_ecotrace"));
-    for (const auto& [lote, id] : {std::pair{9101, 2002}, std::pair{9102, 1003}}) {
-        relata(lote, id);
-        EXPECT_EQ(corpoEnviado(),
-                  s(u"{\"v_dt_abate\":null,\"v_forn_cpf_cnpj\":\"\",\"v_forn_ie\":\"\",\"v_forn_nfes\":\"\","
-                    u"\"v_nr_lote_abate\":\"\",\"v_nr_sequencial\":0,\"v_nr_sequencial_final\":0,"
-                    u"\"v_nr_escala_abate\":0}"));
-    }
+    relata(9101, 2002);
+    EXPECT_EQ(corpoEnviado(),
+              QString(Payload87)
+                  .replace(s(u"\"v_nr_sequencial\":87"), s(u"\"v_nr_sequencial\":88"))
+                  .replace(s(u"\"v_nr_sequencial_final\":120"), s(u"\"v_nr_sequencial_final\":118")));
+    registra(2003, 9101, 70, QVariant());
+    relata(9101, 1003);
+    EXPECT_TRUE(corpoEnviado().contains(s(u"\"v_nr_sequencial\":83,\"v_nr_sequencial_final\":109,")));
     const QJsonArray log = teste::entradasLog(banco);
     ASSERT_EQ(log.size(), 2);
-    EXPECT_EQ(campo(log[0], "identificador"), s(u"Lote  - Sequêncial 0"));
+    EXPECT_EQ(campo(log[0], "situacao"), s(u"Executada"));
+    EXPECT_EQ(campo(log[0], "identificador"), s(u"Lote 5512-3 - Sequêncial 88"));
+}
+
+// What the supplier's CPF/CNPJ comes from: the property's, else the supplier's, whichever of the two
+// the lot's purchase order names. When neither gives one (or the lot has no head count), nothing
+// reaches the service, not even the authentication: the report is refused naming what is missing and
+// the lot, and the integration log keeps the refusal.
+TEST_F(CorrelacionamentoEstacao, DadosQueFaltamNaoChegamAoServico) {
+    struct Caso {
+        const char* nome;
+        QString ajuste;
+        QString cpfCnpj; // sent
+        QString ie;
+        QString recusa; // or refused
+    };
+    const QString naoEnviado = s(u": correlacionamento não enviado, chame o supervisor!");
+    const QString semNenhum =
+        s(u"Lote 4 (ordem de compra 5513) sem propriedade rural nem fornecedor para o CPF/CNPJ");
+    const QString semCpfCnpj =
+        s(u"Lote 4 (ordem de compra 5513) sem CPF/CNPJ da propriedade rural nem do fornecedor");
+    const auto ordem = [](const char* entidade, const char* propriedade) {
+        return s(u"UPDATE korim_pec.ordem_compra_gado SET id_entidade = %1, id_propriedade_rural = %2 "
+                 u"WHERE id_ordem_compra_gado = 5513;")
+            .arg(QString::fromLatin1(entidade), QString::fromLatin1(propriedade));
+    };
+    const QString cnpjNaPropriedade = s(u"UPDATE korim_pec.propriedade_rural SET cnpj_propriedade = "
+                                        u"'07321456000190' WHERE id_propriedade_rural = 2;");
+    const QString fornecedorSemCpf =
+        s(u"UPDATE korim_ven.entidade SET cpf_cnpj = NULL WHERE id_entidade = 2;");
+    const Caso casos[] = {
+        {"sem propriedade", ordem("2", "NULL"), s(u"52210987315"), s(u"77.1"), {}},
+        {"sem fornecedor", ordem("NULL", "2") + cnpjNaPropriedade, s(u"07321456000190"), {}, {}},
+        {"sem propriedade nem fornecedor", ordem("NULL", "NULL"), {}, {}, semNenhum + naoEnviado},
+        {"propriedade sem CNPJ e sem fornecedor", ordem("NULL", "2"), {}, {}, semCpfCnpj + naoEnviado},
+        {"nenhum dos dois com CPF/CNPJ", fornecedorSemCpf, {}, {}, semCpfCnpj + naoEnviado},
+        {"lote sem currais",
+         s(u"DELETE FROM korim_pec.lote_abate_curral WHERE id_lote_abate = 9102;"),
+         {},
+         {},
+         s(u"Lote 4 sem currais") + naoEnviado},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        // Each case starts from the scenario's lot 9102: order 5513 of supplier 2 and property 2 (a
+        // property without tax numbers of its own).
+        banco.admin(ordem("2", "2") +
+                    s(u"UPDATE korim_pec.propriedade_rural SET cnpj_propriedade = NULL WHERE "
+                      u"id_propriedade_rural = 2;"
+                      u"UPDATE korim_ven.entidade SET cpf_cnpj = '52210987315' WHERE id_entidade = 2;"
+                      u"INSERT INTO korim_pec.lote_abate_curral (id_lote_abate_curral, id_lote_abate, "
+                      u"id_item_recebimento_gado, curral, quantidade) VALUES (3, 9102, 8021, 'C-05', 10) "
+                      u"ON CONFLICT DO NOTHING;"
+                      u"DELETE FROM korim_mat.integracao_log_ecotrace;") +
+                    k.ajuste);
+        sim->limparRecebidas();
+        QString falha;
+        {
+            Transacao t(db->DBXConnection());
+            registra(2100, 9102, 41);
+            falha = falhaDe([&] { relata(9102, 2100); });
+        }
+        const QJsonArray log = teste::entradasLog(banco);
+        ASSERT_EQ(log.size(), 1);
+        if (k.recusa.isEmpty()) {
+            EXPECT_EQ(falha, QString());
+            const QJsonObject corpo = QJsonDocument::fromJson(corpoEnviado().toUtf8()).object();
+            EXPECT_EQ(corpo.value(s(u"v_forn_cpf_cnpj")).toString(), k.cpfCnpj);
+            EXPECT_EQ(corpo.value(s(u"v_forn_ie")).toString(), k.ie);
+            EXPECT_EQ(corpo.value(s(u"v_nr_lote_abate")).toString(), s(u"5513-4"));
+            EXPECT_EQ(corpo.value(s(u"v_nr_sequencial")).toInt(), 41);
+            EXPECT_EQ(corpo.value(s(u"v_nr_sequencial_final")).toInt(), 49);
+            EXPECT_EQ(campo(log[0], "situacao"), s(u"Executada"));
+            continue;
+        }
+        EXPECT_EQ(falha, k.recusa);
+        EXPECT_TRUE(sim->recebidas().isEmpty()) << "nothing reaches the service";
+        EXPECT_FALSE(relato->UltimoRelato().has_value());
+        EXPECT_EQ(campo(log[0], "situacao"), s(u"Falha na Execução"));
+        EXPECT_EQ(campo(log[0], "identificador"), s(u"Lote 5513-4 - Sequêncial 41"));
+        EXPECT_EQ(campo(log[0], "mensagem_retorno"), k.recusa);
+        EXPECT_EQ(campo(log[0], "json_envio"),
+                  s(u"Problema com a geração do JSON em EnviaCorrelacionamentoAbateMETODO"));
+    }
+
+    // A registration the lot does not hold has no row at all: refused the same way.
+    banco.admin(s(u"DELETE FROM korim_mat.integracao_log_ecotrace"));
+    sim->limparRecebidas();
+    EXPECT_EQ(
+        falhaDe([&] { relata(9102, 1003); }),
+        s(u"Registro de abate 1003 não encontrado no lote de abate 9102: correlacionamento não enviado!"));
+    EXPECT_TRUE(sim->recebidas().isEmpty());
+    const QJsonArray log = teste::entradasLog(banco);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(campo(log[0], "situacao"), s(u"Falha na Execução"));
 }
 
 TEST_F(CorrelacionamentoEstacao, ServicoInalcancavelDesfazORegistro) {

@@ -85,15 +85,38 @@ FilaCupsPrivada* PortasFilaCups::fila = nullptr;
 } // namespace
 
 TEST_F(EtiquetasFilaCups, CadaEnvioChegaAFilaComOsBytesDaEtiqueta) {
-    // The current printer is the default queue; a queue is also named by itself, whatever the case;
-    // "PRN" of earlier set-ups is the default queue too.
-    for (const QString& porta : {QStringLiteral("TSPRN"), FilaCupsPrivada::fila, QStringLiteral("etiquetas"),
-                                 QStringLiteral("PRN")}) {
-        SCOPED_TRACE(porta.toStdString());
+    // The current printer is the default queue and gets its text in Windows-1252, a character the code
+    // page lacks as "?"; a queue is also named by itself, whatever the case, and "PRN" of earlier
+    // set-ups is the default queue too: those keep the label's UTF-8.
+    const QString texto = QStringLiteral("^XA^FDAção Fêmea \u20AC \u0151^FS^XZ");
+    struct Caso {
+        QString porta;
+        QByteArray bytes;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("TSPRN"), QByteArray("^XA^FDA\xE7\xE3o F\xEAmea \x80 ?^FS^XZ\r\n")},
+        {FilaCupsPrivada::fila, texto.toUtf8() + "\r\n"},
+        {QStringLiteral("etiquetas"), texto.toUtf8() + "\r\n"},
+        {QStringLiteral("PRN"), texto.toUtf8() + "\r\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porta.toStdString());
         fila->limpar();
-        EnviarTextoImpressora(zpl, porta);
-        EXPECT_EQ(fila->recebido(), zpl.toUtf8() + "\r\n");
+        EnviarTextoImpressora(texto, c.porta);
+        EXPECT_EQ(fila->recebido(), c.bytes);
     }
+
+    // A channel opened in UTF-8 on the current printer writes Windows-1252 all the same.
+    fila->limpar();
+    {
+        CanalImpressora canal(QStringLiteral("TSPRN"), DestinoPorta::ImpressoraDoSistema, Codificacao::Utf8);
+        canal.abrir();
+        canal.escrever(QStringLiteral("Peça "));
+        canal.escreverLinha(QStringLiteral("Nº 7"));
+        canal.fechar();
+    }
+    EXPECT_EQ(fila->recebido(), QByteArray("Pe\xE7"
+                                           "a N\xBA 7\r\n"));
 
     // A template layout of three rows: one job each, in row order.
     layoutZpl(1, QStringLiteral("select n as seq from generate_series(1, 3) n order by n"),

@@ -104,6 +104,12 @@ const Texto textos[] = {
      s(u"SELECT :CHAVE , CAST(N AS NUMERIC) FROM UNNEST(STRING_TO_ARRAY(:DADOS, ',')) N")},
     {"apelidoSubconsulta", [](const Dialeto& d) { return d.apelidoSubconsulta(s(u"DADOS")); }, QString(),
      s(u" DADOS")},
+    {"resumo",
+     [](const Dialeto& d) {
+         return d.resumo({s(u"R.A"), s(u"R.B")});
+     },
+     s(u"ORA_HASH(R.A || '|' || R.B)"),
+     s(u"CAST(CAST('x' || SUBSTR(MD5(CONCAT(R.A, '|', R.B)), 1, 8) AS BIT(32)) AS BIGINT)")},
 };
 
 // The differences a caller asks about rather than takes a text for.
@@ -190,6 +196,18 @@ TEST_F(DialetoNoServidor, FragmentosPostgres) {
          QStringLiteral("SELECT SUM(N) FROM (") + d.selecaoNumerosDaLista(QString(), s(u"'1,2.5,30'")) +
              QStringLiteral(") L (N)"),
          s(u"33.5")},
+        {"resumo de um número como do seu texto",
+         QStringLiteral("SELECT ") + d.resumo({s(u"12"), s(u"'ABC'")}) + QStringLiteral(" = ") +
+             d.resumo({s(u"'12'"), s(u"'ABC'")}),
+         s(u"true")},
+        {"resumo com nulo como texto vazio",
+         QStringLiteral("SELECT ") + d.resumo({s(u"1"), s(u"CAST(NULL AS VARCHAR)"), s(u"'M'")}) +
+             QStringLiteral(" = ") + d.resumo({s(u"1"), s(u"''"), s(u"'M'")}),
+         s(u"true")},
+        {"resumos distintos, sem sinal, de 32 bits",
+         QStringLiteral("SELECT COUNT(DISTINCT H) FROM (SELECT ") + d.resumo({s(u"N"), s(u"'X'")}) +
+             QStringLiteral(" H FROM GENERATE_SERIES(1, 2000) N) R WHERE H BETWEEN 0 AND 4294967295"),
+         s(u"2000")},
         {"subconsulta com o nome que pede",
          QStringLiteral("SELECT COUNT(*) FROM (SELECT 1)") + d.apelidoSubconsulta(s(u"DADOS")), s(u"1")},
         {"login da sessão", QStringLiteral("SELECT TRIM(") + d.usuarioDaSessao() + u')',

@@ -26,26 +26,26 @@ TEST(ConfiguracaoConexao, LeNomesSemCaixaEValorAposOPrimeiroIgual) {
 }
 
 TEST(ConfiguracaoConexao, ServidorPostgres) {
-    const auto a = TGlobal_Library::interpretarServidorPostgres(QStringLiteral("/tmp/sock:5433/korim"));
+    const auto a = interpretarServidorPostgres(QStringLiteral("/tmp/sock:5433/korim"));
     EXPECT_EQ(a.host, QStringLiteral("/tmp/sock"));
     EXPECT_EQ(a.porta, 5433);
     EXPECT_EQ(a.banco, QStringLiteral("korim"));
-    const auto b = TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db.planta/korim"));
+    const auto b = interpretarServidorPostgres(QStringLiteral("db.planta/korim"));
     EXPECT_EQ(b.host, QStringLiteral("db.planta"));
     EXPECT_EQ(b.porta, 5432);
     EXPECT_FALSE(b.variosHosts());
     // A primary and its standby: a host without a port takes the last host's.
-    const auto c = TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db1,db2:5433/korim"));
+    const auto c = interpretarServidorPostgres(QStringLiteral("db1,db2:5433/korim"));
     EXPECT_EQ(c.host, QStringLiteral("db1,db2"));
     EXPECT_EQ(c.portas, (QStringList{QStringLiteral("5433"), QStringLiteral("5433")}));
     EXPECT_TRUE(c.variosHosts());
-    const auto d =
-        TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db1:6001, db2:6002 ,db3/korim"));
+    const auto d = interpretarServidorPostgres(QStringLiteral("db1:6001, db2:6002 ,db3/korim"));
     EXPECT_EQ(d.host, QStringLiteral("db1,db2,db3"));
     EXPECT_EQ(d.portas,
               (QStringList{QStringLiteral("6001"), QStringLiteral("6002"), QStringLiteral("5432")}));
-    EXPECT_THROW(TGlobal_Library::interpretarServidorPostgres(QStringLiteral("db1:x,db2/korim")), Erro);
-    EXPECT_THROW(TGlobal_Library::interpretarServidorPostgres(QStringLiteral("semBanco")), Erro);
+    EXPECT_THROW(interpretarServidorPostgres(QStringLiteral("db1:x,db2/korim")), Erro);
+    EXPECT_THROW(interpretarServidorPostgres(QStringLiteral("db1:99999/korim")), Erro);
+    EXPECT_THROW(interpretarServidorPostgres(QStringLiteral("semBanco")), Erro);
     EXPECT_THROW(Dialeto::paraDriver(QStringLiteral("Sybase")), Erro);
 }
 

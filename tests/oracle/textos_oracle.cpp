@@ -86,6 +86,9 @@ void fragmentosDoDialeto(const Dialeto& d, Textos& t) {
                                      QStringLiteral(" FROM KORIM.CLAUSULA_IN A"));
     t("dialeto.selecaoNumerosDaLista",
       d.selecaoNumerosDaLista(QStringLiteral(":CHAVE , "), QStringLiteral(":DADOS")));
+    t("dialeto.resumo", QStringLiteral("SELECT SUM(") +
+                            d.resumo({QStringLiteral("A.N"), QStringLiteral("A.TEXTO")}) +
+                            QStringLiteral(") FROM KORIM.CLAUSULA_IN A"));
     t("dialeto.apelidoSubconsulta",
       QStringLiteral("SELECT * FROM (SELECT 1 A FROM DUAL)") + d.apelidoSubconsulta(QStringLiteral("DADOS")));
 }
@@ -197,7 +200,8 @@ void estacao(const Dialeto& d, Textos& t) {
     t("estacao.loteAbate", sql::loteAbate(d));
     t("estacao.seqLote", sql::seqLote());
     t("estacao.seqGlobal", sql::seqGlobal());
-    t("estacao.sequenciaGerada", sql::sequenciaGerada());
+    t("estacao.sequenciaGerada", sql::sequenciaGerada(d));
+    t("estacao.resumoSequenciasGeradas", sql::resumoSequenciasGeradas(d));
     t("estacao.parametrosEstacao", sql::parametrosEstacao());
     t("estacao.tipoLeitorEstacao", sql::tipoLeitorEstacao());
     t("estacao.legendaIdade", sql::legendaIdade());
@@ -235,6 +239,7 @@ void estacao(const Dialeto& d, Textos& t) {
     t("estacao.sqlClassificacaoPesagem", RegistroAbateBanco::sqlClassificacaoPesagem(d));
     t("estacao.sqlSexoGenero", RegistroAbateBanco::sqlSexoGenero(d));
     t("estacao.sqlDocumentoRegistrado", RegistroAbateBanco::sqlDocumentoRegistrado(d));
+    t("estacao.sqlLoteDaSequencia", RegistroAbateBanco::sqlLoteDaSequencia(d));
     t("estacao.sqlTestaMetodo", RegistroAbateBanco::sqlTestaMetodo());
 }
 

@@ -31,7 +31,9 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
+#include <vector>
 
 using namespace korim;
 using namespace korim::teste;
@@ -312,7 +314,8 @@ TEST_F(ConfirmaJanela, FalhaDaPrimeiraEtiquetaDesfazORegistro) {
     EXPECT_EQ(mensagem(), s(u"Atenção! Falha na Impressão da Etiqueta! Sequência: 1"));
     EXPECT_TRUE(tecnica().startsWith(s(u"Mensagem Técnica: "))) << tecnica().toStdString();
     EXPECT_GT(tecnica().size(), QStringLiteral("Mensagem Técnica: ").size()) << tecnica().toStdString();
-    EXPECT_EQ(janela->lblMensagemTecnica->palette().color(QPalette::WindowText), branca);
+    // The label's own lines stay: red, the port's cause on the technical one.
+    EXPECT_EQ(janela->lblMensagemTecnica->palette().color(QPalette::WindowText), vermelha);
     EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the screen is not reset";
     EXPECT_TRUE(janela->fluxo().operacaoTela.leuBrinco);
 
@@ -641,7 +644,7 @@ protected:
                               .toString();
         return v.isEmpty() ? QStringList() : v.split(u'|');
     }
-    // The ear tag of document 1001 read, with a genus so that the report has its row.
+    // The ear tag of document 1001 read, and the genus given as an operator gives it.
     void animal() {
         le(kBrinco1001);
         janela->fluxo().RegistroAbate.especie.idEspecieGado = 1;
@@ -790,14 +793,74 @@ TEST_F(ConfirmaComServico, SegundoF12DuranteOEnvioNaoConfirmaDeNovo) {
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2)
         << "the refused attempt and the one that went through";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    // The ear tag read during the report waited for its end and is the next animal's; nothing the
-    // keys typed meanwhile would have done (a refused confirm) came in between.
+    // The ear tag read during the report waited for its end and is the next animal's; the "900000"
+    // barcode typed meanwhile was read before it, for an animal not yet read (a refused confirm).
     QTest::qWait(100);
     EXPECT_EQ(mensagem(), s(u"Brinco OK"));
     EXPECT_TRUE(janela->edtBrinco->text().endsWith(s(u"105350087654321")))
         << janela->edtBrinco->text().toStdString();
     EXPECT_EQ(registros(), 1);
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 2);
+}
+
+// A keyboard-emulating reader scanning while a confirm waits on the service: the scan is held and
+// handled after the confirm like a serial read, whole even when it straddles the end of the wait;
+// Ctrl+Shift+B pressed meanwhile asks for the barcode afterwards.
+TEST_F(ConfirmaComServico, LeitorDeTecladoDuranteOEnvioNaoSePerde) {
+    simulador::Comportamento lenta;
+    lenta.atrasoMs = 400;
+    sim->configurar(s(u"EnviaCorrelacionamentoAbate"), lenta);
+    abreNoLote();
+    // The key events are made here, on the window's thread (the first one makes the keyboard device,
+    // which belongs to the application); the reader's thread only posts them.
+    using Teclas = std::vector<std::unique_ptr<QKeyEvent>>;
+    const auto aperta = [](Teclas& t, int k, const QString& texto, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        t.push_back(std::make_unique<QKeyEvent>(QEvent::KeyPress, k, m, texto));
+        t.push_back(std::make_unique<QKeyEvent>(QEvent::KeyRelease, k, m, texto));
+    };
+    const auto escaneia = [&](Teclas& t, const QString& texto) {
+        for (const QChar c : texto)
+            aperta(t, c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode()), QString(c));
+    };
+    // Once the report is on the wire the reader types; the keys wait in the queue as a reader's would.
+    const auto duranteOEnvio = [&](Teclas teclas) {
+        const qsizetype antes = pedidos(u"EnviaCorrelacionamentoAbate");
+        QWidget* alvo = janela.get();
+        std::thread leitor([&] {
+            QDeadlineTimer prazo(10000);
+            while (pedidos(u"EnviaCorrelacionamentoAbate") == antes && !prazo.hasExpired())
+                QThread::msleep(5);
+            for (auto& t : teclas)
+                QCoreApplication::postEvent(alvo, t.release());
+        });
+        confirma();
+        leitor.join();
+        QTest::qWait(100);
+    };
+
+    // A whole scan during the wait: the next animal's ear tag.
+    animal();
+    Teclas inteira;
+    escaneia(inteira, s(u"X0105350087654321\r"));
+    duranteOEnvio(std::move(inteira));
+    EXPECT_EQ(registros(), 1);
+    EXPECT_EQ(mensagem(), s(u"Brinco OK"));
+    EXPECT_EQ(janela->edtBrinco->text(), s(u"105350087654321"));
+
+    // A scan cut by the end of the wait, and the manual barcode prompt: nothing of either is lost.
+    janela->fluxo().RegistroAbate.especie.idEspecieGado = 2;
+    dialogos.responderEntrada(std::nullopt);
+    Teclas cortada;
+    aperta(cortada, Qt::Key_B, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+    escaneia(cortada, s(u"X10535"));
+    duranteOEnvio(std::move(cortada));
+    EXPECT_EQ(registros(), 2);
+    EXPECT_EQ(dialogos.pedidos(DialogosRoteirizados::Tipo::entrada).size(), 1);
+    digita(s(u"004321001"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(janela->edtBrinco->text(), s(u"10535004321001"));
+    EXPECT_EQ(mensagem(), s(u"Brinco OK"));
+    EXPECT_EQ(registros(), 2);
 }
 
 // The lot caption is not a number: the report cannot name the lot's schedule position and the
@@ -829,6 +892,64 @@ TEST_F(ConfirmaComServico, ServicoConhecidoAoAbrirAJanela) {
     confirma();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
     EXPECT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+}
+
+// The genus is not asked at this station: the registration has no species, and the service gets the
+// whole correlation all the same.
+TEST_F(ConfirmaComServico, SemGeneroRelataACorrelacaoInteira) {
+    abreNoLote();
+    ASSERT_NE(janela->fluxo().Parametros.informa_genero_primeiro_ponto, 1);
+    le(kBrinco1001);
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    ASSERT_EQ(registros(), 1);
+    EXPECT_TRUE(linha(s(u"id_dia = 1001")).value(s(u"id_especie")).isNull());
+    ASSERT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+    EXPECT_EQ(QString::fromUtf8(sim->recebidas(s(u"EnviaCorrelacionamentoAbate")).at(0).corpo),
+              s(u"{\"v_dt_abate\":\"%1\",\"v_forn_cpf_cnpj\":\"12345678901\",\"v_forn_ie\":\"MG-1\","
+                u"\"v_forn_nfes\":\"\",\"v_nr_lote_abate\":\"1-1\",\"v_nr_sequencial\":1,"
+                u"\"v_nr_sequencial_final\":20,\"v_nr_escala_abate\":1}")
+                  .arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(situacoesLog(), QStringList{s(u"Executada")});
+    EXPECT_EQ(banco.adminValor(s(u"SELECT identificador FROM korim_mat.integracao_log_ecotrace")).toString(),
+              s(u"Lote 1-1 - Sequêncial 1"));
+}
+
+// The lot's purchase order names neither a rural property nor a supplier, so nothing can give the
+// CPF/CNPJ the report needs: nothing reaches the service, the confirm is refused in red naming what is
+// missing and the lot, nothing is written, and the integration log keeps the refusal. Once the order
+// is completed the same animal confirms.
+TEST_F(ConfirmaComServico, SemFornecedorNemPropriedadeNadaEnviadoNemGravado) {
+    banco.admin(s(u"UPDATE korim_pec.ordem_compra_gado SET id_entidade = NULL, id_propriedade_rural = NULL "
+                  u"WHERE id_ordem_compra_gado = 1"));
+    abreNoLote();
+    le(kBrinco1001);
+    confirma();
+    const QString recusa =
+        s(u"Lote 1 (ordem de compra 1) sem propriedade rural nem fornecedor para o CPF/CNPJ: "
+          u"correlacionamento não enviado, chame o supervisor!");
+    EXPECT_EQ(mensagem(), recusa);
+    EXPECT_EQ(corMensagem(), vermelha);
+    EXPECT_FALSE(tecnica().contains(recusa)) << "told once: " << tecnica().toStdString();
+    EXPECT_TRUE(sim->recebidas().isEmpty()) << "not even the authentication";
+    EXPECT_EQ(registros(), 0);
+    EXPECT_EQ(historicos(), 0);
+    EXPECT_EQ(situacoesLog(), QStringList{s(u"Falha na Execução")});
+    EXPECT_EQ(
+        banco.adminValor(s(u"SELECT mensagem_retorno FROM korim_mat.integracao_log_ecotrace")).toString(),
+        recusa);
+    EXPECT_EQ(estado(), atalho::confirma);
+    EXPECT_EQ(janela->edtBrinco->text(), kBrinco1001) << "the animal stays on screen";
+
+    banco.admin(s(u"UPDATE korim_pec.ordem_compra_gado SET id_entidade = 1 WHERE id_ordem_compra_gado = 1"));
+    confirma();
+    EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
+    EXPECT_EQ(registros(), 1);
+    ASSERT_EQ(pedidos(u"EnviaCorrelacionamentoAbate"), 1);
+    EXPECT_TRUE(sim->recebidas(s(u"EnviaCorrelacionamentoAbate"))
+                    .at(0)
+                    .corpo.contains("\"v_forn_cpf_cnpj\":\"12345678901\""));
+    EXPECT_EQ(situacoesLog(), (QStringList{s(u"Falha na Execução"), s(u"Executada")}));
 }
 
 namespace {
@@ -897,9 +1018,10 @@ protected:
 TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez) {
     Estacao a = inicia({kBrinco1001}, false);
     Estacao b = inicia({kBrinco1001}, false);
-    largada(a, b);
-    termina(a);
-    termina(b);
+    // A station that failed has no confirm to read: the test stops at its failure.
+    ASSERT_NO_FATAL_FAILURE(largada(a, b));
+    ASSERT_NO_FATAL_FAILURE(termina(a));
+    ASSERT_NO_FATAL_FAILURE(termina(b));
     const int confirmadas = int(confirmou(a.confirmacoes.last())) + int(confirmou(b.confirmacoes.last()));
     EXPECT_EQ(confirmadas, 1)
         << QJsonDocument(QJsonArray{a.confirmacoes.last(), b.confirmacoes.last()}).toJson().constData();
@@ -919,9 +1041,9 @@ TEST_F(DuasEstacoes, MesmoDocumentoRegistraUmaVez) {
 TEST_F(DuasEstacoes, SequenciasNuncaCompartilhadas) {
     Estacao a = inicia({kBrinco1001}, false);
     Estacao b = inicia({s(u"0105350087654321")}, false);
-    largada(a, b);
-    termina(a);
-    termina(b);
+    ASSERT_NO_FATAL_FAILURE(largada(a, b));
+    ASSERT_NO_FATAL_FAILURE(termina(a));
+    ASSERT_NO_FATAL_FAILURE(termina(b));
     EXPECT_EQ(a.confirmacoes.size() + b.confirmacoes.size(), 2);
     EXPECT_TRUE(confirmou(a.confirmacoes.first()))
         << QJsonDocument(QJsonArray{a.confirmacoes.first()}).toJson().constData();

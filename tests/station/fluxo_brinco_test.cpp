@@ -228,6 +228,93 @@ TEST_F(FluxoBrinco, SexoPeloDocumentoDeTransitoComOuSemCurral) {
     EXPECT_EQ(fluxo->ClassificaRegistro(), QStringLiteral("NE"));
 }
 
+// Classified by the document's own form, an animal gets the same anomalies and classification
+// whether or not it has a pen row that changes nothing; in manual mode only the operator flips the
+// sex anomaly, never the evaluation that follows the read.
+TEST_F(FluxoBrinco, MesmaClassificacaoComOuSemCurral) {
+    const struct {
+        QString modo;
+        QString brinco;
+        QString sexoCurral;
+        bool sexoDesclassificado;
+        QString classificacao;
+    } casos[] = {
+        // manual: the document found keeps the cleared anomaly, the one not found keeps its mark
+        {QStringLiteral("1"), QStringLiteral("105350012345678"), QStringLiteral("'M'"), false,
+         QStringLiteral("EX")},
+        {QStringLiteral("1"), QStringLiteral("999888777"), QStringLiteral("NULL"), true,
+         QStringLiteral("NE")},
+        // automatic: the sex is weighed against the document's (none when it was not found)
+        {QStringLiteral("2"), QStringLiteral("105350012345678"), QStringLiteral("'M'"), false,
+         QStringLiteral("EX")},
+        {QStringLiteral("2"), QStringLiteral("999888777"), QStringLiteral("NULL"), false,
+         QStringLiteral("NE")},
+    };
+    bool aberto = false;
+    for (const auto& c : casos) {
+        SCOPED_TRACE((c.modo + QStringLiteral(" ") + c.brinco).toStdString());
+        banco.admin(QStringLiteral("DELETE FROM korim_pec.registro_curral"));
+        if (!aberto || fluxo->Parametros.modoDesclassificacaoRastreab !=
+                           (c.modo == QStringLiteral("1") ? ModoDesclassificacao::operador
+                                                          : ModoDesclassificacao::calculado)) {
+            abreNoLote(QStringLiteral("modo_desclassificacao_rastreab = ") + c.modo);
+            aberto = true;
+        }
+        const TAnomalia& a = fluxo->RegistroAbate.anomalias;
+        ASSERT_EQ(a.formaClassificacao, QStringLiteral("DIA"));
+        for (const bool comCurral : {false, true}) {
+            SCOPED_TRACE(comCurral ? "with a pen row" : "without a pen row");
+            if (comCurral)
+                banco.admin(QStringLiteral("INSERT INTO korim_pec.registro_curral (id_registro_curral, "
+                                           "id_lote_abate, numero_dia, sexo) VALUES (1, 1, '%1', %2)")
+                                .arg(c.brinco, c.sexoCurral));
+            fluxo->executaEstado(atalho::brinco);
+            le(c.brinco);
+            ASSERT_TRUE(leuBrinco());
+            EXPECT_EQ(a.sexo.desclassificado, c.sexoDesclassificado);
+            EXPECT_EQ(fluxo->ClassificaRegistro(), c.classificacao);
+        }
+    }
+}
+
+// A plain read in a state that takes none is not taken, and the operator is told so in red; the
+// hint then says what to do instead of asking for the current animal's data as if the read were it.
+TEST_F(FluxoBrinco, LeituraIgnoradaNuncaEmSilencio) {
+    abreNoLote();
+    le(QStringLiteral("105350012345678"));
+    ASSERT_TRUE(leuBrinco());
+    fluxo->executaEstado(atalho::sexo); // the operator completes the animal
+    ASSERT_TRUE(vista.confirmaHabilitada);
+
+    le(QStringLiteral("10535004321001"));
+    EXPECT_TRUE(igual(idDia(), QVariant(1001))) << "the record is unchanged";
+    EXPECT_EQ(brinco(), QStringLiteral("105350012345678"));
+    EXPECT_EQ(
+        vista.mensagem,
+        QStringLiteral("Leitura ignorada: conclua o animal atual (F12) ou tecle F2 para um novo brinco"));
+    EXPECT_EQ(vista.cor, CorMensagem::vermelha);
+    EXPECT_NE(vista.espera, QStringLiteral("Informe os dados do animal e CONFIRME com F12"));
+    EXPECT_FALSE(vista.espera.isEmpty());
+
+    // F2 and the same read: the new animal is taken.
+    fluxo->executaEstado(atalho::brinco);
+    le(QStringLiteral("10535004321001"));
+    EXPECT_TRUE(igual(idDia(), QVariant(1003)));
+    EXPECT_EQ(vista.mensagem, QStringLiteral("Brinco OK"));
+
+    // With nothing to confirm (the ear tag refused, F5 keeps its state), the read is refused too.
+    registra(900, 1, 1, QStringLiteral("id_dia"), QStringLiteral("1002"));
+    le(QStringLiteral("0105350087654321"));
+    ASSERT_EQ(vista.mensagem, QStringLiteral("Brinco já foi lido"));
+    fluxo->executaEstado(atalho::sexo);
+    ASSERT_EQ(estado(), atalho::sexo);
+    ASSERT_FALSE(vista.confirmaHabilitada);
+    le(QStringLiteral("105350012345678"));
+    EXPECT_EQ(vista.mensagem, QStringLiteral("Leitura ignorada: tecle F2 para ler um novo brinco"));
+    EXPECT_EQ(vista.cor, CorMensagem::vermelha);
+    EXPECT_NE(vista.espera, QStringLiteral("Aguardando Leitura de Brinco ..."));
+}
+
 // When a read has ended, a refusal or an anomaly is still red and an acceptance white: the operator
 // tells them apart at a glance.
 TEST_F(FluxoBrinco, CoresDaMensagemDepoisDaLeitura) {

@@ -1,6 +1,7 @@
 // The checks of confirm in the station's flow, without a window: each refusal's message, colour and
 // state, nothing written, the age looked up again at confirm, a document already registered on the
 // date and a lot the day's schedule does not hold.
+#include "module/datas.h"
 #include "module/nulavel.h"
 #include "station/valores_parametro.h"
 #include "tests/station/cenario_abate.h"
@@ -259,6 +260,118 @@ TEST_F(FluxoConfirma, LoteForaDaEscalaNaoRegistraNaSequenciaZero) {
     EXPECT_EQ(registros(), 0);
     EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE sequencia_abate = 0")), 0);
     EXPECT_EQ(vista.textos.value(CampoEstacao::brinco), kBrinco1001) << "the animal stays on screen";
+}
+
+// The same lot seen before the confirm: no sequence is offered for it, and the refusal that names it is
+// told once, on the message line, not again on the technical line.
+TEST_F(FluxoConfirma, LoteForaDaEscalaSemSequenciaERecusadoUmaVez) {
+    criaConfiguracao(banco, s(u"E"), 1);
+    abreNoLote();
+    ASSERT_EQ(vista.sequencia, 1);
+    banco.admin(s(u"UPDATE korim_pec.ordem_compra_gado SET data_abate = CURRENT_DATE - 1 WHERE "
+                  u"id_ordem_compra_gado = 1"));
+    fluxo->executaEstado(atalho::lote);
+    ASSERT_TRUE(fluxo->operacaoTela.selecionouLoteAbate);
+    EXPECT_EQ(vista.sequencia, std::nullopt);
+
+    fluxo->TrataLeitura(kBrinco1001);
+    ASSERT_TRUE(fluxo->operacaoTela.leuBrinco);
+    confirma();
+    EXPECT_EQ(vista.mensagem, s(u"Sequência de abate não encontrada para o lote %1 na escala de abate de %2!")
+                                  .arg(vista.lote, textoData(vista.data)));
+    EXPECT_EQ(vista.cor, CorMensagem::vermelha);
+    EXPECT_FALSE(vista.mensagemTecnica.contains(s(u"Sequência"))) << vista.mensagemTecnica.toStdString();
+    EXPECT_EQ(vista.sequencia, std::nullopt);
+    EXPECT_EQ(registros(), 0);
+}
+
+// A confirm that succeeds says so in white, whatever colour the line had before (here the red of an
+// ear tag without a document). When it fills the lot the operator also sees, in red, that the lot is
+// closed, and no next sequence is offered for it.
+TEST_F(FluxoConfirma, ConfirmadoEmBrancoELoteEncerradoEmVermelho) {
+    // Ear tags without a document: each is accepted with "D.I.A. Não Localizado!" in red.
+    const QString semDocumento[] = {s(u"105357777777771"), s(u"105357777777772")};
+    const auto leSemDocumento = [this](const QString& brinco) {
+        fluxo->TrataLeitura(brinco);
+        ASSERT_TRUE(fluxo->operacaoTela.leuBrinco);
+        ASSERT_EQ(vista.mensagem, s(u"D.I.A. Não Localizado!"));
+        ASSERT_EQ(vista.cor, CorMensagem::vermelha);
+    };
+    for (int id = 901; id <= 918; ++id)
+        registraHoje(banco, id, 1, 1);
+
+    // Chosen in the lot dialog: 18 of 20 heads registered.
+    mostra();
+    vista.loteEscolhido = 1;
+    fluxo->executaEstado(atalho::lote);
+    ASSERT_EQ(vista.quantidades, s(u"18 - 20"));
+    for (const bool fechaLote : {false, true}) {
+        SCOPED_TRACE(fechaLote ? "fecha o lote" : "lote com saldo");
+        leSemDocumento(semDocumento[fechaLote ? 1 : 0]);
+        confirma();
+        EXPECT_EQ(vista.mensagem, s(u"CONFIRMADO!"));
+        EXPECT_EQ(vista.cor, CorMensagem::branca);
+        if (fechaLote) {
+            EXPECT_EQ(vista.quantidades, s(u"20 - 20"));
+            EXPECT_EQ(vista.mensagemTecnica, s(u"LOTE ENCERRADO!"));
+            EXPECT_EQ(vista.corTecnica, CorMensagem::vermelha);
+            EXPECT_EQ(vista.sequencia, std::nullopt);
+        } else {
+            EXPECT_TRUE(vista.mensagemTecnica.isEmpty()) << vista.mensagemTecnica.toStdString();
+            EXPECT_EQ(vista.sequencia, 20);
+        }
+    }
+    EXPECT_EQ(registros(), 20);
+
+    // Followed by the schedule: the last head of its last lot leaves no lot, and no sequence.
+    banco.admin(s(u"DELETE FROM korim_pec.registro_abate WHERE sequencia_abate = 20"));
+    abreNoLote();
+    ASSERT_EQ(vista.sequencia, 20);
+    leSemDocumento(semDocumento[1]);
+    confirma();
+    EXPECT_EQ(vista.mensagem, s(u"CONFIRMADO!"));
+    EXPECT_EQ(vista.cor, CorMensagem::branca);
+    EXPECT_FALSE(fluxo->operacaoTela.selecionouLoteAbate);
+    EXPECT_EQ(vista.sequencia, std::nullopt);
+    EXPECT_EQ(registros(), 20);
+}
+
+// Per-lot ranges, and a schedule changed mid-day: lot 1 grew into numbers that the next lot of the
+// schedule has already registered. Computing the number again gives the same one, so the confirm is
+// refused at once, naming the lot that holds the number and sending the operator to the supervisor;
+// nothing is written.
+TEST_F(FluxoConfirma, FaixaQueInvadeOutroLoteChamaOSupervisor) {
+    criaConfiguracao(banco, s(u"E"), 1);
+    // Lot 3 (schedule 2, 5 heads) of the same order follows lot 1 (20 heads): range 21 to 25.
+    banco.admin(s(u"INSERT INTO korim_pec.lote_abate (id_lote_abate, id_ordem_compra_gado, numero_lote, "
+                  u"data, sequencia, rastreado, id_destino_abate) VALUES (3, 1, 103, CURRENT_DATE, 2, 1, 1);"
+                  u"INSERT INTO korim_pec.lote_abate_curral VALUES (4, 3, 1, 'C03', 5)"));
+    for (int id = 901; id <= 920; ++id)
+        registraHoje(banco, id, 1, 1);
+    registraHoje(banco, 921, 3, 1);
+    registraHoje(banco, 922, 3, 1);
+    // Two more heads of lot 1 found in its pens: its range now runs to 22.
+    banco.admin(s(u"UPDATE korim_pec.lote_abate_curral SET quantidade = 12 WHERE id_lote_abate_curral = 2"));
+
+    mostra();
+    vista.loteEscolhido = 1;
+    fluxo->executaEstado(atalho::lote);
+    ASSERT_EQ(vista.sequencia, 21);
+    const qint64 antes = registros();
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        fluxo->TrataLeitura(kBrinco1001);
+        ASSERT_TRUE(fluxo->operacaoTela.leuBrinco);
+        confirma();
+        EXPECT_EQ(vista.mensagem, s(u"Sequência de abate 21 já registrada no lote 2: chame o supervisor para "
+                                    u"corrigir a escala de abate!"));
+        EXPECT_EQ(vista.cor, CorMensagem::vermelha);
+        EXPECT_FALSE(vista.mensagemTecnica.contains(s(u"Sequência"))) << vista.mensagemTecnica.toStdString();
+        EXPECT_EQ(registros(), antes);
+        EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.registro_abate WHERE sequencia_abate = 21")), 1);
+        EXPECT_EQ(conta(s(u"SELECT count(*) FROM korim_pec.historico_anomalia")), 0);
+        EXPECT_EQ(vista.textos.value(CampoEstacao::brinco), kBrinco1001) << "the animal stays on screen";
+    }
 }
 
 } // namespace korim::teste

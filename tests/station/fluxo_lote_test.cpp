@@ -106,6 +106,30 @@ TEST_F(FluxoLote, SequenciaPorFaixaDoLote) {
     EXPECT_TRUE(igual(fluxo->RegistroAbate.sequenciaAbate, QVariant(4)));
 }
 
+// The per-lot switch of the configuration: null equals no number, so it is non-zero as 1 is; only 0
+// numbers the company's animals in one run.
+TEST_F(FluxoLote, ChaveDaFaixaDoLoteNulaValeComoUm) {
+    criaConfiguracao(banco, QStringLiteral("E"), 1);
+    criaParametros(banco);
+    criaDiaLotes(banco);
+    for (int s = 1; s <= 3; ++s)
+        registraNoLote(banco, 10, s);
+    const struct {
+        const char* busca;
+        qint64 sequencia; // of lot 11 (schedule 2, range 11 to 15)
+    } casos[] = {{"NULL", 11}, {"1", 11}, {"0", 4}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.busca);
+        banco.admin(QStringLiteral("UPDATE korim.config_korim SET buscar_seq_rastreabilidade = %1")
+                        .arg(QString::fromLatin1(c.busca)));
+        mostra();
+        vista.loteEscolhido = 11;
+        fluxo->executaEstado(atalho::lote);
+        EXPECT_TRUE(igual(fluxo->RegistroAbate.sequenciaAbate, QVariant(c.sequencia)));
+        EXPECT_EQ(vista.sequencia, c.sequencia);
+    }
+}
+
 TEST_F(FluxoLote, NumeracaoPorEmpresaOuEntreEmpresas) {
     criaConfiguracao(banco, QStringLiteral("E"), 0);
     criaParametros(banco);

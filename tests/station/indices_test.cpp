@@ -1,6 +1,7 @@
 #include "module/consulta.h"
 #include "module/global_library.h"
 #include "station/consultas_identificacao.h"
+#include "station/lote_sql.h"
 #include "station/sql_estacao.h"
 #include "tests/station/cenario_abate.h"
 #include "tests/station/impressao_qt.h"
@@ -124,6 +125,12 @@ TEST_F(IndicesDasLeituras, CadaLeituraUsaUmIndice) {
          {QStringLiteral("CURRENT_DATE"), QStringLiteral("'000123'")}},
         {ConsultasIdentificacao::sqlVerificaIdentificadorRFIDLote(d),
          {QStringLiteral("1"), QStringLiteral("'982000000000123'")}},
+        // The board of generated sequences after a confirm: its top rows and the digest of the rest of
+        // the day (:data_abate, :codigo_empresa, :apos / :ate).
+        {sql::sequenciaGerada(d),
+         {QStringLiteral("CURRENT_DATE"), QStringLiteral("1"), QStringLiteral("980")}},
+        {sql::resumoSequenciasGeradas(d),
+         {QStringLiteral("CURRENT_DATE"), QStringLiteral("1"), QStringLiteral("980")}},
     };
     for (const Caso& c : casos) {
         const QString p = plano(c.sql, c.valores);

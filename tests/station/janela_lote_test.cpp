@@ -204,6 +204,80 @@ TEST_F(LoteEstacao, QuadroAcrescentaORegistroConfirmado) {
     EXPECT_EQ(linhas(), acrescentadas);
 }
 
+// The board follows what the database holds for the date and company, also what other sessions did:
+// a registration deleted by another station (its first label failed) goes, a row changed elsewhere
+// shows its new values, and the rows nobody touched stay as they were, not read again.
+TEST_F(LoteEstacao, QuadroSegueOQueOBancoGuarda) {
+    criaCenarioAbate(banco);
+    banco.admin(
+        QStringLiteral("UPDATE korim_pec.parametros SET exibir_quadro_ponto1 = 1 WHERE codigo_empresa = 1"));
+    // Company 1's earlier registrations of the day, more than the board's top rows (lot 2 is the
+    // schedule's, so lot 1 keeps all its heads for this station).
+    for (int s = 1; s <= 30; ++s)
+        registra(2, s, 1);
+    abre();
+    responderLote(0);
+    tecla(Qt::Key_F3);
+    ASSERT_TRUE(igual(janela->fluxo().RegistroAbate.idLoteAbate, QVariant(1)));
+    auto* m = qobject_cast<QStandardItemModel*>(janela->gridSequenciaGerada->model());
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->rowCount(), 30);
+
+    const auto quadro = [m] {
+        QStringList linhas;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList l;
+            for (int c = 0; c < m->columnCount(); ++c)
+                l << m->index(r, c).data().toString();
+            linhas << l.join(u'|');
+        }
+        return linhas.join(u'\n');
+    };
+    // What a full load of the day lists, newest first.
+    const auto doBanco = [this] {
+        return banco
+            .adminValor(
+                QStringLiteral("SELECT string_agg(r.sequencia_abate || '|' || l.sequencia || '|' || "
+                               "coalesce(r.numero_brinco, '') || '|' || coalesce(d.sigla, '') || '|' || "
+                               "coalesce(i.descricao, '') || '|' || coalesce(r.sexo, ''), E'\\n' ORDER BY "
+                               "r.id_registro_abate DESC) FROM korim_pec.registro_abate r "
+                               "JOIN korim_pec.lote_abate l ON l.id_lote_abate = r.id_lote_abate "
+                               "LEFT JOIN korim_pec.destino_abate d ON d.id_destino_abate = "
+                               "coalesce(r.procedencia_calha, l.id_destino_abate) "
+                               "LEFT JOIN korim_pec.idade i ON i.id_idade = r.id_idade "
+                               "WHERE r.data_abate = CURRENT_DATE AND r.codigo_empresa = 1"))
+            .toString();
+    };
+    ASSERT_EQ(quadro(), doBanco());
+    const QStandardItem* antigo = m->item(29, 0); // sequence 1
+
+    // Another station's registration deleted after its label failed, another's ear tag corrected; then
+    // this station confirms an animal.
+    banco.admin(QStringLiteral(
+        "DELETE FROM korim_pec.registro_abate WHERE sequencia_abate = 30;"
+        "UPDATE korim_pec.registro_abate SET numero_brinco = 'B29-CORRIGIDO' WHERE sequencia_abate = 29"));
+    emit janela->leitores().leituraCodigoBarras(QStringLiteral("105350012345678"));
+    tecla(Qt::Key_F12);
+    ASSERT_EQ(mensagem(), QStringLiteral("CONFIRMADO!"));
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("30")) << "the new registration on top";
+    EXPECT_EQ(quadro(), doBanco());
+    EXPECT_EQ(m->item(29, 0), antigo) << "rows nobody touched are kept, not read again";
+
+    // Changes far below the top rows: a registration gone, a sex corrected, a carcass sent to another
+    // destination at the rail, the lot moved in the schedule.
+    banco.admin(
+        QStringLiteral("DELETE FROM korim_pec.registro_abate WHERE sequencia_abate = 2;"
+                       "UPDATE korim_pec.registro_abate SET sexo = 'F' WHERE sequencia_abate = 4;"
+                       "UPDATE korim_pec.registro_abate SET procedencia_calha = 1 WHERE sequencia_abate = 5;"
+                       "UPDATE korim_pec.registro_abate SET id_idade = 3 WHERE sequencia_abate = 6"));
+    janela->CarregaSequenciasGeradas();
+    EXPECT_EQ(quadro(), doBanco());
+    EXPECT_EQ(m->rowCount(), 29);
+    banco.admin(QStringLiteral("UPDATE korim_pec.lote_abate SET sequencia = 7 WHERE id_lote_abate = 2"));
+    janela->CarregaSequenciasGeradas();
+    EXPECT_EQ(quadro(), doBanco());
+}
+
 TEST_F(LoteEstacao, DialogoDeLotesPeloTeclado) {
     parametros();
     criaDia();

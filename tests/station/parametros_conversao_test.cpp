@@ -34,9 +34,10 @@ TEST(ParametrosConvertidos, ValoresDoBancoEmCadaConversao) {
         bool busca;
     };
     const Caso casos[] = {
-        {QVariant(), nulo, nulo, P::outro, M::operador, I::outro, L::outro, S::todasEmpresas, false},
+        // Null equals no number, 0 included: as the per-lot switch it is on.
+        {QVariant(), nulo, nulo, P::outro, M::operador, I::outro, L::outro, S::todasEmpresas, true},
         {QVariant(QMetaType::fromType<double>()), nulo, nulo, P::outro, M::operador, I::outro, L::outro,
-         S::todasEmpresas, false},
+         S::todasEmpresas, true},
         {QVariant(1), 1, 1, P::aqui, M::operador, I::outro, L::outro, S::todasEmpresas, true},
         {QVariant::fromValue<qint8>(1), 1, 1, P::aqui, M::operador, I::outro, L::outro, S::todasEmpresas,
          true},

@@ -43,7 +43,7 @@ QString brinco9103(int i) {
            QString::number((i * 9) % 10);
 }
 
-// Every text the message line painted, in order (repeats of the same text once).
+// Every text a message line painted, in order (repeats of the same text once).
 class MensagensPintadas : public QObject {
 public:
     explicit MensagensPintadas(QLabel* rotulo) : rotulo_(rotulo) { rotulo->installEventFilter(this); }
@@ -119,7 +119,7 @@ protected:
 
     void abreJanela() {
         abre();
-        pintadas = std::make_unique<MensagensPintadas>(janela->lblMensagem);
+        pintadas = std::make_unique<MensagensPintadas>(janela->lblMensagemTecnica);
     }
 
     // F3 and the lot of this purchase order in the search.
@@ -217,11 +217,15 @@ TEST_F(PontaAPonta, TurnoDeTresLotes) {
     for (const Animal& a : animais)
         ASSERT_TRUE(registra(a));
 
-    // The 20th head closed the lot: the new-animal step said so, in red, and the confirm line stays red.
+    // The 20th head closed the lot: registered, in white, and the lot closed, in red, on the line below;
+    // no next sequence for it.
     EXPECT_TRUE(pintadas->textos.contains(s(u"LOTE ENCERRADO!")))
         << pintadas->textos.join(u'|').toStdString();
     EXPECT_EQ(mensagem(), s(u"CONFIRMADO!"));
-    EXPECT_EQ(corMensagem(), cor::mensagemVermelha());
+    EXPECT_EQ(corMensagem(), cor::mensagemBranca());
+    EXPECT_EQ(janela->lblMensagemTecnica->text(), s(u"LOTE ENCERRADO!"));
+    EXPECT_EQ(janela->lblMensagemTecnica->palette().color(QPalette::WindowText), cor::mensagemVermelha());
+    EXPECT_EQ(janela->lblDescricaoSeqAbate->text(), s(u"?"));
     EXPECT_EQ(janela->lblDescricaoQtd->text(), s(u"20 - 20"));
     EXPECT_FALSE(janela->btnConfirma->isEnabled());
     le(brinco9103(1));
@@ -405,9 +409,11 @@ TEST_F(PontaAPonta, TurnoDeTresLotes) {
     EXPECT_EQ(corpo(29)[s(u"v_nr_sequencial")].toInt(), 35);
     EXPECT_EQ(corpo(29)[s(u"v_nr_sequencial_final")].toInt(), 35);
     EXPECT_EQ(corpo(29)[s(u"v_forn_cpf_cnpj")].toString(), s(u"08411523640"));
-    // Lot 4's purchase order names no supplier: its animals are reported without a correlation row.
-    EXPECT_EQ(corpo(39)[s(u"v_nr_lote_abate")].toString(), QString());
-    EXPECT_EQ(corpo(39)[s(u"v_nr_sequencial")].toInt(), 0);
+    // Lot 4's purchase order names no supplier: the CPF/CNPJ is its property's.
+    EXPECT_EQ(corpo(39)[s(u"v_nr_lote_abate")].toString(), s(u"5515-4"));
+    EXPECT_EQ(corpo(39)[s(u"v_nr_sequencial")].toInt(), 45);
+    EXPECT_EQ(corpo(39)[s(u"v_nr_sequencial_final")].toInt(), 45);
+    EXPECT_EQ(corpo(39)[s(u"v_forn_cpf_cnpj")].toString(), s(u"11222333000181"));
     EXPECT_EQ(banco
                   .adminValor(s(
                       u"SELECT count(*) FROM korim_mat.integracao_log_ecotrace WHERE situacao = 'Executada'"))

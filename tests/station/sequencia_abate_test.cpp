@@ -35,7 +35,7 @@ TEST(SequenciaAbate, ModoEProximoNumero) {
     const QVariant e(QStringLiteral("E"));
     EXPECT_EQ(modoSequencia(QVariant(1), e), ModoSequencia::FaixaDoLote);
     EXPECT_EQ(modoSequencia(QVariant(0), e), ModoSequencia::PorEmpresa);
-    EXPECT_EQ(modoSequencia(QVariant(), e), ModoSequencia::PorEmpresa);
+    EXPECT_EQ(modoSequencia(QVariant(), e), ModoSequencia::FaixaDoLote); // null is not 0
     EXPECT_EQ(modoSequencia(QVariant(1), QVariant(QStringLiteral("G"))), ModoSequencia::TodasEmpresas);
     EXPECT_EQ(modoSequencia(QVariant(1), QVariant()), ModoSequencia::TodasEmpresas);
 

@@ -3,6 +3,7 @@
 // is on the screen and readable; the message line always says what the station waits for; the
 // focused field is framed; the dialogs it opens are driven by their keys.
 #include "labels/tf_selecionar_etiqueta.h"
+#include "module/nome_estacao.h"
 #include "station/caixa_marcavel.h"
 #include "station/tf_ponto_controle_pesquisa_lote.h"
 #include "tests/station/janela_estacao.h"
@@ -223,6 +224,37 @@ TEST_F(TelaEstacao, TudoNaTelaELegivelNasTresTelas) {
         const QFontMetrics data(janela->edtDataAbate->font());
         EXPECT_LE(data.horizontalAdvance(janela->edtDataAbate->text()), janela->edtDataAbate->width() - 20);
         fecha();
+    }
+}
+
+// The notice that the badge is read at control point #2 is read whole on each screen, beside the
+// RFID field and where that field is absent and the notice takes its room.
+TEST_F(TelaEstacao, AvisoDoCrachaNoPontoDoisInteiroNasTresTelas) {
+    parametros(s(u"exibir_quadro_ponto1 = 1, ponto_leitura_cracha_rastreab = 2"));
+    for (const bool rfid : {false, true}) {
+        if (rfid)
+            banco.admin(
+                s(u"INSERT INTO korim_pcp.parametro_balanca (estacao, codigo_empresa, ativa_leitor_2, "
+                  u"tipo_leitor_2) VALUES ('%1', 1, 1, 'T')")
+                    .arg(NomeEstacao()));
+        for (const QString& nome : {s(u"terminal"), s(u"1024x768"), s(u"120dpi")}) {
+            SCOPED_TRACE((nome + (rfid ? s(u", com RFID") : s(u", sem RFID"))).toStdString());
+            abreNaTela(nome);
+            ASSERT_TRUE(janela->pnlAvisoPontoCracha->isVisible());
+            ASSERT_EQ(janela->pnlIdentificadorRFID->isVisible(), rfid);
+            const QLabel* aviso = janela->pnlAvisoPontoCracha->findChild<QLabel*>();
+            ASSERT_NE(aviso, nullptr);
+            EXPECT_EQ(aviso->text(), s(u"Exec no Ponto de Ctrl #2"));
+            EXPECT_TRUE(inteiroNaTela(aviso));
+            // The text as the label lays it out on its screen, within the label's own room.
+            const QRect area = aviso->contentsRect();
+            const int opcoes = int(aviso->alignment()) | (aviso->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect texto = QFontMetrics(aviso->font(), aviso).boundingRect(area, opcoes, aviso->text());
+            EXPECT_TRUE(area.contains(texto)) << "text " << texto.width() << "x" << texto.height() << " in "
+                                              << area.width() << "x" << area.height();
+            EXPECT_GE(aviso->font().pointSize(), 10);
+            fecha();
+        }
     }
 }
 

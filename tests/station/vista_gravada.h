@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace korim {
 inline size_t qHash(CampoEstacao campo, size_t semente = 0) {
@@ -37,6 +38,7 @@ public:
     QString mensagem;
     CorMensagem cor = CorMensagem::branca;
     QString mensagemTecnica;
+    CorMensagem corTecnica = CorMensagem::branca;
     QString espera;
     QList<Aviso> avisos;
     QHash<CampoEstacao, QString> textos;
@@ -50,7 +52,7 @@ public:
     bool confirmaHabilitada = false;
     bool rfidRecusado = false;
     QString lote, quantidades, destino;
-    qint64 sequencia = -1;
+    std::optional<qint64> sequencia; // none: "?"
     int confirmacoes = 0;
     int etiquetasIdentificacao = 0;
     int etiquetasCouro = 0;
@@ -67,8 +69,10 @@ public:
     }
     void trocaTextoMensagem(const QString& texto) override { mensagem = texto; }
     QString textoMensagem() const override { return mensagem; }
-    void exibeMensagemAgora() override {}
-    void mostraMensagemTecnica(const QString& texto, CorMensagem, int) override { mensagemTecnica = texto; }
+    void mostraMensagemTecnica(const QString& texto, CorMensagem c, int) override {
+        mensagemTecnica = texto;
+        corTecnica = c;
+    }
     void limpaMensagemTecnica() override { mensagemTecnica.clear(); }
     void limpaMensagens() override {
         mensagem.clear();
@@ -141,7 +145,7 @@ public:
         quantidades = q;
         destino = d;
     }
-    void mostraSequencia(qint64 s) override { sequencia = s; }
+    void mostraSequencia(std::optional<qint64> s) override { sequencia = s; }
     void mostraEtiquetaCouro(bool mostra) override { etiquetaCouroVisivel = mostra; }
 
     void Entrada(CampoEstacao campo) override {
