@@ -65,6 +65,8 @@ TF_PontoControleRastreabilidade1::~TF_PontoControleRastreabilidade1() {
     // events, and the focus change they cause, must find nothing left to call in this window.
     delete filtroCampos_;
     filtroCampos_ = nullptr;
+    delete observadorCaixas_;
+    observadorCaixas_ = nullptr;
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 

@@ -343,6 +343,7 @@ private:
     GeometriaProjeto projeto_;
     QStandardItemModel* modeloSequenciaGerada_ = nullptr;
     QObject* filtroCampos_ = nullptr;
+    QObject* observadorCaixas_ = nullptr; // the lookup boxes' search texts
     int larguraSemQuadro_ = 0;
     int alturaProjeto_ = 664;
 

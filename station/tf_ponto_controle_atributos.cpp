@@ -72,6 +72,7 @@ void TF_PontoControleRastreabilidade1::ligaAtributos() {
         caixa->installEventFilter(observador);
         caixa->view()->parentWidget()->installEventFilter(observador);
     }
+    observadorCaixas_ = observador;
 }
 
 QList<QComboBox*> TF_PontoControleRastreabilidade1::caixasPesquisa() const {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace korim::teste {
 namespace {
@@ -228,7 +229,9 @@ TEST_F(FluxoEstacaoBanco, LeitorDoTipoLVoltaAoBrinco) {
         fluxo->executaEstado(atalho::confirma);
         EXPECT_EQ(vista.mensagem, QStringLiteral("Informe o BRINCO para poder CONFIRMAR!"));
         EXPECT_EQ(estado(), atalho::brinco);
-        EXPECT_EQ(vista.habilitados, c.habilitados);
+        // As vectors: Qt's own comparison of an empty list with an unallocated one is undefined.
+        EXPECT_EQ(std::vector<CampoEstacao>(vista.habilitados.cbegin(), vista.habilitados.cend()),
+                  std::vector<CampoEstacao>(c.habilitados.cbegin(), c.habilitados.cend()));
     }
     EXPECT_EQ(registros(), 0);
 }
