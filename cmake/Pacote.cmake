@@ -1,13 +1,13 @@
 # The station's Debian package: install rules and CPack. `cpack` in a build folder (scripts/package
 # does it on a Release build) writes korim_<version>_<arch>.deb.
 #
-# /usr/bin/korim-host, korim-painel and korim-simulador, the library in /usr/lib/korim/ (a private
-# library the host loads itself, not one for other programs to link), the schema and demo data in
-# /usr/share/korim/sql/, the sample settings in /etc/korim/, and the panel's systemd unit.
+# /usr/bin/korim-host, korim-painel, korim-admin and korim-simulador, the library in /usr/lib/korim/
+# (a private library the host loads itself, not one for other programs to link), the schema and demo
+# data in /usr/share/korim/sql/, the sample settings in /etc/korim/, and the panel's systemd unit.
 
 set(korim_pacote_dir ${PROJECT_SOURCE_DIR}/packaging)
 
-set(korim_instalados korim-host korim-painel korim-simulador pontocontrole1)
+set(korim_instalados korim-host korim-painel korim-admin korim-simulador pontocontrole1)
 # Everything they link is in the system's folders and the host opens the library by its path: no
 # run path (qt_standard_project_setup would give them $ORIGIN ones).
 set_target_properties(${korim_instalados} PROPERTIES INSTALL_RPATH "")
@@ -20,8 +20,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/sql/postgresql ${PROJECT_SOURCE_DIR}/sql
 
 # The man pages carry the project's version; Debian keeps man pages compressed. gzip -n leaves
 # out the name and time, so the same sources give the same package. The host is a user command
-# (section 1), the panel a service (section 8).
-foreach(korim_manual korim-host.1 korim-painel.8)
+# (section 1), the panel a service and the administrator's program a system command (section 8).
+foreach(korim_manual korim-host.1 korim-painel.8 korim-admin.8)
   string(REGEX REPLACE "^.*\\.([0-9])$" "\\1" korim_manual_secao ${korim_manual})
   configure_file(${korim_pacote_dir}/${korim_manual}.in ${CMAKE_BINARY_DIR}/packaging/${korim_manual} @ONLY)
   execute_process(COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/packaging/${korim_manual}
