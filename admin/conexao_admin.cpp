@@ -2,6 +2,7 @@
 
 #include "module/dialeto.h"
 #include "module/erro.h"
+#include "module/opcoes_conexao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,26 +16,26 @@ QString textoErro(const QSqlError& e) {
 }
 } // namespace
 
-ConexaoAdmin::ConexaoAdmin(const ConfiguracaoConexao& configuracao)
+ConexaoAdmin::ConexaoAdmin(const ConfiguracaoConexao& configuracao,
+                           const std::function<QString()>& pedirSenha)
     : nome_(QStringLiteral("korim-admin-") + QUuid::createUuid().toString(QUuid::WithoutBraces)) {
     const auto dialeto = Dialeto::paraDriver(configuracao.driverName);
     QSqlDatabase db = QSqlDatabase::addDatabase(dialeto->driverQt(), nome_);
     try {
         if (!db.isValid())
             throw ErroBanco(QStringLiteral("Driver de banco %1 não disponível").arg(dialeto->driverQt()));
-        const auto e = interpretarServidorPostgres(configuracao.serverName);
-        db.setHostName(e.host);
-        db.setDatabaseName(e.banco);
         // Schema changes go to the primary: libpq keeps the listed host that accepts writes.
-        db.setPort(e.variosHosts() ? -1 : e.porta);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=korim-admin") +
-                             (e.variosHosts() ? QStringLiteral(";port=") + e.portas.join(u',') +
-                                                    QStringLiteral(";target_session_attrs=read-write")
-                                              : QString()));
-        db.setUserName(configuracao.userName);
-        db.setPassword(configuracao.password);
-        if (!db.open())
-            throw ErroBanco(textoErro(db.lastError()));
+        configurarConexaoPostgres(db, configuracao, PedidoSessao{QStringLiteral("korim-admin"), true});
+        // A password left out of the settings is asked only when the server wants one: a login the
+        // server trusts (peer authentication on the local socket) is asked nothing.
+        bool aberta = db.open();
+        if (!aberta && configuracao.password.trimmed().isEmpty() && pedirSenha &&
+            dialeto->conexaoPedeSenha(db)) {
+            db.setPassword(pedirSenha());
+            aberta = db.open();
+        }
+        if (!aberta)
+            throw ErroBanco(mensagemFalhaConexao(db.lastError(), configuracao));
         // The steps' own notices ("already exists, skipping") are not the administrator's business.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SET client_min_messages = warning")))

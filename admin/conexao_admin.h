@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 
 namespace korim::admin {
 
@@ -11,8 +12,10 @@ namespace korim::admin {
 // company. A command is short: a session lost midway is that command's failure, not reopened.
 class ConexaoAdmin {
 public:
-    // Raises ErroBanco with the server's text when it refuses.
-    explicit ConexaoAdmin(const ConfiguracaoConexao& configuracao);
+    // Raises ErroBanco with the server's text when it refuses. Without a password in the settings,
+    // `pedirSenha` gives one when the server asks for it, and only then.
+    explicit ConexaoAdmin(const ConfiguracaoConexao& configuracao,
+                          const std::function<QString()>& pedirSenha = {});
     ~ConexaoAdmin();
     ConexaoAdmin(const ConexaoAdmin&) = delete;
     ConexaoAdmin& operator=(const ConexaoAdmin&) = delete;

@@ -1,11 +1,10 @@
 #include "admin/esquema_banco.h"
 
 #include "module/consulta.h"
+#include "module/dialeto.h"
 
-#include <QSqlDriver>
 #include <QVariant>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <memory>
 
 namespace korim::admin {
@@ -14,28 +13,9 @@ namespace {
 // Any number will do as long as it is always this one: the session lock of schema changes.
 constexpr qint64 kTravaEsquema = 7'415'028;
 
-// libpq's connection behind the Qt driver ("pg_conn*" in recent Qt, "PGconn*" before).
-PGconn* conexaoLibpq(const QSqlDatabase& db) {
-    if (!db.driver())
-        return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
-// A whole file of statements in the session's open transaction. Through libpq: the Qt driver sends
-// such a text but reports only its first statement, and a later failure would go unseen.
+// A whole file of statements in the session's open transaction, each one's failure seen.
 void executarTexto(const QSqlDatabase& db, const QString& texto) {
-    PGconn* const conexao = conexaoLibpq(db);
-    if (!conexao)
-        throw ErroBanco(QString::fromUtf16(u"conexão sem sessão PostgreSQL"));
-    const std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conexao, texto.toUtf8().constData()),
-                                                          &PQclear);
-    const ExecStatusType situacao = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
-    if (situacao != PGRES_COMMAND_OK && situacao != PGRES_TUPLES_OK && situacao != PGRES_EMPTY_QUERY)
-        throw ErroBanco(
-            QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conexao)).trimmed());
+    Dialeto::paraDriver(db.driverName())->executarTexto(db, texto);
 }
 
 bool existe(Consulta& relacao, Consulta& coluna, const QString& objeto) {
@@ -196,7 +176,7 @@ void EsquemaBanco::aplicar(const PassoEsquema& p) const {
         criarRegistro();
         executarTexto(db_, p.texto);
         // A step is one transaction: a COMMIT or ROLLBACK of its own would have made it two.
-        if (PQtransactionStatus(conexaoLibpq(db_)) != PQTRANS_INTRANS)
+        if (!Dialeto::paraDriver(db_.driverName())->transacaoPendente(db_))
             throw ErroBanco(
                 QString::fromUtf16(u"o texto do passo encerra a transação por conta própria "
                                    u"(COMMIT ou ROLLBACK); o que veio antes disso ficou no banco"));

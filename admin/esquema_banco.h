@@ -1,20 +1,13 @@
 #pragma once
 
+#include "admin/erros_admin.h"
 #include "admin/passos_esquema.h"
-#include "module/erro.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <functional>
 
 namespace korim::admin {
-
-// The database is in no state for the command (newer than the program, not empty, only part of a
-// step there): it was refused before anything changed.
-class ErroRecusa : public Erro {
-public:
-    using Erro::Erro;
-};
 
 struct PassoRegistrado {
     QString nome;

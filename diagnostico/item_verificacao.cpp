@@ -18,6 +18,10 @@ ItemVerificacao ItemVerificacao::naoVerificado(const QString& nome, const QStrin
     return {nome, Resultado::naoVerificado, motivo, QString()};
 }
 
+ItemVerificacao ItemVerificacao::dependeDe(const QString& nome, const QString& anterior) {
+    return naoVerificado(nome, QStringLiteral("depende de: %1").arg(anterior));
+}
+
 QString ItemVerificacao::linha() const {
     // One line each: a cause with line breaks (driver texts have them) would split the item.
     switch (resultado) {

@@ -6,6 +6,9 @@ namespace korim::diagnostico {
 
 // The items' names as the report prints them (the station's own item adds the station's name).
 namespace item {
+// The host's own first item: the library is told of it by an empty settings text.
+inline const QString arquivoConfiguracao = QStringLiteral("Arquivo de configuração");
+inline const QString configuracaoConexao = QStringLiteral("Configuração da conexão");
 inline const QString login = QStringLiteral("Login no banco de dados");
 inline const QString esquema = QStringLiteral("Esquema do banco");
 inline const QString papel = QStringLiteral("Papel KORIM_USER");
@@ -31,6 +34,8 @@ struct ItemVerificacao {
     static ItemVerificacao ok(const QString& nome, const QString& detalhe = QString());
     static ItemVerificacao falha(const QString& nome, const QString& causa, const QString& correcao);
     static ItemVerificacao naoVerificado(const QString& nome, const QString& motivo);
+    // Not verified because the item `anterior` failed: "depende de: anterior".
+    static ItemVerificacao dependeDe(const QString& nome, const QString& anterior);
 
     bool passou() const { return resultado == Resultado::ok; }
     // "nome: OK (detalhe)", "nome: FALHA — causa — O que fazer: correção", "nome: NÃO VERIFICADO — motivo"

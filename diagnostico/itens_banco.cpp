@@ -6,6 +6,7 @@
 #include "module/erro.h"
 #include "module/global_library.h"
 #include "module/nulavel.h"
+#include "module/permissao_arquivo.h"
 #include "module/senha_papel.h"
 #include "module/utilitarios_banco.h"
 #include "peripherals/parametrizacao_periferico.h"
@@ -23,18 +24,75 @@ const QStringList& tabelasDaEstacao() {
     return tabelas;
 }
 
+namespace {
+bool contemAlgum(const QString& texto, std::initializer_list<const char*> trechos) {
+    for (const char* t : trechos)
+        if (texto.contains(QString::fromUtf8(t), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The database SERVER NAME names ("host:port/database"), for the commands shown.
+QString nomeBanco(const QString& serverName) {
+    const QString banco = serverName.contains(u'/') ? serverName.section(u'/', -1).trimmed() : QString();
+    return banco.isEmpty() ? QStringLiteral("korim") : palavraShell(banco);
+}
+} // namespace
+
+QString correcaoLogin(const QString& causa, const ConfiguracaoConexao& c) {
+    // The server's texts, in English or in the server's Portuguese.
+    if (contemAlgum(causa, {"Peer authentication failed", "Ident authentication failed",
+                            "autenticação do tipo peer falhou", "autenticação do tipo ident falhou"}))
+        return QStringLiteral(
+                   "o servidor só aceita por este socket o usuário do sistema de mesmo nome: use o endereço "
+                   "TCP em SERVER NAME (127.0.0.1:5432/%1, ou o nome do servidor no lugar de 127.0.0.1), ou "
+                   "acrescente uma linha host para o login %2 no pg_hba.conf do servidor")
+            .arg(nomeBanco(c.serverName), c.userName);
+    if (contemAlgum(causa, {"password authentication failed", "autenticação do tipo senha falhou",
+                            "no password supplied", "nenhuma senha fornecida", "ORA-01017"}))
+        return QStringLiteral("confira USER NAME (%1) e PASSWORD no arquivo de configuração: devem ser os do "
+                              "login criado no banco (korim-admin login criar %1)")
+            .arg(c.userName);
+    if (contemAlgum(causa, {"no pg_hba.conf entry", "nenhuma entrada no pg_hba.conf"}))
+        return QStringLiteral(
+                   "acrescente uma linha host para o login %1 vindo desta estação no pg_hba.conf do "
+                   "servidor e recarregue-o (sudo systemctl reload postgresql)")
+            .arg(c.userName);
+    if (contemAlgum(causa, {"database \"", "banco de dados \""}) &&
+        contemAlgum(causa, {"does not exist", "não existe"}))
+        return QStringLiteral("crie o banco (sudo -u postgres createdb %1) e o esquema (korim-admin esquema "
+                              "instalar), ou confira o banco em SERVER NAME (%2)")
+            .arg(nomeBanco(c.serverName), c.serverName);
+    if (contemAlgum(causa, {"role \"", "papel \""}) && contemAlgum(causa, {"does not exist", "não existe"}))
+        return QStringLiteral("crie o login no banco (korim-admin login criar %1) ou confira USER NAME")
+            .arg(c.userName);
+    if (contemAlgum(causa, {"does not match host name", "certificate verify failed", "root certificate file",
+                            "SSL", "certificado"}))
+        return QStringLiteral("confira SSL MODE, SSL ROOT CERT (a autoridade que assinou o certificado do "
+                              "servidor) e se o nome em SERVER NAME (%1) é o do certificado do servidor")
+            .arg(c.serverName);
+    // A socket folder: the server on this machine.
+    if (c.serverName.trimmed().startsWith(u'/'))
+        return QStringLiteral(
+                   "confira se o servidor de banco de dados está no ar nesta máquina (sudo systemctl "
+                   "status postgresql) e a pasta do socket em SERVER NAME (%1), ou use o endereço TCP "
+                   "do servidor (127.0.0.1:5432/%2)")
+            .arg(c.serverName, nomeBanco(c.serverName));
+    return QStringLiteral(
+               "confira o endereço e a porta em SERVER NAME (%1), se o servidor de banco de dados está "
+               "no ar (sudo systemctl status postgresql) e se escuta na rede (listen_addresses no "
+               "postgresql.conf do servidor, e o firewall)")
+        .arg(c.serverName);
+}
+
 ItemVerificacao verificarLogin(const TGlobal_Library& dados, const QString& conexao, QSqlDatabase& login) {
     const ConfiguracaoConexao& c = dados.configuracao();
     try {
         login = dados.entrar(conexao);
-        return ItemVerificacao::ok(item::login, QStringLiteral("%1 em %2").arg(c.userName, c.serverName));
+        return ItemVerificacao::ok(item::login, QStringLiteral("%1 em %2").arg(c.userName, c.serverName) +
+                                                    dados.avisoCriptografia(login));
     } catch (const Erro& e) {
-        return ItemVerificacao::falha(
-            item::login, e.mensagem(),
-            QStringLiteral(
-                "confira SERVER NAME (%1), USER NAME (%2) e PASSWORD no arquivo de configuração, e se "
-                "o servidor de banco de dados está no ar e aceita conexões desta estação")
-                .arg(c.serverName, c.userName));
+        return ItemVerificacao::falha(item::login, e.mensagem(), correcaoLogin(e.mensagem(), c));
     }
 }
 
@@ -61,9 +119,10 @@ ItemVerificacao verificarEsquema(const QSqlDatabase& login, const Dialeto& diale
             item::esquema,
             QStringLiteral("faltam %1 no banco %2")
                 .arg(faltam.join(QStringLiteral(", ")), login.databaseName()),
-            QStringLiteral(
-                "confira se SERVER NAME aponta o banco da estação; num banco novo, carregue o esquema "
-                "(sql/postgresql, em ordem)"));
+            faltam.size() == tabelasDaEstacao().size()
+                ? QStringLiteral("crie o esquema: korim-admin esquema instalar (ou confira se SERVER NAME "
+                                 "aponta o banco da estação)")
+                : QStringLiteral("atualize o esquema: korim-admin esquema atualizar"));
     } catch (const Erro& e) {
         return ItemVerificacao::falha(item::esquema, e.mensagem(),
                                       QStringLiteral("confira se o login pode ler o catálogo do banco"));
@@ -88,9 +147,8 @@ ItemVerificacao verificarPapel(const TGlobal_Library& dados, QSqlDatabase& login
     } catch (const Erro& e) {
         return ItemVerificacao::falha(
             item::papel, e.mensagem(),
-            QStringLiteral(
-                "a senha do papel da estação (%1) deve ser a que o banco guarda; corrija-a ou peça ao "
-                "administrador do banco que a redefina (korim.definir_senha_papel)")
+            QStringLiteral("a senha do papel definida com korim-admin papel senha foi outra: grave essa em "
+                           "%1, ou defina-a de novo com korim-admin papel senha")
                 .arg(onde));
     }
 }
@@ -107,9 +165,8 @@ ItemVerificacao verificarParametrosEmpresa(TGlobal_Library& dados, ParametrosEmp
             return ItemVerificacao::falha(
                 nome,
                 QStringLiteral("a empresa %1 não tem linha em korim_pec.parametros").arg(empresa.empresa),
-                QStringLiteral(
-                    "cadastre os parâmetros da empresa %1, ou confira DEFAULT COMPANY no arquivo de "
-                    "configuração")
+                QStringLiteral("korim-admin empresa definir %1 CAMPO=VALOR … (os campos: korim-admin empresa "
+                               "mostrar %1), ou confira DEFAULT COMPANY no arquivo de configuração")
                     .arg(empresa.empresa));
         empresa.imprimeEtiquetaCouro =
             comoInteiro(q.valor(QStringLiteral("IMPRIMIR_ETIQUETA_COURO_P1"))) == 1;
@@ -139,9 +196,9 @@ ItemVerificacao verificarEstacao(TGlobal_Library& dados, qint32 empresa, const Q
                 .arg(nome)
                 .arg(empresa),
             QStringLiteral(
-                "cadastre a estação %1 (nome do computador, ou a variável ClientName da sessão remota) "
-                "nos parâmetros de periféricos da empresa %2")
-                .arg(nome)
+                "korim-admin estacao adicionar %1 --empresa %2 porta_leitor=/dev/… … (o nome é o do "
+                "computador, ou a variável ClientName da sessão remota)")
+                .arg(palavraShell(nome))
                 .arg(empresa));
     return ItemVerificacao::ok(nomeItem,
                                QStringLiteral("parâmetros de periféricos da empresa %1").arg(empresa));

@@ -8,12 +8,17 @@
 #include <QtGlobal>
 
 namespace korim {
+struct ConfiguracaoConexao;
 class Dialeto;
 class TGlobal_Library;
 struct TParametrizacaoPeriferico;
 } // namespace korim
 
 namespace korim::diagnostico {
+
+// What to do about a login the server refused, from the driver's text `causa`: peer authentication on
+// a socket, a wrong password, no pg_hba.conf line, a missing database or login, a server not reached.
+QString correcaoLogin(const QString& causa, const ConfiguracaoConexao& c);
 
 // The login of the settings alone, on the connection `conexao` of the check's own (the caller removes
 // it); `login` gets the open connection when it passes.

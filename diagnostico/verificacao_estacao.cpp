@@ -38,9 +38,9 @@ private:
     QString nome_;
 };
 
-void naoVerificados(QList<ItemVerificacao>& itens, const QStringList& nomes, const QString& motivo) {
+void dependemDe(QList<ItemVerificacao>& itens, const QStringList& nomes, const QString& anterior) {
     for (const QString& n : nomes)
-        itens << ItemVerificacao::naoVerificado(n, motivo);
+        itens << ItemVerificacao::dependeDe(n, anterior);
 }
 
 void verificarLeitores(QList<ItemVerificacao>& itens, const TParametrizacaoPeriferico& p) {
@@ -59,13 +59,14 @@ void verificarLeitores(QList<ItemVerificacao>& itens, const TParametrizacaoPerif
                                        : ItemVerificacao::ok(item::leitor2, QStringLiteral("não serial")));
 }
 
-void verificarImpressoras(QList<ItemVerificacao>& itens, const std::optional<ParametrosEmpresa>& empresa) {
+// `semEmpresa`: the item the company's parameters wait for, when they could not be read.
+void verificarImpressoras(QList<ItemVerificacao>& itens, const std::optional<ParametrosEmpresa>& empresa,
+                          const QString& semEmpresa) {
     // The identification label goes to "TSPRN", the workstation's current printer.
     itens << verificarPortaImpressao(item::impressoraSistema, QStringLiteral("TSPRN"),
                                      DestinoPorta::ImpressoraDoSistema);
     if (!empresa)
-        itens << ItemVerificacao::naoVerificado(item::etiquetaCouro,
-                                                QStringLiteral("sem os parâmetros da empresa"));
+        itens << ItemVerificacao::dependeDe(item::etiquetaCouro, semEmpresa);
     else if (!empresa->imprimeEtiquetaCouro)
         itens << ItemVerificacao::ok(item::etiquetaCouro, QStringLiteral("não impressa nesta estação"));
     else
@@ -88,58 +89,66 @@ QList<ItemVerificacao> verificarEstacao(const QString& configuracao) {
     QList<ItemVerificacao> itens;
     const QString estacao = NomeEstacao();
     const QString itemEstacao = item::estacao(estacao);
-    const QStringList dependentesDoBanco{item::parametrosEmpresa, itemEstacao, item::leitor1, item::leitor2};
 
+    // What the database's items wait for: empty while they can run. The printers and the graphics
+    // port need no database and are checked whatever failed before them.
+    QString espera;
     TGlobal_Library dados;
-    bool sessao = false;
-    try {
-        dados.configurar(ConfiguracaoConexao::interpretar(configuracao));
-        sessao = true;
-    } catch (const Erro& e) {
-        itens << ItemVerificacao::falha(
-            QStringLiteral("Configuração da conexão"), e.mensagem(),
-            QStringLiteral("corrija DRIVER NAME no arquivo de configuração (Oracle ou PostgreSQL)"));
-        naoVerificados(itens, {item::login, item::esquema, item::papel},
-                       QStringLiteral("sem a configuração da conexão"));
+    if (configuracao.trimmed().isEmpty()) {
+        espera = item::arquivoConfiguracao;
+    } else {
+        try {
+            dados.configurar(ConfiguracaoConexao::interpretar(configuracao));
+        } catch (const Erro& e) {
+            itens << ItemVerificacao::falha(
+                item::configuracaoConexao, e.mensagem(),
+                QStringLiteral("corrija DRIVER NAME no arquivo de configuração (Oracle ou PostgreSQL)"));
+            espera = item::configuracaoConexao;
+        }
     }
 
-    if (sessao) {
+    if (espera.isEmpty()) {
         const NomeConexao nome;
         QSqlDatabase login;
         const ItemVerificacao itemLogin = verificarLogin(dados, nome.nome(), login);
         itens << itemLogin;
         if (!itemLogin.passou()) {
-            naoVerificados(itens, {item::esquema, item::papel},
-                           QStringLiteral("sem login no banco de dados"));
-            sessao = false;
-        } else {
-            const ItemVerificacao esquema = verificarEsquema(login, dados.dialeto());
+            espera = item::login;
+            dependemDe(itens, {item::esquema, item::papel}, espera);
+        } else if (const ItemVerificacao esquema = verificarEsquema(login, dados.dialeto());
+                   !esquema.passou()) {
             itens << esquema;
-            if (!esquema.passou()) {
-                naoVerificados(itens, {item::papel}, QStringLiteral("sem o esquema do banco"));
-                sessao = false;
-            } else {
-                const ItemVerificacao papel = verificarPapel(dados, login);
-                itens << papel;
-                sessao = papel.passou();
-            }
+            espera = item::esquema;
+            dependemDe(itens, {item::papel}, espera);
+        } else {
+            itens << esquema;
+            const ItemVerificacao papel = verificarPapel(dados, login);
+            itens << papel;
+            if (!papel.passou())
+                espera = item::papel;
         }
+    } else {
+        dependemDe(itens, {item::login, item::esquema, item::papel}, espera);
     }
 
     std::optional<ParametrosEmpresa> empresa;
     ParametrosEmpresa lidos;
-    if (!sessao) {
-        naoVerificados(itens, dependentesDoBanco,
-                       QStringLiteral("sem a sessão da estação no banco de dados"));
+    QString semEmpresa = espera;
+    if (!espera.isEmpty()) {
+        dependemDe(itens, {item::parametrosEmpresa, itemEstacao, item::leitor1, item::leitor2}, espera);
     } else {
+        // The company's row and the workstation's row are read apart: one missing says nothing of the
+        // other.
         const ItemVerificacao parametros = verificarParametrosEmpresa(dados, lidos);
         itens << parametros;
         if (parametros.passou())
             empresa = lidos;
+        else
+            semEmpresa = item::parametrosEmpresa;
         if (!dados.aberta()) {
-            naoVerificados(itens, dependentesDoBanco.mid(1),
-                           QStringLiteral("sem a sessão da estação no banco de dados"));
-            sessao = false;
+            // The station's own session did not open: the parameters' line says why.
+            espera = item::parametrosEmpresa;
+            dependemDe(itens, {itemEstacao, item::leitor1, item::leitor2}, espera);
         } else {
             TParametrizacaoPeriferico periferico;
             const ItemVerificacao itemPeriferico =
@@ -148,15 +157,13 @@ QList<ItemVerificacao> verificarEstacao(const QString& configuracao) {
             if (itemPeriferico.passou())
                 verificarLeitores(itens, periferico);
             else
-                naoVerificados(itens, {item::leitor1, item::leitor2},
-                               QStringLiteral("sem os parâmetros da estação"));
+                dependemDe(itens, {item::leitor1, item::leitor2}, itemEstacao);
         }
     }
 
-    verificarImpressoras(itens, empresa);
-    itens << (sessao ? verificarServico(dados, lidos.empresa)
-                     : ItemVerificacao::naoVerificado(
-                           item::servico, QStringLiteral("sem a sessão da estação no banco de dados")));
+    verificarImpressoras(itens, empresa, semEmpresa);
+    itens << (espera.isEmpty() ? verificarServico(dados, lidos.empresa)
+                               : ItemVerificacao::dependeDe(item::servico, espera));
     return itens;
 }
 

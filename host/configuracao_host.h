@@ -16,4 +16,19 @@ struct ConfiguracaoHost : ConfiguracaoConexao {
     double empresaPadrao() const;
 };
 
+// The check's first item, the settings file: the file given or the first of the usual places, read
+// and checked as the station reads it at start.
+struct ArquivoVerificado {
+    QString arquivo;  // the file taken (empty when none was found)
+    QString texto;    // its text when it could be read, even if the file is refused as open to others
+    QString causa;    // empty when it passed
+    QString correcao; // what to do about it, a command where there is one
+    bool passou() const { return causa.isEmpty(); }
+};
+// `informado`: the file named by --settings (empty: look in the usual places).
+ArquivoVerificado verificarArquivoConfiguracao(const QString& informado);
+
+// What to do about a settings file that could not be read (not found, permission denied, malformed).
+QString correcaoArquivoConfiguracao(const QString& arquivo, bool informado);
+
 } // namespace korim::host

@@ -1,6 +1,7 @@
 #include "host/leitura_registros.h"
 
 #include "module/erro.h"
+#include "module/opcoes_conexao.h"
 #include "module/senha_papel.h"
 
 #include <QSqlDatabase>
@@ -29,25 +30,13 @@ LeituraRegistros::LeituraRegistros(const ConfiguracaoHost& c)
     if (!c.ehPostgres())
         throw Erro(
             QStringLiteral("a leitura dos registros do turno só está disponível com DRIVER NAME=PostgreSQL"));
-    const EnderecoPostgres e = interpretarServidorPostgres(c.serverName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nomeConexao_);
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco QPSQL não disponível"));
-    db.setHostName(e.host);
-    db.setDatabaseName(e.banco);
-    if (e.variosHosts()) {
-        // The shift's rows are where the station wrote them: on the host that accepts writes.
-        db.setPort(-1);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;port=%1;target_session_attrs=read-write")
-                                 .arg(e.portas.join(u',')));
-    } else {
-        db.setPort(e.porta);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-    }
-    db.setUserName(c.userName);
-    db.setPassword(c.password);
+    // The shift's rows are where the station wrote them: on the host that accepts writes.
+    configurarConexaoPostgres(db, c, PedidoSessao{QString(), true});
     if (!db.open())
-        throw ErroBanco(textoErro(db.lastError()));
+        throw ErroBanco(mensagemFalhaConexao(db.lastError(), c));
     QSqlQuery q(db);
     q.prepare(QStringLiteral("SELECT korim.habilitar_papel(:senha)"));
     q.bindValue(QStringLiteral(":senha"), lerSenhaPapel());

@@ -2,6 +2,7 @@
 // hands it the settings and the company, and opens the station window (or, with --check, has the
 // library check the workstation).
 #include "host/biblioteca_estacao.h"
+#include "host/configuracao_host.h"
 #include "host/falha_inicio.h"
 #include "host/opcoes_host.h"
 #include "host/plataforma.h"
@@ -9,6 +10,7 @@
 #include "host/roteiro.h"
 #include "host/turno_roteirizado.h"
 #include "module/erro.h"
+#include "module/permissao_arquivo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,39 +60,45 @@ void escreverLinha(const QString& linha) {
     std::fputs((linha + u'\n').toLocal8Bit().constData(), stdout);
 }
 
-// --check: the host's own two items (the settings file, the library), then the library's.
+QString linhaFalha(const QString& item, const QString& causa, const QString& correcao) {
+    return QStringLiteral("%1: FALHA — %2 — O que fazer: %3")
+        .arg(item, causa.simplified(), correcao.simplified());
+}
+
+// --check: the host's own two items (the settings file, the library), then the library's. A settings
+// file that cannot be read still lets the library check what needs no database (it gets an empty text).
 int verificar(host::OpcoesHost& opcoes) {
-    QString configuracao;
-    try {
-        configuracao = lerConfiguracao(opcoes);
-        escreverLinha(QStringLiteral("Arquivo de configuração: OK (%1)").arg(opcoes.arquivoConfiguracao));
-    } catch (const Erro& e) {
-        escreverLinha(
-            QStringLiteral("Arquivo de configuração: FALHA — %1 — O que fazer: crie o arquivo (SERVER NAME, "
-                           "USER NAME, PASSWORD, DEFAULT COMPANY, DRIVER NAME) ou informe --settings ARQUIVO")
-                .arg(e.mensagem().simplified()));
-        return SaidaVerificacao;
-    }
+    const QString itemArquivo = QStringLiteral("Arquivo de configuração");
+    const host::ArquivoVerificado arquivo = host::verificarArquivoConfiguracao(opcoes.arquivoConfiguracao);
+    if (!arquivo.arquivo.isEmpty())
+        qInfo("configuração: %s", qUtf8Printable(arquivo.arquivo));
+    escreverLinha(arquivo.passou() ? QStringLiteral("%1: OK (%2)").arg(itemArquivo, arquivo.arquivo)
+                                   : linhaFalha(itemArquivo, arquivo.causa, arquivo.correcao));
+    int resultado = arquivo.passou() ? SaidaOk : SaidaVerificacao;
+
+    const QString itemBiblioteca = QStringLiteral("Biblioteca da estação");
     std::unique_ptr<host::BibliotecaEstacao> biblioteca;
     try {
         biblioteca = std::make_unique<host::BibliotecaEstacao>(opcoes.biblioteca);
     } catch (const Erro& e) {
         escreverLinha(
-            QStringLiteral("Biblioteca da estação: FALHA — %1 — O que fazer: reinstale o pacote da estação "
-                           "ou informe --library CAMINHO")
-                .arg(e.mensagem().simplified()));
+            linhaFalha(itemBiblioteca, e.mensagem(),
+                       QStringLiteral("reinstale o pacote da estação (sudo apt-get install --reinstall "
+                                      "korim) ou informe --library CAMINHO")));
+        // The other items are the library's own: none of them can run without it.
+        escreverLinha(
+            QStringLiteral("Itens da estação: NÃO VERIFICADO — depende de: %1").arg(itemBiblioteca));
         return SaidaVerificacao;
     }
-    escreverLinha(QStringLiteral("Biblioteca da estação: OK (%1)").arg(biblioteca->arquivo()));
-    int resultado = SaidaOk;
+    escreverLinha(QStringLiteral("%1: OK (%2)").arg(itemBiblioteca, biblioteca->arquivo()));
     try {
         int falhas = 0;
-        std::fputs(biblioteca->VerificaEstacao(configuracao, falhas).toLocal8Bit().constData(), stdout);
+        std::fputs(biblioteca->VerificaEstacao(arquivo.texto, falhas).toLocal8Bit().constData(), stdout);
         if (falhas > 0)
             resultado = SaidaVerificacao;
     } catch (const Erro& e) {
-        escreverLinha(QStringLiteral("Verificação: FALHA — %1 — O que fazer: veja o registro do sistema")
-                          .arg(e.mensagem().simplified()));
+        escreverLinha(linhaFalha(QStringLiteral("Verificação"), e.mensagem(),
+                                 QStringLiteral("veja o registro do sistema (journalctl -t korim-host)")));
         resultado = SaidaVerificacao;
     }
     try {
@@ -147,7 +155,16 @@ int main(int argc, char** argv) {
         if (!opcoes.roteiro.isEmpty())
             host::lerRoteiro(opcoes.roteiro); // a bad scenario is found before connecting
     } catch (const Erro& e) {
-        return falhaInicio(SaidaUso, host::FalhaInicio::configuracao, e.mensagem(), opcoes);
+        // A file this user may not read says how to get access (group korim, a new session).
+        const QString semAcesso =
+            opcoes.arquivoConfiguracao.isEmpty()
+                ? QString()
+                : correcaoSemAcesso(opcoes.arquivoConfiguracao, QStringLiteral("korim"));
+        return falhaInicio(SaidaUso, host::FalhaInicio::configuracao,
+                           semAcesso.isEmpty()
+                               ? e.mensagem()
+                               : e.mensagem() + QStringLiteral(" — O que fazer: ") + semAcesso,
+                           opcoes);
     }
 
     std::unique_ptr<host::BibliotecaEstacao> biblioteca;

@@ -4,6 +4,7 @@
 #include "module/configuracao_conexao.h"
 #include "module/erro.h"
 #include "module/pasta_configuracao.h"
+#include "module/permissao_arquivo.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -74,7 +75,7 @@ QString textoAjuda() {
         "  --close-after  fecha a janela, ou a caixa de falha ao iniciar, depois de MS milissegundos\n"
         "  --check        verifica a estação sem abrir a janela: configuração, login, papel, esquema,\n"
         "                 parâmetros da estação, leitores, impressoras e serviço; uma linha por item\n"
-        "                 (OK, ou a causa e o que fazer); saída 0 tudo OK, 1 alguma falha\n"
+        "                 (OK, ou a causa e o que fazer); saída 0 tudo OK, 1 alguma falha, 2 uso\n"
         "  -h, --help     mostra este uso\n"
         "  --version      mostra a versão\n"
         "saída: 0 sucesso, 1 verificação com falhas, 2 uso ou configuração, 3 biblioteca, 4 banco de dados,\n"
@@ -137,6 +138,11 @@ QString localizarArquivoConfiguracao(const QStringList& locais) {
 }
 
 QString lerArquivoConfiguracao(const QString& caminho) {
+    recusarAbertoAOutros(caminho, QStringLiteral("arquivo de configuração"));
+    return textoArquivoConfiguracao(caminho);
+}
+
+QString textoArquivoConfiguracao(const QString& caminho) {
     const QString texto = QString::fromUtf8(
         lerArquivoLimitado(caminho, kLimiteArquivoConfiguracao, QStringLiteral("arquivo de configuração")));
     bool temServidor = false;

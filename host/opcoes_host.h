@@ -34,8 +34,11 @@ QString localizarArquivoConfiguracao(const QStringList& locais);
 
 // Reads the settings file and checks its form: "NAME=value" lines, blank lines and lines starting
 // with "#" or ";" ignored, SERVER NAME present. Raises korim::Erro with a one-line message; a file
-// that is not a regular one or is past the limit is refused unread.
+// that is not a regular one or is past the limit is refused unread, and so is one that others may
+// read or write (korim::ErroArquivoAberto, with the command that closes it).
 inline constexpr qint64 kLimiteArquivoConfiguracao = 64 * 1024;
 QString lerArquivoConfiguracao(const QString& caminho);
+// The same without the rule on who may read it (the check reports that apart and goes on).
+QString textoArquivoConfiguracao(const QString& caminho);
 
 } // namespace korim::host

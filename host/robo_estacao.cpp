@@ -7,14 +7,130 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QScreen>
-#include <QTest>
+#include <QThread>
+#include <QWindow>
 
 namespace korim::host {
+
+namespace {
+
+// What was left for later deletion goes now, not only when the loop that left it runs again.
+void apagarAdiados() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void enviarTecla(QWidget* w, QEvent::Type tipo, int tecla, Qt::KeyboardModifiers modificadores,
+                 const QString& texto) {
+    QKeyEvent evento(tipo, tecla, modificadores, texto);
+    // Through the application: a key press not from the window system gets its shortcut override
+    // there, so the window's shortcuts see it before the widget does.
+    QCoreApplication::sendEvent(w, &evento);
+}
+
+// The text a keyboard gives with a key and no Shift: the ASCII character (letters in lower case),
+// Latin-1 as it is (but Å, Æ and Ø in lower case, as Qt's test keyboard gives them, which the
+// scenarios were written against), the control characters of Return, Tab, Backspace and Escape,
+// none for the rest.
+QString textoDaTecla(int tecla) {
+    switch (tecla) {
+    case Qt::Key_Aring:
+    case Qt::Key_AE:
+    case Qt::Key_Ooblique:
+        return QString(QChar(tecla).toLower());
+    case Qt::Key_Backspace:
+        return QStringLiteral("\x08");
+    case Qt::Key_Tab:
+        return QStringLiteral("\t");
+    case Qt::Key_Backtab:
+        return QStringLiteral("\x0b");
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Escape:
+        return QStringLiteral("\x1b");
+    default:
+        break;
+    }
+    if (tecla >= Qt::Key_Space && tecla <= Qt::Key_AsciiTilde)
+        return QString(QChar(tecla).toLower());
+    if (tecla >= Qt::Key_nobreakspace && tecla <= Qt::Key_ydiaeresis)
+        return QString(QChar(tecla));
+    return {};
+}
+
+// A key pressed and let go at w with its modifiers: the modifier keys go down before it and up after
+// it, in a keyboard's order. Stops when the widget is gone (a key may close its window).
+void clicar(QWidget* w, int tecla, Qt::KeyboardModifiers m, const QString& texto) {
+    const QPointer<QWidget> alvo(w);
+    const auto enviar = [&](QEvent::Type tipo, int t, Qt::KeyboardModifiers mt, const QString& tx) {
+        if (alvo)
+            enviarTecla(alvo, tipo, t, mt, tx);
+    };
+    if (m & Qt::ShiftModifier)
+        enviar(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier, {});
+    if (m & Qt::ControlModifier)
+        enviar(QEvent::KeyPress, Qt::Key_Control, m & Qt::ShiftModifier, {});
+    if (m & Qt::AltModifier)
+        enviar(QEvent::KeyPress, Qt::Key_Alt, m & (Qt::ShiftModifier | Qt::ControlModifier), {});
+    if (m & Qt::MetaModifier)
+        enviar(QEvent::KeyPress, Qt::Key_Meta,
+               m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), {});
+    enviar(QEvent::KeyPress, tecla, m, texto);
+    enviar(QEvent::KeyRelease, tecla, m, texto);
+    if (m & Qt::MetaModifier)
+        enviar(QEvent::KeyRelease, Qt::Key_Meta, m, {});
+    if (m & Qt::AltModifier)
+        enviar(QEvent::KeyRelease, Qt::Key_Alt,
+               m & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier), {});
+    if (m & Qt::ControlModifier)
+        enviar(QEvent::KeyRelease, Qt::Key_Control, m & (Qt::ShiftModifier | Qt::ControlModifier), {});
+    if (m & Qt::ShiftModifier)
+        enviar(QEvent::KeyRelease, Qt::Key_Shift, m & Qt::ShiftModifier, {});
+}
+
+} // namespace
+
+void esperar(int ms) {
+    const QDeadlineTimer prazo(ms, Qt::PreciseTimer);
+    int resta = ms;
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, resta);
+        apagarAdiados();
+        resta = int(prazo.remainingTime());
+        if (resta <= 0)
+            break;
+        QThread::msleep(qMin(10, resta));
+        resta = int(prazo.remainingTime());
+    } while (resta > 0);
+}
+
+bool esperarAte(const std::function<bool()>& condicao, int ms) {
+    // Already so: no events, which could undo it.
+    if (condicao())
+        return true;
+    const QDeadlineTimer prazo(ms, Qt::PreciseTimer);
+    int resta = ms;
+    do {
+        // One pass at a time, so that the condition is looked at again however many events keep
+        // coming.
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        apagarAdiados();
+        if (condicao())
+            return true;
+        resta = int(prazo.remainingTime());
+        if (resta > 0)
+            QThread::msleep(qMin(10, resta));
+        resta = int(prazo.remainingTime());
+    } while (resta > 0);
+    return condicao();
+}
 
 bool RoboEstacao::ehJanelaEstacao(const QWidget* w) {
     return w && (w->objectName() == QStringLiteral("F_PontoControleRastreabilidade1") ||
@@ -52,8 +168,16 @@ void RoboEstacao::ativar() {
         return;
     janela_->raise();
     janela_->activateWindow();
-    if (!QTest::qWaitForWindowActive(janela_, 1000))
-        QApplication::setActiveWindow(janela_); // no window manager to hand the focus over
+    const QPointer<QWidget> janela(janela_);
+    const bool ativa = janela->windowHandle() && esperarAte(
+                                                     [&] {
+                                                         QWindow* w =
+                                                             janela ? janela->windowHandle() : nullptr;
+                                                         return w && w->isActive();
+                                                     },
+                                                     1000);
+    if (!ativa && janela)
+        QApplication::setActiveWindow(janela); // no window manager to hand the focus over
 }
 
 QWidget* RoboEstacao::alvo() const {
@@ -65,18 +189,19 @@ QWidget* RoboEstacao::alvo() const {
 
 void RoboEstacao::teclar(QKeyCombination tecla) {
     ativar();
-    QTest::keyClick(alvo(), tecla.key(), tecla.keyboardModifiers());
+    if (QWidget* w = alvo())
+        clicar(w, tecla.key(), tecla.keyboardModifiers(), textoDaTecla(tecla.key()));
 }
 
+// A character typed without modifiers: its key (letters by their upper-case key) and itself as text.
 void RoboEstacao::teclarCaractere(QChar c) {
     QWidget* w = alvo();
-    if (c == u'\r' || c == u'\n') {
-        QTest::keyClick(w, Qt::Key_Return);
-    } else if (c.unicode() >= 0x20 && c.unicode() < 0x7f) {
-        QTest::keyClick(w, char(c.unicode()));
-    } else {
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
+    if (!w)
+        return;
+    if (c == u'\r' || c == u'\n')
+        clicar(w, Qt::Key_Return, Qt::NoModifier, textoDaTecla(Qt::Key_Return));
+    else
+        clicar(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 void RoboEstacao::digitar(const QString& texto) {

@@ -7,12 +7,20 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace korim::host {
 
+// The event loop runs for ms milliseconds (at least one pass), objects left for later deletion
+// going meanwhile, as they would between an operator's keys.
+void esperar(int ms);
+// The event loop runs until condicao holds or ms milliseconds pass; says whether it holds.
+bool esperarAte(const std::function<bool()>& condicao, int ms);
+
 // The station window as the robot sees it: found among the application's top-level widgets by its
 // class or object name, its widgets by their object names. Keys go where a keyboard would send
-// them: the window's focused widget, or the window itself when nothing in it has the focus.
+// them: the window's focused widget, or the window itself when nothing in it has the focus. Each key
+// goes through the application as a keyboard's would: modifier keys down first, shortcuts first.
 class RoboEstacao {
 public:
     static bool ehJanelaEstacao(const QWidget* w);

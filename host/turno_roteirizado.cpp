@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -64,7 +63,7 @@ public:
         rodarDe(0);
         if (robo_.aberta()) {
             robo_.fechar();
-            QTest::qWait(pausaMs_);
+            esperar(pausaMs_);
         }
         atendente_.parar();
         listarRegistros();
@@ -188,7 +187,7 @@ private:
         case Tipo::lerSerial:
             leitor_.enviar(p.texto);
             // The port hands the packet to the window through the event loop.
-            QTest::qWait(200);
+            esperar(200);
             break;
         case Tipo::responder:
             atendente_.enfileirar({RespostaDialogo::Tipo::texto, p.texto, 0, p.linha});
@@ -200,7 +199,7 @@ private:
             atendente_.enfileirar({RespostaDialogo::Tipo::lote, {}, p.numero, p.linha});
             return;
         case Tipo::esperar:
-            QTest::qWait(p.numero);
+            esperar(p.numero);
             break;
         case Tipo::pausa:
             pausaMs_ = p.numero;
@@ -241,7 +240,7 @@ private:
     // before the action that no dialog took means the shift went another way than the scenario.
     void fimAcao(const Passo& p) {
         QCoreApplication::processEvents();
-        QTest::qWait(pausaMs_);
+        esperar(pausaMs_);
         observarMensagens();
         if (robo_.aberta())
             dataAbate_ = robo_.dataAbate();

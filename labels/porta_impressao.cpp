@@ -5,9 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QUrl>
-#include <optional>
 
 namespace korim {
 
@@ -17,21 +14,6 @@ namespace {
     throw ErroCanal(ErroCanal::Etapa::Abrir, causa);
 }
 
-AlvoImpressao enderecoRede(const QString& porta) {
-    const QUrl url(porta);
-    const QString caminho = url.path();
-    if (!url.isValid() || url.host().isEmpty() || !(caminho.isEmpty() || caminho == u'/') || url.hasQuery() ||
-        !url.userInfo().isEmpty())
-        recusar(
-            QStringLiteral("Endereço de impressora em rede inválido: %1 (use tcp://HOST:PORTA)").arg(porta));
-    const int numero = url.port(portaRedePadrao);
-    if (numero <= 0)
-        recusar(
-            QStringLiteral("Endereço de impressora em rede inválido: %1 (use tcp://HOST:PORTA)").arg(porta));
-    return AlvoImpressao::rede(url.host(), quint16(numero));
-}
-
-#ifndef Q_OS_WIN
 // A path that is, or leads to, a device node is written as a device: it must exist and is never
 // created or emptied.
 bool ehDispositivo(const QString& caminho) {
@@ -42,39 +24,35 @@ bool ehDispositivo(const QString& caminho) {
     return info.exists() && sobDev(info.canonicalFilePath());
 }
 
-// Device names of earlier set-ups, whatever their case: "PRN", "LPT1" to "LPT4", "COM1" to "COM4".
-std::optional<AlvoImpressao> nomeLegado(const QString& porta) {
-    if (porta.compare(QStringLiteral("PRN"), Qt::CaseInsensitive) == 0)
-        return AlvoImpressao::fila();
-    static const QRegularExpression nome(QStringLiteral("^(LPT|COM)([1-4])$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = nome.match(porta);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int indice = m.captured(2).toInt() - 1;
-    const bool paralela = m.captured(1).compare(QStringLiteral("LPT"), Qt::CaseInsensitive) == 0;
-    return AlvoImpressao::dispositivo(
-        (paralela ? QStringLiteral("/dev/lp%1") : QStringLiteral("/dev/ttyS%1")).arg(indice));
-}
-#endif
-
 } // namespace
 
 AlvoImpressao resolverPortaImpressao(const QString& porta, DestinoPorta destino) {
     if (destino == DestinoPorta::ImpressoraDoSistema)
         return AlvoImpressao::fila();
-    if (porta.trimmed().isEmpty())
-        recusar(QStringLiteral("Nenhuma porta informada"));
-    if (porta.startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive))
-        return enderecoRede(porta);
 #ifdef Q_OS_WIN
     // Windows opens its own device names, shares and paths.
-    return AlvoImpressao::arquivo(porta);
-#else
-    if (QDir::isAbsolutePath(porta))
-        return ehDispositivo(porta) ? AlvoImpressao::dispositivo(porta) : AlvoImpressao::arquivo(porta);
-    if (const std::optional<AlvoImpressao> legado = nomeLegado(porta))
-        return *legado;
+    if (!porta.startsWith(QStringLiteral("tcp://"), Qt::CaseInsensitive) && !porta.trimmed().isEmpty())
+        return AlvoImpressao::arquivo(porta);
+#endif
+    FormaPortaImpressao forma;
+    try {
+        forma = formaPortaImpressao(porta);
+    } catch (const Erro& e) {
+        recusar(e.mensagem());
+    }
+    switch (forma.tipo) {
+    case FormaPortaImpressao::Tipo::Rede:
+        return AlvoImpressao::rede(forma.host, forma.portaRede);
+    case FormaPortaImpressao::Tipo::Caminho:
+        return ehDispositivo(forma.caminho) ? AlvoImpressao::dispositivo(forma.caminho)
+                                            : AlvoImpressao::arquivo(forma.caminho);
+    case FormaPortaImpressao::Tipo::FilaPadrao:
+        return AlvoImpressao::fila();
+    case FormaPortaImpressao::Tipo::Dispositivo:
+        return AlvoImpressao::dispositivo(forma.caminho);
+    case FormaPortaImpressao::Tipo::Fila:
+        break;
+    }
     QString problema;
     const QString fila = filaImpressao(porta, &problema);
     if (!fila.isEmpty())
@@ -84,7 +62,6 @@ AlvoImpressao resolverPortaImpressao(const QString& porta, DestinoPorta destino)
                 "caminho absoluto")
                 .arg(porta) +
             (problema.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(problema)));
-#endif
 }
 
 std::unique_ptr<CanalImpressora::Saida> criarSaida(const AlvoImpressao& alvo) {

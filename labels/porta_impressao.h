@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/canal_impressora.h"
+#include "module/forma_porta_impressao.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,9 +33,6 @@ struct AlvoImpressao {
 
     bool operator==(const AlvoImpressao&) const = default;
 };
-
-// The raw port of network label printers when the address names none.
-constexpr quint16 portaRedePadrao = 9100;
 
 // Resolves a port name. The current printer (see destinoEtiqueta and destinoGraficos) is the default
 // queue. Other names, in this order: "tcp://HOST[:PORT]"; an absolute path (a device under /dev, or

@@ -25,6 +25,10 @@ ConfiguracaoConexao ConfiguracaoConexao::interpretar(const QString& texto) {
     c.password = valores.value(QStringLiteral("PASSWORD"));
     c.defaultCompany = valores.value(QStringLiteral("DEFAULT COMPANY"));
     c.driverName = valores.value(QStringLiteral("DRIVER NAME")).trimmed();
+    c.sslMode = valores.value(QStringLiteral("SSL MODE")).trimmed().toLower();
+    c.sslRootCert = valores.value(QStringLiteral("SSL ROOT CERT")).trimmed();
+    c.sslCert = valores.value(QStringLiteral("SSL CERT")).trimmed();
+    c.sslKey = valores.value(QStringLiteral("SSL KEY")).trimmed();
     return c;
 }
 
@@ -65,6 +69,13 @@ EnderecoPostgres interpretarServidorPostgres(const QString& serverName) {
     return e;
 }
 
+const QStringList& modosSsl() {
+    static const QStringList modos{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                   QStringLiteral("prefer"),    QStringLiteral("require"),
+                                   QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modos;
+}
+
 QList<LinhaConfiguracao> linhasConfiguracao(const QString& texto, const QString& prefixoErro) {
     QList<LinhaConfiguracao> r;
     int numero = 0;
@@ -78,6 +89,14 @@ QList<LinhaConfiguracao> linhasConfiguracao(const QString& texto, const QString&
         if (nome.isEmpty())
             throw Erro(prefixoErro + QStringLiteral("linha %1: esperado NOME=valor").arg(numero));
         r << LinhaConfiguracao{numero, nome.toUpper(), linha.mid(igual + 1), linha};
+        // Refused here, where the line is known; a mode libpq does not know would only fail later,
+        // at the first connection, without saying where.
+        const QString modo = r.last().valor.trimmed();
+        if (r.last().nome == QStringLiteral("SSL MODE") && !modo.isEmpty() &&
+            !modosSsl().contains(modo.toLower()))
+            throw Erro(prefixoErro + QString::fromUtf16(u"linha %1: SSL MODE inválido: %2 (use %3)")
+                                         .arg(numero)
+                                         .arg(modo, modosSsl().join(QStringLiteral(", "))));
     }
     return r;
 }

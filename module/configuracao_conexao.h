@@ -8,13 +8,18 @@ namespace korim {
 
 // The host's settings text: one "NAME=value" a line; names without regard to case, the value is
 // everything after the first "=", a missing name is empty. DRIVER NAME (Oracle or PostgreSQL) is
-// this product's own addition; empty means Oracle, as in production.
+// this product's own addition; empty means Oracle, as in production. The SSL settings are libpq's
+// (PostgreSQL only): SSL MODE in lower case, the files' paths trimmed, empty when not named.
 struct ConfiguracaoConexao {
     QString serverName;
     QString userName;
     QString password;
     QString defaultCompany;
     QString driverName;
+    QString sslMode;     // SSL MODE: one of modosSsl()
+    QString sslRootCert; // SSL ROOT CERT: the authority that signed the server's certificate
+    QString sslCert;     // SSL CERT and SSL KEY: the client's certificate and its key
+    QString sslKey;
 
     static ConfiguracaoConexao interpretar(const QString& texto);
 };
@@ -33,6 +38,9 @@ struct EnderecoPostgres {
 // Raises korim::Erro when the text has no database or a bad port.
 EnderecoPostgres interpretarServidorPostgres(const QString& serverName);
 
+// libpq's SSL modes, weakest first: the values SSL MODE takes.
+const QStringList& modosSsl();
+
 // One "NAME=value" line of a settings text.
 struct LinhaConfiguracao {
     int numero = 0; // from 1
@@ -41,7 +49,8 @@ struct LinhaConfiguracao {
     QString texto;  // the whole line
 };
 // The settings lines of `texto`, blank lines and lines starting with "#" or ";" left out. A line
-// without a name before an "=" raises korim::Erro: `prefixoErro` + "linha N: esperado NOME=valor".
+// without a name before an "=" raises korim::Erro: `prefixoErro` + "linha N: esperado NOME=valor"; so
+// does an SSL MODE libpq would not take, naming the line.
 QList<LinhaConfiguracao> linhasConfiguracao(const QString& texto, const QString& prefixoErro);
 
 } // namespace korim

@@ -4,9 +4,12 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <libpq-fe.h>
+#include <vector>
 
 namespace korim {
 
@@ -299,6 +302,155 @@ bool DialetoOracle::transacaoPendente(const QSqlDatabase&) const {
 bool DialetoPostgres::transacaoPendente(const QSqlDatabase& db) const {
     PGconn* const conexao = conexaoLibpq(db);
     return !conexao || PQtransactionStatus(conexao) != PQTRANS_IDLE;
+}
+
+namespace {
+[[noreturn]] void soPostgres() {
+    throw Erro(QStringLiteral("Operação de administração disponível apenas no PostgreSQL"));
+}
+
+PGconn* sessaoPostgres(const QSqlDatabase& db) {
+    PGconn* const conexao = conexaoLibpq(db);
+    if (!conexao || PQstatus(conexao) != CONNECTION_OK)
+        throw ErroBanco(QStringLiteral("conexão sem sessão PostgreSQL"));
+    return conexao;
+}
+
+// What libpq hands out is freed by libpq.
+struct LiberaLibpq {
+    void operator()(void* p) const { PQfreemem(p); }
+};
+using TextoLibpq = std::unique_ptr<char, LiberaLibpq>;
+
+QString textoLibpq(PGconn* conexao, char* texto) {
+    const TextoLibpq dono(texto);
+    if (!dono)
+        throw ErroBanco(QString::fromUtf8(PQerrorMessage(conexao)).trimmed());
+    return QString::fromUtf8(dono.get());
+}
+} // namespace
+
+void DialetoOracle::executarTexto(const QSqlDatabase&, const QString&) const {
+    soPostgres();
+}
+void DialetoOracle::executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
+                                         const QStringList& valores) const {
+    QStringList marcas;
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        marcas << QStringLiteral(":p%1").arg(i);
+    QSqlQuery q(db);
+    if (!q.prepare(bloco(nomeOracle, marcas.join(u','))))
+        throw ErroBanco(q.lastError().databaseText().trimmed());
+    for (qsizetype i = 0; i < valores.size(); ++i)
+        q.bindValue(marcas[i], valores[i]);
+    if (!q.exec())
+        throw ErroBanco(q.lastError().databaseText().trimmed());
+}
+QString DialetoOracle::identificadorCitado(const QSqlDatabase&, const QString&) const {
+    soPostgres();
+}
+QString DialetoOracle::literalCitado(const QSqlDatabase&, const QString&) const {
+    soPostgres();
+}
+QString DialetoOracle::senhaCifrada(const QSqlDatabase&, const QString&, const QString&) const {
+    soPostgres();
+}
+bool DialetoOracle::conexaoPedeSenha(const QSqlDatabase&) const {
+    return false;
+}
+// Oracle's network encryption is the client's sqlnet settings, which this program does not read.
+Dialeto::Criptografia DialetoOracle::conexaoCriptografada(const QSqlDatabase&) const {
+    return Criptografia::desconhecida;
+}
+
+void DialetoPostgres::executarTexto(const QSqlDatabase& db, const QString& texto) const {
+    PGconn* const conexao = sessaoPostgres(db);
+    const std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conexao, texto.toUtf8().constData()),
+                                                          &PQclear);
+    const ExecStatusType situacao = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (situacao != PGRES_COMMAND_OK && situacao != PGRES_TUPLES_OK && situacao != PGRES_EMPTY_QUERY)
+        throw ErroBanco(
+            QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conexao)).trimmed());
+}
+
+void DialetoPostgres::executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
+                                           const QStringList& valores) const {
+    PGconn* const conexao = sessaoPostgres(db);
+    QStringList marcas;
+    QList<QByteArray> textos;
+    std::vector<const char*> ponteiros;
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        marcas << QStringLiteral("$%1").arg(i + 1);
+        textos << valores[i].toUtf8();
+    }
+    for (const QByteArray& texto : textos)
+        ponteiros.push_back(texto.constData());
+    const QByteArray comando =
+        (QStringLiteral("CALL ") + rotina(nomeOracle) + u'(' + marcas.join(u',') + u')').toUtf8();
+    const std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexecParams(conexao, comando.constData(),
+                                                                       int(ponteiros.size()), nullptr,
+                                                                       ponteiros.data(), nullptr, nullptr, 0),
+                                                          &PQclear);
+    const ExecStatusType situacao = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (situacao != PGRES_COMMAND_OK && situacao != PGRES_TUPLES_OK)
+        throw ErroBanco(
+            QString::fromUtf8(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conexao)).trimmed());
+}
+
+QString DialetoPostgres::identificadorCitado(const QSqlDatabase& db, const QString& nome) const {
+    PGconn* const conexao = sessaoPostgres(db);
+    const QByteArray t = nome.toUtf8();
+    return textoLibpq(conexao, PQescapeIdentifier(conexao, t.constData(), size_t(t.size())));
+}
+
+QString DialetoPostgres::literalCitado(const QSqlDatabase& db, const QString& texto) const {
+    PGconn* const conexao = sessaoPostgres(db);
+    const QByteArray t = texto.toUtf8();
+    return textoLibpq(conexao, PQescapeLiteral(conexao, t.constData(), size_t(t.size())));
+}
+
+QString DialetoPostgres::senhaCifrada(const QSqlDatabase& db, const QString& login,
+                                      const QString& senha) const {
+    PGconn* const conexao = sessaoPostgres(db);
+    return textoLibpq(conexao, PQencryptPasswordConn(conexao, senha.toUtf8().constData(),
+                                                     login.toUtf8().constData(), "scram-sha-256"));
+}
+
+// The Qt driver lets go of libpq's connection when it fails to open: the same connection string,
+// built as the driver builds it, is tried once more by libpq itself, without a password, to ask it why.
+bool DialetoPostgres::conexaoPedeSenha(const QSqlDatabase& db) const {
+    const auto citado = [](QString v) {
+        v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        return u'\'' + v + u'\'';
+    };
+    QStringList partes;
+    if (!db.hostName().isEmpty())
+        partes << QStringLiteral("host=") + citado(db.hostName());
+    if (!db.databaseName().isEmpty())
+        partes << QStringLiteral("dbname=") + citado(db.databaseName());
+    if (!db.userName().isEmpty())
+        partes << QStringLiteral("user=") + citado(db.userName());
+    if (db.port() != -1)
+        partes << QStringLiteral("port=") + citado(QString::number(db.port()));
+    // The driver's options, "name=value" separated by ';', as it passes them on.
+    if (!db.connectOptions().isEmpty())
+        partes << QString(db.connectOptions()).replace(u';', u' ');
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> tentativa(
+        PQconnectdb(partes.join(u' ').toUtf8().constData()), &PQfinish);
+    return tentativa && PQstatus(tentativa.get()) == CONNECTION_BAD &&
+           PQconnectionNeedsPassword(tentativa.get()) == 1;
+}
+
+// Asked of libpq, not of pg_stat_ssl: once the station's role is enabled, the view hides the
+// session's own row (its client port is shown only to the login's role).
+Dialeto::Criptografia DialetoPostgres::conexaoCriptografada(const QSqlDatabase& db) const {
+    PGconn* const conexao = sessaoPostgres(db);
+    if (PQsslInUse(conexao))
+        return Criptografia::criptografada;
+    // A socket's "host" is its folder.
+    const char* const host = PQhost(conexao);
+    return host && (host[0] == '/' || host[0] == '@') ? Criptografia::soqueteLocal
+                                                      : Criptografia::semCriptografia;
 }
 
 QString DialetoOracle::tabelaExiste() const {

@@ -90,6 +90,31 @@ public:
     // sum of them tells whether rows changed without reading the rows.
     virtual QString resumo(const QStringList& expressoes) const = 0;
 
+    // What the administrator's program does through the client library itself. Its schema steps
+    // and logins are PostgreSQL's: on Oracle these raise Erro.
+    // A text of several statements run in the session's transaction; any of them failing raises
+    // ErroBanco with the server's message (the Qt driver would report only the first statement).
+    virtual void executarTexto(const QSqlDatabase& db, const QString& texto) const = 0;
+    // Runs the server procedure `nomeOracle` with the texts `valores` bound as its arguments, in the
+    // session's transaction (a prepared statement cannot call a procedure on PostgreSQL). Raises
+    // ErroBanco with the server's message.
+    virtual void executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
+                                      const QStringList& valores) const = 0;
+    // `nome` as an identifier and `texto` as a literal, quoted by the client library for the
+    // session's encoding: for the few statements that take no bound values (CREATE ROLE).
+    virtual QString identificadorCitado(const QSqlDatabase& db, const QString& nome) const = 0;
+    virtual QString literalCitado(const QSqlDatabase& db, const QString& texto) const = 0;
+    // The password of `login` as the server keeps it (SCRAM-SHA-256), computed on this side so
+    // that the clear text never travels nor reaches the server's log.
+    virtual QString senhaCifrada(const QSqlDatabase& db, const QString& login,
+                                 const QString& senha) const = 0;
+    // Would the server take the settings of `db` (a connection that failed to open) only with a
+    // password? Asked of the client library with the same settings.
+    virtual bool conexaoPedeSenha(const QSqlDatabase& db) const = 0;
+    // Whether the session `db` crosses the network encrypted; a local socket never leaves the machine.
+    enum class Criptografia { criptografada, semCriptografia, soqueteLocal, desconhecida };
+    virtual Criptografia conexaoCriptografada(const QSqlDatabase& db) const = 0;
+
     // By DRIVER NAME ("Oracle", the default, or "PostgreSQL") or by the Qt driver of a connection.
     static std::unique_ptr<Dialeto> paraDriver(const QString& driverName);
 };
@@ -126,6 +151,14 @@ public:
     bool subconsultaPedeApelido() const override { return false; }
     bool likePedeTexto() const override { return false; }
     QString resumo(const QStringList& expressoes) const override;
+    void executarTexto(const QSqlDatabase& db, const QString& texto) const override;
+    void executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
+                              const QStringList& valores) const override;
+    QString identificadorCitado(const QSqlDatabase& db, const QString& nome) const override;
+    QString literalCitado(const QSqlDatabase& db, const QString& texto) const override;
+    QString senhaCifrada(const QSqlDatabase& db, const QString& login, const QString& senha) const override;
+    bool conexaoPedeSenha(const QSqlDatabase& db) const override;
+    Criptografia conexaoCriptografada(const QSqlDatabase& db) const override;
 };
 
 class DialetoPostgres final : public Dialeto {
@@ -160,6 +193,14 @@ public:
     bool subconsultaPedeApelido() const override { return true; }
     bool likePedeTexto() const override { return true; }
     QString resumo(const QStringList& expressoes) const override;
+    void executarTexto(const QSqlDatabase& db, const QString& texto) const override;
+    void executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
+                              const QStringList& valores) const override;
+    QString identificadorCitado(const QSqlDatabase& db, const QString& nome) const override;
+    QString literalCitado(const QSqlDatabase& db, const QString& texto) const override;
+    QString senhaCifrada(const QSqlDatabase& db, const QString& login, const QString& senha) const override;
+    bool conexaoPedeSenha(const QSqlDatabase& db) const override;
+    Criptografia conexaoCriptografada(const QSqlDatabase& db) const override;
 };
 
 // 'text' as an SQL string literal, quotes doubled.

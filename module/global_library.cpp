@@ -3,23 +3,13 @@
 #include "module/consulta.h"
 #include "module/erro.h"
 #include "module/nome_estacao.h"
+#include "module/opcoes_conexao.h"
 #include "module/senha_papel.h"
 
 #include <QSqlError>
 #include <QUuid>
 
 namespace korim {
-
-namespace {
-// The session carries the station's name, so the server knows which station wrote a row (the
-// supervisor's panel shows it) and an administrator sees it among the sessions. A libpq value:
-// quoted, with quote and backslash escaped.
-QString opcaoNomeAplicacao(const QString& estacao) {
-    QString valor = estacao;
-    valor.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
-    return QStringLiteral("application_name='%1'").arg(valor);
-}
-} // namespace
 
 TGlobal_Library::TGlobal_Library(QObject* parent)
     : QObject(parent), dialeto_(Dialeto::paraDriver(QString())),
@@ -62,24 +52,13 @@ void TGlobal_Library::fechar() {
 void TGlobal_Library::configurarConexao(QSqlDatabase& db) const {
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco %1 não disponível").arg(dialeto_->driverQt()));
-    if (dialeto_->enderecoPorNomeDeServico()) {
-        db.setDatabaseName(configuracao_.serverName);
-    } else {
-        const EnderecoPostgres e = interpretarServidorPostgres(configuracao_.serverName);
-        db.setHostName(e.host);
-        db.setDatabaseName(e.banco);
-        if (e.variosHosts()) {
-            // libpq tries the hosts in order and keeps the one that accepts writes: after a standby is
-            // promoted, the next session finds the new primary by itself.
-            db.setPort(-1);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;port=%1;target_session_attrs=read-write;")
-                                     .arg(e.portas.join(u',')) +
-                                 opcaoNomeAplicacao(NomeEstacao()));
-        } else {
-            db.setPort(e.porta);
-            db.setConnectOptions(QStringLiteral("connect_timeout=10;") + opcaoNomeAplicacao(NomeEstacao()));
-        }
+    if (!dialeto_->enderecoPorNomeDeServico()) {
+        // The session carries the station's name, so the server knows which station wrote a row (the
+        // supervisor's panel shows it) and an administrator sees it among the sessions.
+        configurarConexaoPostgres(db, configuracao_, PedidoSessao{NomeEstacao(), true});
+        return;
     }
+    db.setDatabaseName(configuracao_.serverName);
     db.setUserName(configuracao_.userName);
     db.setPassword(configuracao_.password);
 }
@@ -87,12 +66,17 @@ void TGlobal_Library::configurarConexao(QSqlDatabase& db) const {
 QSqlDatabase TGlobal_Library::entrar(const QString& nomeConexao) const {
     QSqlDatabase db = QSqlDatabase::addDatabase(dialeto_->driverQt(), nomeConexao);
     configurarConexao(db);
-    if (!db.open()) {
-        const QSqlError e = db.lastError();
-        throw ErroBanco(e.databaseText().trimmed().isEmpty() ? e.text().trimmed()
-                                                             : e.databaseText().trimmed());
-    }
+    if (!db.open())
+        throw ErroBanco(mensagemFalhaConexao(db.lastError(), configuracao_));
     return db;
+}
+
+QString TGlobal_Library::avisoCriptografia(const QSqlDatabase& db) const {
+    if (dialeto_->conexaoCriptografada(db) != Dialeto::Criptografia::semCriptografia)
+        return QString();
+    return QString::fromUtf16(u" — AVISO: conexão sem criptografia (SSL MODE=%1): defina SSL ROOT CERT "
+                              u"(a autoridade do certificado do servidor) e SSL MODE=verify-full")
+        .arg(modoSslEmUso(configuracao_));
 }
 
 void TGlobal_Library::abrir() {
@@ -110,9 +94,7 @@ void TGlobal_Library::abrir() {
         liberarConsultas(nomeConexao_);
     }
     if (!db.open()) {
-        const QSqlError e = db.lastError();
-        const QString texto =
-            e.databaseText().trimmed().isEmpty() ? e.text().trimmed() : e.databaseText().trimmed();
+        const QString texto = mensagemFalhaConexao(db.lastError(), configuracao_);
         // A session that existed and cannot be had again: the server is away, not the settings wrong.
         if (jaAberta_) {
             qWarning("Conexão com o banco de dados não reaberta: %s", qUtf8Printable(texto));

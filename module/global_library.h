@@ -31,6 +31,10 @@ public:
     // The login alone, on a connection of its own named `nomeConexao` (the caller removes it): the
     // workstation check tells a refused login from a refused role. Raises ErroBanco.
     QSqlDatabase entrar(const QString& nomeConexao) const;
+    // For the login's line of the workstation check: " — AVISO: conexão sem criptografia (SSL
+    // MODE=…)…" when the session `db` crosses the network unencrypted, else empty (encrypted, a local
+    // socket, or a server that cannot tell).
+    QString avisoCriptografia(const QSqlDatabase& db) const;
     // The session's first step: KORIM_USER enabled with the role password (see lerSenhaPapel).
     void habilitarPapel(QSqlDatabase& db, const QString& senhaPapel) const;
 

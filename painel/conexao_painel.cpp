@@ -3,6 +3,7 @@
 #include "module/consulta.h"
 #include "module/dialeto.h"
 #include "module/erro.h"
+#include "module/opcoes_conexao.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,22 +97,15 @@ void ConexaoPainel::abrir() {
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), nome_);
     if (!db.isValid())
         throw ErroBanco(QStringLiteral("Driver de banco QPSQL não disponível"));
-    const auto e = interpretarServidorPostgres(configuracao_.serverName);
-    db.setHostName(e.host);
-    db.setDatabaseName(e.banco);
     // Any of the listed hosts will do: the panel only reads, a standby as well as the primary.
-    db.setPort(e.variosHosts() ? -1 : e.porta);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=korim-painel") +
-                         (e.variosHosts() ? QStringLiteral(";port=") + e.portas.join(u',') : QString()));
-    db.setUserName(configuracao_.userName);
-    db.setPassword(configuracao_.password);
+    configurarConexaoPostgres(db, configuracao_, PedidoSessao{QStringLiteral("korim-painel"), false});
     if (jaAberta_) {
         // The statements of the lost session go while no session is there to be hurt by it.
         db.close();
         liberarConsultas(nome_);
     }
     if (!db.open()) {
-        const QString texto = textoErro(db.lastError());
+        const QString texto = mensagemFalhaConexao(db.lastError(), configuracao_);
         if (jaAberta_) {
             qWarning("Conexão do painel com o banco de dados não reaberta: %s", qUtf8Printable(texto));
             throw ErroConexao(texto);

@@ -3,6 +3,7 @@
 #include "module/arquivo_limitado.h"
 #include "module/erro.h"
 #include "module/pasta_configuracao.h"
+#include "module/permissao_arquivo.h"
 #include "painel/senha_painel.h"
 
 #include <QHash>
@@ -79,6 +80,7 @@ QString localizarConfiguracaoPainel(const QStringList& locais) {
 }
 
 QString lerConfiguracaoPainel(const QString& caminho) {
+    recusarAbertoAOutros(caminho, QString::fromUtf16(u"arquivo de configuração do painel"));
     return QString::fromUtf8(lerArquivoLimitado(caminho, kLimiteArquivo,
                                                 QString::fromUtf16(u"arquivo de configuração do painel")));
 }

@@ -28,7 +28,8 @@ struct ConfiguracaoPainel {
 QStringList locaisConfiguracaoPainel(const QString& xdgConfigHome, const QString& home);
 // The first of `locais` that exists; raises korim::Erro naming them all when none does.
 QString localizarConfiguracaoPainel(const QStringList& locais);
-// The text of the settings file: a regular file of at most 64 KiB. Raises korim::Erro.
+// The text of the settings file: a regular file of at most 64 KiB that others may not read or write
+// (it holds the database password). Raises korim::Erro.
 QString lerConfiguracaoPainel(const QString& caminho);
 
 } // namespace korim::painel

@@ -1,6 +1,7 @@
 // korim-painel: the supervisor's live view of the line, served over HTTP from the station's
 // database through a login that can only read.
 #include "module/erro.h"
+#include "module/senha_terminal.h"
 #include "painel/conexao_painel.h"
 #include "painel/configuracao_painel.h"
 #include "painel/consultas_painel.h"
@@ -10,15 +11,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QTextStream>
 #include <cstdio>
-#include <termios.h>
-#include <unistd.h>
 
 using namespace korim;
 
 namespace {
-enum Saida { SaidaOk = 0, SaidaFalha = 1, SaidaUso = 2 };
+// A failure to start may mend itself (the database comes up later: 1, the unit tries again); a wrong
+// command line (2) or settings the panel cannot use (3) do not.
+enum Saida { SaidaOk = 0, SaidaFalha = 1, SaidaUso = 2, SaidaConfiguracao = 3 };
 
 int falha(Saida codigo, const QString& mensagem) {
     std::fprintf(stderr, "korim-painel: %s\n", mensagem.simplified().toLocal8Bit().constData());
@@ -38,32 +38,13 @@ QString textoAjuda() {
         u"  --hash-password  lê uma senha da entrada padrão e escreve a linha de PANEL PASSWORD HASH\n"
         u"  -h, --help       mostra este uso\n"
         u"  --version        mostra a versão\n"
-        u"saída: 0 sucesso, 1 falha ao iniciar (configuração, banco de dados, login com direito de escrita,\n"
-        u"       endereço em uso), 2 uso\n");
-}
-
-// One line from standard input, without echo when it is a terminal.
-QString lerSenha() {
-    const bool terminal = isatty(STDIN_FILENO);
-    termios antes{};
-    if (terminal) {
-        std::fputs("Senha: ", stderr);
-        tcgetattr(STDIN_FILENO, &antes);
-        termios sem = antes;
-        sem.c_lflag &= ~tcflag_t(ECHO);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &sem);
-    }
-    QTextStream entrada(stdin);
-    const QString linha = entrada.readLine();
-    if (terminal) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
-        std::fputs("\n", stderr);
-    }
-    return linha;
+        u"saída: 0 sucesso, 1 falha ao iniciar (banco de dados indisponível, endereço em uso), 2 uso,\n"
+        u"       3 configuração (arquivo ausente ou ilegível, valor inválido, login com direito de "
+        u"escrita)\n");
 }
 
 int gerarHash() {
-    const QString senha = lerSenha();
+    const QString senha = lerSenhaTerminal(QStringLiteral("Senha: "));
     if (senha.isEmpty())
         return falha(SaidaUso, QStringLiteral("senha vazia: informe a senha do painel na entrada padrão"));
     std::printf("%s\n", qUtf8Printable(painel::gerarHashSenha(senha)));
@@ -78,7 +59,7 @@ int servir(QCoreApplication& app, QString arquivo) {
                 painel::locaisConfiguracaoPainel(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()));
         configuracao = painel::ConfiguracaoPainel::interpretar(painel::lerConfiguracaoPainel(arquivo));
     } catch (const Erro& e) {
-        return falha(SaidaFalha, e.mensagem());
+        return falha(SaidaConfiguracao, e.mensagem());
     }
     std::unique_ptr<painel::ConexaoPainel> conexao;
     std::unique_ptr<painel::ConsultasPainel> consultas;
@@ -89,7 +70,8 @@ int servir(QCoreApplication& app, QString arquivo) {
         return falha(SaidaFalha,
                      QString::fromUtf16(u"não foi possível conectar ao banco de dados: ") + e.mensagem());
     } catch (const Erro& e) {
-        return falha(SaidaFalha, e.mensagem());
+        // The login the settings name may write, or may not read what the panel shows.
+        return falha(SaidaConfiguracao, e.mensagem());
     }
     painel::ServidorPainel servidor(*consultas, configuracao.hashSenha);
     const quint16 porta = servidor.escutar(configuracao.enderecoEscuta, configuracao.portaEscuta);

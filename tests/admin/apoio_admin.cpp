@@ -9,7 +9,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <fcntl.h>
 #include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
 
 namespace korim::teste {
 
@@ -51,6 +54,59 @@ SaidaAdmin executarAdmin(const QStringList& argumentos, const QByteArray& entrad
     return SaidaAdmin{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
                       QString::fromUtf8(p.readAllStandardOutput()),
                       QString::fromUtf8(p.readAllStandardError())};
+}
+
+SaidaAdmin executarAdminNoTerminal(const QStringList& argumentos, const QStringList& respostas,
+                                   QByteArray* tela) {
+    const int mestre = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (mestre < 0 || ::grantpt(mestre) != 0 || ::unlockpt(mestre) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const QString terminal = QString::fromLocal8Bit(::ptsname(mestre));
+    // Held open here too, to watch the terminal's echo flag as the program sets it.
+    const int escravo = ::open(terminal.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    struct Fecha {
+        int a, b;
+        ~Fecha() {
+            ::close(a);
+            ::close(b);
+        }
+    } fecha{mestre, escravo};
+    const auto semEco = [escravo] {
+        termios t{};
+        return ::tcgetattr(escravo, &t) == 0 && !(t.c_lflag & ECHO);
+    };
+
+    QProcess p;
+    p.setStandardInputFile(terminal);
+    p.start(QStringLiteral(KORIM_ADMIN), argumentos);
+    if (!p.waitForStarted())
+        throw std::runtime_error("korim-admin did not start");
+    QByteArray erro;
+    for (qsizetype i = 0; i < respostas.size(); ++i) {
+        // Question i+1 is on the screen and the echo is off: the program waits for the answer.
+        bool pronto = false;
+        for (int espera = 0; espera < 500 && !pronto && p.state() == QProcess::Running; ++espera) {
+            p.waitForReadyRead(20);
+            erro += p.readAllStandardError();
+            pronto = erro.count("enha") > i && semEco();
+        }
+        if (!pronto)
+            break;
+        const QByteArray linha = respostas[i].toUtf8() + '\n';
+        if (::write(mestre, linha.constData(), size_t(linha.size())) != linha.size())
+            throw std::runtime_error("write to the pseudo-terminal failed");
+    }
+    if (!p.waitForFinished(120000))
+        throw std::runtime_error("korim-admin did not finish");
+    erro += p.readAllStandardError();
+    if (tela) {
+        ::fcntl(mestre, F_SETFL, ::fcntl(mestre, F_GETFL) | O_NONBLOCK);
+        char bloco[4096];
+        for (ssize_t n; (n = ::read(mestre, bloco, sizeof bloco)) > 0;)
+            tela->append(bloco, n);
+    }
+    return SaidaAdmin{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                      QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(erro)};
 }
 
 BancoVazio::BancoVazio()

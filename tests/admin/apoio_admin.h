@@ -15,6 +15,11 @@ struct SaidaAdmin {
     QString erro;
 };
 SaidaAdmin executarAdmin(const QStringList& argumentos, const QByteArray& entrada = {});
+// The same with standard input on a pseudo-terminal, as someone typing: each answer is typed once
+// the program asks (a new question on standard error, echo off). `tela` gets what the terminal
+// showed back, so an echoed password would be there.
+SaidaAdmin executarAdminNoTerminal(const QStringList& argumentos, const QStringList& respostas,
+                                   QByteArray* tela = nullptr);
 
 // A database of the private cluster without anything of the schema (made from template0), dropped
 // when it goes.

@@ -54,6 +54,38 @@ TEST(HostProcesso, ArquivoDeConfiguracaoAusenteOuMalformado) {
     }
 }
 
+// The settings hold the database password: a file others may read or write is refused at start with
+// the command that closes it; its owner and group reading it is what the package installs.
+TEST(HostProcesso, ArquivoDeConfiguracaoAbertoAOutrosERecusado) {
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QByteArray texto = "SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n";
+    const struct {
+        mode_t modo;
+        bool recusado;
+    } casos[] = {{0644, true}, {0606, true}, {0602, true}, {0640, false}, {0600, false}, {0601, false}};
+    for (const auto& c : casos) {
+        const QString caminho = pasta.filePath(QStringLiteral("estacao-%1.conf").arg(c.modo, 0, 8));
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(texto);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(caminho).constData(), c.modo), 0);
+        SCOPED_TRACE(caminho.toStdString());
+        const ExecucaoHost r = executarHost(argumentos(caminho), ambienteHost(), 30000);
+        if (c.recusado)
+            confereUmaLinha(
+                r, 2,
+                {QStringLiteral("arquivo de configuração acessível a outros usuários: ") + caminho,
+                 (::geteuid() == 0 ? QStringLiteral("sudo chmod o-rwx ") : QStringLiteral("chmod 0600 ")) +
+                     caminho});
+        else
+            // past the settings: the database that is not there
+            confereUmaLinha(r, 4, {QStringLiteral("falha ao conectar ao banco")});
+    }
+}
+
 // Settings and scenario files are read whole: a device, a FIFO or a huge file must be refused at
 // once with the usage exit, never read for ever (a FIFO without a writer blocks its opener).
 TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado) {
@@ -65,6 +97,7 @@ TEST(HostProcesso, ArquivoQueNaoEComumOuGrandeDemaisERecusado) {
     {
         QFile f(grande);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)); // refused for its size alone
         f.write("SERVER NAME=127.0.0.1:1/nada\nDRIVER NAME=PostgreSQL\n");
         f.write(QByteArray(8 * 1024 * 1024, '#'));
     }
@@ -192,6 +225,7 @@ TEST(HostProcesso, ConfiguracaoNosLugaresPadrao) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(arquivo).path()));
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)); // it holds a password
         f.write(inalcancavel);
     }
     const bool haArquivoDoSistema = QFileInfo::exists(QStringLiteral("/etc/korim/estacao.conf"));

@@ -36,9 +36,18 @@ QProcessEnvironment ambienteHost() {
 }
 
 ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironment& ambiente, int limiteMs) {
+    return executarHostPor({}, argumentos, ambiente, limiteMs);
+}
+
+ExecucaoHost executarHostPor(const QStringList& prefixo, const QStringList& argumentos,
+                             const QProcessEnvironment& ambiente, int limiteMs) {
     QProcess p;
     p.setProcessEnvironment(ambiente);
-    p.start(QStringLiteral(KORIM_HOST_BIN), argumentos);
+    if (prefixo.isEmpty())
+        p.start(QStringLiteral(KORIM_HOST_BIN), argumentos);
+    else
+        p.start(prefixo.constFirst(),
+                prefixo.mid(1) + QStringList{QStringLiteral(KORIM_HOST_BIN)} + argumentos);
     ExecucaoHost r;
     if (!p.waitForStarted(10000)) {
         ADD_FAILURE() << "korim-host did not start: " << p.errorString().toStdString();
@@ -64,10 +73,10 @@ QString arquivoConfiguracao(const QString& texto) {
     const QString caminho =
         pasta().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".settings"));
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly))
+    // Closed to others before the password is in it.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         throw std::runtime_error("cannot write settings file");
     f.write(texto.toUtf8());
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return caminho;
 }
 

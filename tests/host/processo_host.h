@@ -19,6 +19,10 @@ struct ExecucaoHost {
 QProcessEnvironment ambienteHost();
 ExecucaoHost executarHost(const QStringList& argumentos, const QProcessEnvironment& ambiente = ambienteHost(),
                           int limiteMs = 120000);
+// The same, the host started through `prefixo` (a command that runs another, e.g. setpriv to run it
+// as another user).
+ExecucaoHost executarHostPor(const QStringList& prefixo, const QStringList& argumentos,
+                             const QProcessEnvironment& ambiente = ambienteHost(), int limiteMs = 120000);
 
 // Writes a settings file (owner-only) and gives its path; the folder lives as long as the process.
 QString arquivoConfiguracao(const QString& texto);

@@ -11,8 +11,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace korim::host;
@@ -143,4 +145,105 @@ TEST(HostRobo, DialogosRespondidosComoOOperador) {
     EXPECT_EQ(d[3].falha, QStringLiteral("caixa de entrada sem resposta no roteiro"));
     EXPECT_TRUE(d[4].falha.isEmpty());
     EXPECT_TRUE(atendente.retirarPendentes().isEmpty());
+}
+
+namespace {
+
+// Every key event a widget of the window sees, with what a shortcut or the widget made of it.
+class GravadorTeclas : public QObject {
+public:
+    QStringList eventos;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease &&
+            e->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool modificadora = k->key() == Qt::Key_Shift || k->key() == Qt::Key_Control ||
+                                  k->key() == Qt::Key_Alt || k->key() == Qt::Key_Meta;
+        // A lone modifier key's override is not compared: Qt flips its own modifier there
+        // differently for events from a keyboard and from the application, and no shortcut is a
+        // lone modifier.
+        if (e->type() == QEvent::ShortcutOverride && modificadora)
+            return false;
+        eventos << QStringLiteral("%1 %2 %3 %4 \"%5\"")
+                       .arg(int(e->type()))
+                       .arg(k->key(), 0, 16)
+                       .arg(int(k->modifiers()), 0, 16)
+                       .arg(QLatin1StringView(o->metaObject()->className()), k->text());
+        return false;
+    }
+};
+
+std::string s(const QString& t) {
+    return t.toStdString();
+}
+
+} // namespace
+
+// The robot's keys are the events Qt's test keyboard sends, which the scenarios were written
+// against: the same events, in the same order, to the same widgets, with the same effect.
+TEST(HostRobo, TeclasSaoAsDoTecladoDeTesteDoQt) {
+    JanelaFalsa f;
+    int atalhos = 0;
+    QShortcut atalho(QKeySequence(QStringLiteral("Ctrl+Shift+B")), &f.janela);
+    QObject::connect(&atalho, &QShortcut::activated, [&] { ++atalhos; });
+    QShortcut f3(QKeySequence(Qt::Key_F3), &f.janela);
+    QObject::connect(&f3, &QShortcut::activated, [&] { ++atalhos; });
+    RoboEstacao robo;
+    robo.adotar(&f.janela);
+    GravadorTeclas gravador;
+    qApp->installEventFilter(&gravador);
+
+    struct Vista {
+        QStringList eventos;
+        QString texto;
+        int atalhos;
+    };
+    const auto ver = [&](const std::function<void()>& teclar) {
+        f.campo->setFocus();
+        f.campo->clear();
+        gravador.eventos.clear();
+        atalhos = 0;
+        teclar();
+        return Vista{gravador.eventos, f.campo->text(), atalhos};
+    };
+    const auto igual = [](const Vista& a, const Vista& b) {
+        return a.eventos == b.eventos && a.texto == b.texto && a.atalhos == b.atalhos;
+    };
+
+    QList<QKeyCombination> teclas;
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k)
+        teclas << QKeyCombination(Qt::Key(k));
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Delete,
+                            Qt::Key_Left, Qt::Key_Home, Qt::Key_Space, Qt::Key_A, Qt::Key_Z, Qt::Key_0,
+                            Qt::Key_Minus, Qt::Key_Aring, Qt::Key_Ccedilla})
+        for (const Qt::KeyboardModifiers m :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+              Qt::KeyboardModifiers(Qt::ControlModifier), Qt::KeyboardModifiers(Qt::AltModifier)})
+            teclas << QKeyCombination(m, k);
+    teclas << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_B);
+    for (const QKeyCombination t : teclas) {
+        const Vista doQt = ver([&] { QTest::keyClick(f.campo, t.key(), t.keyboardModifiers()); });
+        const Vista doRobo = ver([&] { robo.teclar(t); });
+        EXPECT_TRUE(igual(doQt, doRobo)) << t.toCombined() << "\n  Qt:   " << s(doQt.eventos.join(u'|'))
+                                         << "\n  robô: " << s(doRobo.eventos.join(u'|'));
+    }
+
+    for (const QChar c : QStringLiteral("X105310044714222aZ-/ Ação\r")) {
+        const Vista doQt = ver([&] {
+            if (c == u'\r')
+                QTest::keyClick(f.campo, Qt::Key_Return);
+            else if (c.unicode() < 0x7f)
+                QTest::keyClick(f.campo, char(c.unicode()));
+            else
+                QTest::sendKeyEvent(QTest::Click, f.campo, Qt::Key(c.toUpper().unicode()), QString(c),
+                                    Qt::NoModifier);
+        });
+        const Vista doRobo = ver([&] { robo.digitar(QString(c)); });
+        EXPECT_TRUE(igual(doQt, doRobo)) << int(c.unicode()) << "\n  Qt:   " << s(doQt.eventos.join(u'|'))
+                                         << "\n  robô: " << s(doRobo.eventos.join(u'|'));
+    }
+    qApp->removeEventFilter(&gravador);
 }

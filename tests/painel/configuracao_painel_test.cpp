@@ -1,10 +1,13 @@
 #include "module/erro.h"
+#include "module/permissao_arquivo.h"
 #include "painel/configuracao_painel.h"
 #include "painel/senha_painel.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace korim;
 using namespace korim::painel;
@@ -103,6 +106,7 @@ TEST(ConfiguracaoDoPainel, Locais) {
     const QString segundo = dir.filePath(QStringLiteral("b.conf"));
     QFile f(segundo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
     f.write("SERVER NAME=x/y\n");
     f.close();
     EXPECT_EQ(localizarConfiguracaoPainel({primeiro, segundo}), segundo);
@@ -111,6 +115,42 @@ TEST(ConfiguracaoDoPainel, Locais) {
     // A folder or a device is refused unread.
     EXPECT_THROW(lerConfiguracaoPainel(dir.path()), Erro);
     EXPECT_THROW(lerConfiguracaoPainel(QStringLiteral("/dev/zero")), Erro);
+}
+
+// It holds the database password: a file others may read or write is refused with the command that
+// closes it; its owner and its group (the service's) may read it.
+TEST(ConfiguracaoDoPainel, ArquivoAbertoAOutrosERecusado) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        mode_t modo;
+        bool recusado;
+    } casos[] = {{0644, true}, {0604, true}, {0602, true}, {0640, false}, {0600, false}};
+    for (const auto& c : casos) {
+        const QString caminho = dir.filePath(QStringLiteral("painel-%1.conf").arg(c.modo, 0, 8));
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SERVER NAME=x/y\n");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(caminho).constData(), c.modo), 0);
+        SCOPED_TRACE(caminho.toStdString());
+        if (!c.recusado) {
+            EXPECT_EQ(s(lerConfiguracaoPainel(caminho)), "SERVER NAME=x/y\n");
+            continue;
+        }
+        try {
+            lerConfiguracaoPainel(caminho);
+            ADD_FAILURE() << "not refused";
+        } catch (const ErroArquivoAberto& e) {
+            EXPECT_EQ(s(e.causa()),
+                      s(QStringLiteral("arquivo de configuração do painel acessível a outros usuários: ") +
+                        caminho + QStringLiteral(" (guarda a senha do banco de dados)")));
+            EXPECT_EQ(s(e.comando()), s((::geteuid() == 0 ? QStringLiteral("sudo chmod o-rwx ")
+                                                          : QStringLiteral("chmod 0600 ")) +
+                                        caminho));
+            EXPECT_TRUE(e.mensagem().contains(e.comando())) << s(e.mensagem());
+        }
+    }
 }
 
 } // namespace

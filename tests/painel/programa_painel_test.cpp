@@ -54,6 +54,7 @@ protected:
         const QString caminho = dir.filePath(QStringLiteral("painel.conf"));
         QFile f(caminho);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)); // it holds a password
         f.write((login.textoConfiguracao() + extra).toUtf8());
         return caminho;
     }
@@ -64,21 +65,38 @@ protected:
                          QStringLiteral("\nLISTEN PORT=0\n");
 };
 
+// Settings the panel cannot use are exit status 3, which its unit does not restart on; a database that
+// is not up yet stays 1.
 TEST_F(ProgramaComBanco, RecusaIniciarSemHashOuComLoginQueEscreve) {
     const teste::LoginLeitura leitura(banco);
     Saida r =
         executar({QStringLiteral("--settings"), configuracao(leitura, QStringLiteral("LISTEN PORT=0\n"))});
-    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.codigo, 3);
     EXPECT_TRUE(r.erro.contains(QStringLiteral("falta PANEL PASSWORD HASH"))) << s(r.erro);
 
     const teste::LoginLeitura escrita(banco, true);
     r = executar({QStringLiteral("--settings"), configuracao(escrita, hash)});
-    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.codigo, 3);
     EXPECT_TRUE(r.erro.contains(QStringLiteral("pode alterar korim_pec.registro_abate"))) << s(r.erro);
 
     r = executar({QStringLiteral("--settings"), dir.filePath(QStringLiteral("nenhum.conf"))});
-    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.codigo, 3);
     EXPECT_TRUE(r.erro.contains(QStringLiteral("não encontrado"))) << s(r.erro);
+
+    // Nothing listens on port 1 of this machine.
+    const QString semServidor = dir.filePath(QStringLiteral("sem-servidor.conf"));
+    QFile f(semServidor);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write(
+        (QStringLiteral(
+             "SERVER NAME=127.0.0.1:1/korim\nUSER NAME=korim_painel\nPASSWORD=x\nDRIVER NAME=PostgreSQL\n") +
+         hash)
+            .toUtf8());
+    f.close();
+    r = executar({QStringLiteral("--settings"), semServidor});
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_TRUE(r.erro.contains(QStringLiteral("banco de dados"))) << s(r.erro);
 }
 
 TEST_F(ProgramaComBanco, ServeNoEnderecoQueAnuncia) {
