@@ -470,4 +470,27 @@ QString DialetoPostgres::nomeNoCatalogo(const QString& nome) const {
     return nome.toLower();
 }
 
+QString DialetoOracle::limiteEspera() const {
+    throw Erro(QStringLiteral("Limite de espera da sessão disponível apenas no PostgreSQL"));
+}
+
+// ORA-01013: the call was cancelled (what the client's call time-out does); ORA-00054 and ORA-30006:
+// a lock was not had within the wait.
+bool DialetoOracle::esperaEsgotada(const QString& codigoErro) const {
+    return codigoErro == QStringLiteral("1013") || codigoErro == QStringLiteral("54") ||
+           codigoErro == QStringLiteral("30006");
+}
+
+// Bound values, so the limit is never written into the text; not local to a transaction, so it
+// holds for the whole session.
+QString DialetoPostgres::limiteEspera() const {
+    return QStringLiteral("SELECT set_config('statement_timeout', :milissegundos, false), "
+                          "set_config('lock_timeout', :milissegundos, false)");
+}
+
+// query_canceled (statement_timeout) and lock_not_available (lock_timeout).
+bool DialetoPostgres::esperaEsgotada(const QString& codigoErro) const {
+    return codigoErro == QStringLiteral("57014") || codigoErro == QStringLiteral("55P03");
+}
+
 } // namespace korim

@@ -89,6 +89,13 @@ public:
     // the other (a hash: equal values give equal numbers; a null counts as an empty text), so that a
     // sum of them tells whether rows changed without reading the rows.
     virtual QString resumo(const QStringList& expressoes) const = 0;
+    // Statement that bounds, for the rest of the session, how long any statement may run and wait
+    // for a lock: :milissegundos (a text). PostgreSQL only: Oracle's queries never wait for a lock and
+    // its statements are bounded by the client's call time-out, not by SQL.
+    virtual QString limiteEspera() const = 0;
+    // Does the server's error code (QSqlError::nativeErrorCode) say a statement ran out of its time
+    // or of its wait for a lock, rather than failed?
+    virtual bool esperaEsgotada(const QString& codigoErro) const = 0;
 
     // What the administrator's program does through the client library itself. Its schema steps
     // and logins are PostgreSQL's: on Oracle these raise Erro.
@@ -151,6 +158,8 @@ public:
     bool subconsultaPedeApelido() const override { return false; }
     bool likePedeTexto() const override { return false; }
     QString resumo(const QStringList& expressoes) const override;
+    QString limiteEspera() const override;
+    bool esperaEsgotada(const QString& codigoErro) const override;
     void executarTexto(const QSqlDatabase& db, const QString& texto) const override;
     void executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
                               const QStringList& valores) const override;
@@ -193,6 +202,8 @@ public:
     bool subconsultaPedeApelido() const override { return true; }
     bool likePedeTexto() const override { return true; }
     QString resumo(const QStringList& expressoes) const override;
+    QString limiteEspera() const override;
+    bool esperaEsgotada(const QString& codigoErro) const override;
     void executarTexto(const QSqlDatabase& db, const QString& texto) const override;
     void executarProcedimento(const QSqlDatabase& db, const QString& nomeOracle,
                               const QStringList& valores) const override;

@@ -67,6 +67,8 @@ ConfiguracaoPainel ConfiguracaoPainel::interpretar(const QString& texto) {
     c.retrato.minutosEstacaoParada = inteiro(v, QStringLiteral("IDLE STATION MINUTES"), 10, 1, 24 * 60);
     c.retrato.minutosFalhaServico = inteiro(v, QStringLiteral("SERVICE FAILURE MINUTES"), 15, 1, 24 * 60);
     c.retrato.intervaloMs = inteiro(v, QStringLiteral("REFRESH MS"), 1000, 200, 60000);
+    c.retrato.esperaBancoMs =
+        inteiro(v, QStringLiteral("DATABASE TIMEOUT MS"), ConexaoPainel::kEsperaPadraoMs, 100, 60000);
     return c;
 }
 

@@ -1,6 +1,9 @@
 #include "painel/consultas_painel.h"
 
+#include "module/dialeto.h"
+
 #include <QHash>
+#include <QSqlError>
 
 namespace korim::painel {
 
@@ -87,6 +90,20 @@ std::optional<QString> textoOuNulo(const QVariant& v) {
     return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
 }
 
+// A statement that ran out of the session's time, or of its wait for a lock, is the database being
+// busy rather than failing: the page says so and keeps its figures.
+void executar(Consulta& q) {
+    try {
+        q.executar();
+    } catch (const ErroConexao&) {
+        throw;
+    } catch (const ErroBanco& e) {
+        if (ConexaoPainel::dialeto()->esperaEsgotada(q.query().lastError().nativeErrorCode()))
+            throw ErroBancoOcupado(e.mensagem());
+        throw;
+    }
+}
+
 Consulta preparada(const QSqlDatabase& db, const QString& sql) {
     Consulta q(db);
     q.preparar(sql);
@@ -110,7 +127,7 @@ QList<QPair<QString, QString>> ConsultasPainel::textos() {
 QList<LotePainel> ConsultasPainel::lotes(const QDate& data) {
     FechaConsultaAoSair fecha(lotes_);
     lotes_.vincular(QStringLiteral("data"), data);
-    lotes_.executar();
+    executar(lotes_);
     QList<LotePainel> r;
     while (lotes_.proximo()) {
         LotePainel l;
@@ -127,7 +144,7 @@ QList<LotePainel> ConsultasPainel::lotes(const QDate& data) {
 QList<ClassificacaoPorLote> ConsultasPainel::classificacoes(const QDate& data) {
     FechaConsultaAoSair fecha(classificacoes_);
     classificacoes_.vincular(QStringLiteral("data"), data);
-    classificacoes_.executar();
+    executar(classificacoes_);
     QList<ClassificacaoPorLote> r;
     while (classificacoes_.proximo()) {
         const qint64 lote = classificacoes_.valor(0).toLongLong();
@@ -149,7 +166,7 @@ QList<ClassificacaoPorLote> ConsultasPainel::classificacoes(const QDate& data) {
 QList<AnomaliasPorLote> ConsultasPainel::anomalias(const QDate& data) {
     FechaConsultaAoSair fecha(anomalias_);
     anomalias_.vincular(QStringLiteral("data"), data);
-    anomalias_.executar();
+    executar(anomalias_);
     QList<AnomaliasPorLote> r;
     while (anomalias_.proximo()) {
         const qint64 lote = anomalias_.valor(0).toLongLong();
@@ -165,7 +182,7 @@ QList<RegistroPainel> ConsultasPainel::ultimos(const QDate& data) {
     FechaConsultaAoSair fecha(ultimos_);
     ultimos_.vincular(QStringLiteral("data"), data);
     ultimos_.vincular(QStringLiteral("limite"), parametros_.limiteUltimos);
-    ultimos_.executar();
+    executar(ultimos_);
     QList<RegistroPainel> r;
     while (ultimos_.proximo()) {
         RegistroPainel g;
@@ -186,7 +203,7 @@ QList<RegistroPainel> ConsultasPainel::ultimos(const QDate& data) {
 QList<EstacaoPainel> ConsultasPainel::estacoes(const QDate& data) {
     FechaConsultaAoSair fecha(estacoes_);
     estacoes_.vincular(QStringLiteral("data"), data);
-    estacoes_.executar();
+    executar(estacoes_);
     QList<EstacaoPainel> r;
     while (estacoes_.proximo()) {
         EstacaoPainel e;
@@ -203,7 +220,7 @@ FalhasServico ConsultasPainel::falhasServico() {
     FechaConsultaAoSair fecha(falhas_);
     falhas_.vincular(QStringLiteral("situacao"), kSituacaoFalha);
     falhas_.vincular(QStringLiteral("minutos"), parametros_.minutosFalhaServico);
-    falhas_.executar();
+    executar(falhas_);
     FalhasServico f;
     f.minutos = parametros_.minutosFalhaServico;
     if (falhas_.proximo()) {
@@ -216,7 +233,7 @@ FalhasServico ConsultasPainel::falhasServico() {
 
 QDateTime ConsultasPainel::agora() {
     FechaConsultaAoSair fecha(agora_);
-    agora_.executar();
+    executar(agora_);
     if (!agora_.proximo())
         return {};
     return agora_.valor(0).toDateTime();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "module/consulta.h"
+#include "module/erro.h"
+#include "painel/conexao_painel.h"
 #include "painel/retrato_painel.h"
 
 #include <QDate>
@@ -17,11 +19,27 @@ struct ParametrosRetrato {
     int minutosFalhaServico = 15;
     int intervaloMs = 1000;
     int limiteUltimos = 20;
+    // The longest a statement of the panel's session runs or waits for a lock (DATABASE TIMEOUT MS).
+    int esperaBancoMs = ConexaoPainel::kEsperaPadraoMs;
 };
+
+// A snapshot the database did not give in time: a statement ran past the session's limit, or waited
+// past it for a lock another session holds. The database is there, only busy; the message is the
+// server's.
+class ErroBancoOcupado : public ErroBanco {
+public:
+    using ErroBanco::ErroBanco;
+};
+
+// What the page shows while the database is busy.
+inline QString mensagemBancoOcupado() {
+    return QStringLiteral("Banco de dados ocupado");
+}
 
 // The panel's statements, PostgreSQL only, each prepared once on the given connection (prepared
 // again by Consulta when the session is opened again) and each served by an index. "Now" is the
-// server's clock in every one of them. Raises ErroBanco, or ErroConexao when the server is away.
+// server's clock in every one of them. Raises ErroBanco, ErroBancoOcupado when a statement ran out of
+// time (a lock held elsewhere), or ErroConexao when the server is away.
 class ConsultasPainel {
 public:
     explicit ConsultasPainel(const QSqlDatabase& db, const ParametrosRetrato& parametros = {});

@@ -32,7 +32,7 @@ QString textoAjuda() {
         u"       korim-painel --help | --version\n"
         u"  --settings       arquivo de configuração (SERVER NAME, USER NAME, PASSWORD, DRIVER NAME,\n"
         u"                   LISTEN ADDRESS, LISTEN PORT, PANEL PASSWORD HASH, IDLE STATION MINUTES,\n"
-        u"                   SERVICE FAILURE MINUTES, REFRESH MS); sem ele:\n"
+        u"                   SERVICE FAILURE MINUTES, REFRESH MS, DATABASE TIMEOUT MS); sem ele:\n"
         u"                   $XDG_CONFIG_HOME/korim/painel.conf (~/.config/korim/painel.conf),\n"
         u"                   depois /etc/korim/painel.conf\n"
         u"  --hash-password  lê uma senha da entrada padrão e escreve a linha de PANEL PASSWORD HASH\n"
@@ -64,7 +64,8 @@ int servir(QCoreApplication& app, QString arquivo) {
     std::unique_ptr<painel::ConexaoPainel> conexao;
     std::unique_ptr<painel::ConsultasPainel> consultas;
     try {
-        conexao = std::make_unique<painel::ConexaoPainel>(configuracao.conexao);
+        conexao =
+            std::make_unique<painel::ConexaoPainel>(configuracao.conexao, configuracao.retrato.esperaBancoMs);
         consultas = std::make_unique<painel::ConsultasPainel>(conexao->db(), configuracao.retrato);
     } catch (const ErroBanco& e) {
         return falha(SaidaFalha,

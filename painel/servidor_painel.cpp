@@ -2,6 +2,7 @@
 
 #include "module/erro.h"
 #include "painel/senha_painel.h"
+#include "painel/verificador_senha.h"
 
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -28,7 +30,7 @@ public:
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        responder(socket, dono_.tratar(request));
+        dono_.atender(request, socket);
         return true;
     }
     void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
@@ -58,6 +60,14 @@ QByteArray frase(int status) {
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 411:
+        return "Length Required";
+    case 413:
+        return "Content Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 431:
+        return "Request Header Fields Too Large";
     case 500:
         return "Internal Server Error";
     case 503:
@@ -84,7 +94,8 @@ QHttpServerRequest::Methods metodosDe(const QString& caminho) {
 QByteArray nomesMetodos(QHttpServerRequest::Methods m) {
     QByteArrayList nomes;
     if (m & QHttpServerRequest::Method::Get)
-        nomes << "GET";
+        nomes << "GET"
+              << "HEAD";
     if (m & QHttpServerRequest::Method::Post)
         nomes << "POST";
     return nomes.join(", ");
@@ -103,17 +114,36 @@ std::function<qint64()> relogioDoProcesso() {
 } // namespace
 
 ServidorPainel::ServidorPainel(ConsultasPainel& consultas, QString hashSenha,
-                               std::function<qint64()> relogioMs, QObject* parent)
+                               std::function<qint64()> relogioMs, ProtecoesPainel protecoes, QObject* parent)
     : QObject(parent), consultas_(consultas), hashSenha_(std::move(hashSenha)),
       relogio_(relogioMs ? std::move(relogioMs) : relogioDoProcesso()),
-      sessoes_(std::chrono::hours(12), relogio_), servidor_(std::make_unique<Servidor>(*this)) {
+      sessoes_(std::chrono::hours(12), relogio_), servidor_(std::make_unique<Servidor>(*this)),
+      protecoes_(protecoes), relogioTentativas_(relogioDoProcesso()), tentativas_(protecoes.tentativas),
+      verificador_(std::make_unique<VerificadorSenha>(hashSenha_, protecoes.verificacoesSimultaneas,
+                                                      protecoes.verificacoesEmEspera)) {
     registrarRecursosPainel();
 }
 
 ServidorPainel::~ServidorPainel() = default;
 
 quint16 ServidorPainel::escutar(const QHostAddress& endereco, quint16 porta) {
-    return servidor_->listen(endereco, porta);
+    // The HTTP server's own listening socket has no limits: the panel's goes in front of it.
+    auto escuta = std::make_unique<EscutaLimitada>(protecoes_.conexoes, [](int status) {
+        Resposta r{
+            status, jsonErro(QString::fromUtf16(u"Pedido recusado")), kJson, {{"Connection", "close"}}};
+        if (status == 413)
+            r.corpo = jsonErro(QString::fromUtf16(u"Pedido grande demais"));
+        else if (status == 431)
+            r.corpo = jsonErro(QString::fromUtf16(u"Cabeçalho grande demais"));
+        return textoResposta(r);
+    });
+    if (!escuta->listen(endereco, porta)) {
+        qWarning("Painel: não foi possível escutar: %s", qUtf8Printable(escuta->errorString()));
+        return 0;
+    }
+    const quint16 escolhida = escuta->serverPort();
+    servidor_->bind(escuta.release()); // now the HTTP server's child
+    return escolhida;
 }
 
 QByteArray ServidorPainel::token(const QHttpServerRequest& request) {
@@ -149,19 +179,75 @@ ServidorPainel::Resposta ServidorPainel::paginaEntrar(int status, const QString&
     return r;
 }
 
-ServidorPainel::Resposta ServidorPainel::entrar(const QHttpServerRequest& request) {
-    if (request.method() == QHttpServerRequest::Method::Get)
-        return paginaEntrar(200, QString());
+ServidorPainel::Resposta ServidorPainel::tentativasDemais(qint64 esperaMs) {
+    const qint64 segundos = qMax<qint64>(1, (esperaMs + 999) / 1000);
+    Resposta r =
+        paginaEntrar(429, QString::fromUtf16(u"Muitas tentativas; tente de novo em %1 s").arg(segundos));
+    r.cabecalhos.append({"Retry-After", QByteArray::number(segundos)});
+    return r;
+}
+
+void ServidorPainel::entrar(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const QHostAddress endereco = request.remoteAddress();
+    if (verificando_.contains(endereco))
+        return responder(socket, tentativasDemais(1000));
+    if (const qint64 espera = tentativas_.esperaMs(endereco, relogioTentativas_()); espera > 0)
+        return responder(socket, tentativasDemais(espera));
     // Form encoding writes a space as "+", which QUrlQuery leaves as it is.
     QByteArray corpo = request.body();
     corpo.replace('+', "%20");
     const QString senha =
         QUrlQuery(QString::fromLatin1(corpo)).queryItemValue(QStringLiteral("senha"), QUrl::FullyDecoded);
-    if (senha.isEmpty() || !conferirSenha(senha, hashSenha_)) {
-        qWarning("Painel: senha incorreta (de %s)", qUtf8Printable(request.remoteAddress().toString()));
-        return paginaEntrar(401, QStringLiteral("Senha incorreta."));
+    QPointer<QTcpSocket> destino(socket);
+    if (senha.isEmpty())
+        return aposVerificar(endereco, false, destino);
+    const bool aceito = verificador_->verificar(
+        senha, [this, endereco, destino](bool confere) { aposVerificar(endereco, confere, destino); });
+    if (!aceito) {
+        qWarning("Painel: verificações de senha demais ao mesmo tempo; recusada a de %s",
+                 qUtf8Printable(endereco.toString()));
+        return responder(socket, paginaEntrar(503, QString::fromUtf16(u"Servidor ocupado; tente de novo.")));
     }
-    return Resposta{303, {}, {}, {{"Location", "/"}, {"Set-Cookie", cookieSessao(sessoes_.abrir(), false)}}};
+    verificando_.insert(endereco);
+    EscutaLimitada::aguardandoResposta(socket, true);
+}
+
+void ServidorPainel::aposVerificar(const QHostAddress& endereco, bool confere,
+                                   const QPointer<QTcpSocket>& socket) {
+    verificando_.remove(endereco);
+    const QString origem = endereco.toString();
+    if (confere) {
+        tentativas_.acertou(endereco);
+        qInfo("Painel: entrada de %s", qUtf8Printable(origem));
+        if (socket) {
+            EscutaLimitada::aguardandoResposta(socket, false);
+            responder(
+                socket,
+                Resposta{
+                    303, {}, {}, {{"Location", "/"}, {"Set-Cookie", cookieSessao(sessoes_.abrir(), false)}}});
+        }
+        return;
+    }
+    const TentativasEntrada::Falha falha = tentativas_.falhou(endereco, relogioTentativas_());
+    if (falha.bloqueou) {
+        const qint64 bloqueioMs = tentativas_.regra().bloqueio.count();
+        qWarning("Painel: senha incorreta de %s (%d seguidas): bloqueado por %lld s", qUtf8Printable(origem),
+                 falha.seguidas, static_cast<long long>((bloqueioMs + 999) / 1000));
+        if (socket) {
+            EscutaLimitada::aguardandoResposta(socket, false);
+            responder(socket, tentativasDemais(bloqueioMs));
+        }
+        return;
+    }
+    qWarning("Painel: senha incorreta de %s (%d seguidas)", qUtf8Printable(origem), falha.seguidas);
+    if (!socket)
+        return;
+    // Held back, the answer costs a guesser time; the serving thread goes on meanwhile.
+    EscutaLimitada::aguardandoResposta(socket, true);
+    QTimer::singleShot(falha.atrasoMs, Qt::PreciseTimer, socket, [socket] {
+        EscutaLimitada::aguardandoResposta(socket, false);
+        responder(socket, paginaEntrar(401, QStringLiteral("Senha incorreta.")));
+    });
 }
 
 ServidorPainel::Resposta ServidorPainel::sair(const QHttpServerRequest& request) {
@@ -194,6 +280,17 @@ ServidorPainel::Resposta ServidorPainel::retrato(const QHttpServerRequest& reque
     novo.validoMs = consultas_.parametros().intervaloMs / 2;
     try {
         novo.resposta = Resposta{200, paraJson(consultas_.retrato(data)), kJson, {}};
+    } catch (const ErroBancoOcupado& e) {
+        // Told apart from a database that cannot be reached: the page keeps its figures and says so.
+        qWarning("Painel: banco de dados ocupado: %s", qUtf8Printable(e.mensagem()));
+        novo.resposta =
+            Resposta{503,
+                     QJsonDocument(QJsonObject{{QStringLiteral("erro"), mensagemBancoOcupado()},
+                                               {QStringLiteral("causa"), QStringLiteral("ocupado")}})
+                         .toJson(QJsonDocument::Compact),
+                     kJson,
+                     {}};
+        novo.validoMs = qMax(novo.validoMs, kEsperaAposFalhaMs);
     } catch (const ErroConexao& e) {
         qWarning("Painel: banco de dados indisponível: %s", qUtf8Printable(e.mensagem()));
         novo.resposta =
@@ -212,16 +309,25 @@ ServidorPainel::Resposta ServidorPainel::retrato(const QHttpServerRequest& reque
     return novo.resposta;
 }
 
-ServidorPainel::Resposta ServidorPainel::tratar(const QHttpServerRequest& request) {
+void ServidorPainel::atender(const QHttpServerRequest& request, QTcpSocket* socket) {
+    const bool cabeca = request.method() == QHttpServerRequest::Method::Head;
+    const QHttpServerRequest::Method metodo = cabeca ? QHttpServerRequest::Method::Get : request.method();
+    if (metodo == QHttpServerRequest::Method::Post && request.url().path() == QStringLiteral("/entrar"))
+        return entrar(request, socket);
+    responder(socket, tratar(request, metodo), !cabeca);
+}
+
+ServidorPainel::Resposta ServidorPainel::tratar(const QHttpServerRequest& request,
+                                                QHttpServerRequest::Method metodo) {
     const QString caminho = request.url().path();
     const QHttpServerRequest::Methods permitidos = metodosDe(caminho);
-    if (!(permitidos & request.method()))
+    if (!(permitidos & metodo))
         return Resposta{405,
                         jsonErro(QString::fromUtf16(u"Método não permitido")),
                         kJson,
                         {{"Allow", nomesMetodos(permitidos)}}};
     if (caminho == QStringLiteral("/entrar"))
-        return entrar(request);
+        return paginaEntrar(200, QString());
     if (caminho == QStringLiteral("/sair"))
         return sair(request);
     if (caminho == QStringLiteral("/"))
@@ -236,7 +342,7 @@ ServidorPainel::Resposta ServidorPainel::tratar(const QHttpServerRequest& reques
     return Resposta{404, jsonErro(QString::fromUtf16(u"Página não encontrada")), kJson, {}};
 }
 
-void ServidorPainel::responder(QTcpSocket* socket, const Resposta& resposta) {
+QByteArray ServidorPainel::textoResposta(const Resposta& resposta, bool comCorpo) {
     QByteArray texto =
         "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
     // Everything comes from the program itself and nothing may be kept or framed.
@@ -249,8 +355,13 @@ void ServidorPainel::responder(QTcpSocket* socket, const Resposta& resposta) {
         texto += nome + ": " + valor + "\r\n";
     if (!resposta.tipo.isEmpty())
         texto += "Content-Type: " + resposta.tipo + "\r\n";
+    // HEAD: the length the body would have, and no body.
     texto += "Content-Length: " + QByteArray::number(resposta.corpo.size()) + "\r\n\r\n";
-    socket->write(texto + resposta.corpo);
+    return comCorpo ? texto + resposta.corpo : texto;
+}
+
+void ServidorPainel::responder(QTcpSocket* socket, const Resposta& resposta, bool comCorpo) {
+    socket->write(textoResposta(resposta, comCorpo));
 }
 
 } // namespace korim::painel

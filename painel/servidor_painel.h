@@ -1,21 +1,35 @@
 #pragma once
 
 #include "painel/consultas_painel.h"
+#include "painel/limites_conexao.h"
 #include "painel/sessoes_painel.h"
+#include "painel/tentativas_entrada.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QHostAddress>
+#include <QHttpServerRequest>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class QHttpServerRequest;
 class QTcpSocket;
 
 namespace korim::painel {
+
+class VerificadorSenha;
+
+// What keeps one client from stalling the others.
+struct ProtecoesPainel {
+    LimitesConexao conexoes;
+    RegraTentativas tentativas;
+    int verificacoesSimultaneas = 2; // password checks running at once, each on a thread of its own
+    int verificacoesEmEspera = 8;    // checks waiting for a thread; beyond them: 503
+};
 
 // The panel's HTTP side: the login, the page and its assets from the program's resources, and the
 // snapshot as JSON. Every answer carries the security headers; nothing it does writes to the
@@ -26,15 +40,19 @@ namespace korim::painel {
 //   GET  /                    the page (303 /entrar without a session)
 //   GET  /painel.css, /painel.js
 //   GET  /api/retrato[?data=YYYY-MM-DD]   the snapshot (401 without a session, 400 on a bad date,
-//                                         503 while the database cannot be reached)
-// Any other method on any path: 405.
+//                                         503 while the database cannot be reached, or is busy:
+//                                         {"erro": "Banco de dados ocupado", "causa": "ocupado"})
+// HEAD is answered as GET without the body; any other method on any path: 405.
+// The password is checked off the serving thread (`ProtecoesPainel`); an address's wrong passwords
+// are answered ever later, and after a few it is locked out for a while (429), each logged with
+// the address. Requests are bounded before the server reads them (`LimitesConexao`).
 class ServidorPainel : public QObject {
     Q_OBJECT
 public:
     // `relogioMs`: a monotonic clock in milliseconds for the sessions and the cache (tests give their
     // own; by default the process's).
     ServidorPainel(ConsultasPainel& consultas, QString hashSenha, std::function<qint64()> relogioMs = {},
-                   QObject* parent = nullptr);
+                   ProtecoesPainel protecoes = {}, QObject* parent = nullptr);
     ~ServidorPainel() override;
 
     // Listens; returns the port (the one chosen when `porta` is 0), 0 on failure.
@@ -57,15 +75,19 @@ private:
         qint64 validoMs = 0;
     };
 
-    Resposta tratar(const QHttpServerRequest& request);
+    void atender(const QHttpServerRequest& request, QTcpSocket* socket);
+    Resposta tratar(const QHttpServerRequest& request, QHttpServerRequest::Method metodo);
+    void entrar(const QHttpServerRequest& request, QTcpSocket* socket);
+    void aposVerificar(const QHostAddress& endereco, bool confere, const QPointer<QTcpSocket>& socket);
     Resposta retrato(const QHttpServerRequest& request);
-    Resposta entrar(const QHttpServerRequest& request);
     Resposta sair(const QHttpServerRequest& request);
     bool comSessao(const QHttpServerRequest& request);
     static QByteArray token(const QHttpServerRequest& request);
     static Resposta recurso(const QString& nome, const QByteArray& tipo, int status = 200);
     static Resposta paginaEntrar(int status, const QString& erro);
-    static void responder(QTcpSocket* socket, const Resposta& resposta);
+    static QByteArray textoResposta(const Resposta& resposta, bool comCorpo = true);
+    static void responder(QTcpSocket* socket, const Resposta& resposta, bool comCorpo = true);
+    static Resposta tentativasDemais(qint64 esperaMs);
 
     ConsultasPainel& consultas_;
     QString hashSenha_;
@@ -73,6 +95,12 @@ private:
     SessoesPainel sessoes_;
     std::unique_ptr<Servidor> servidor_;
     QHash<QDate, Guardado> guardados_; // per date asked (a null date: the server's today)
+    ProtecoesPainel protecoes_;
+    // Real time even under a test's clock: answers are held by real timers.
+    std::function<qint64()> relogioTentativas_;
+    TentativasEntrada tentativas_;
+    QSet<QHostAddress> verificando_;                // one password at a time per address
+    std::unique_ptr<VerificadorSenha> verificador_; // last: its answers use all of the above
 };
 
 } // namespace korim::painel

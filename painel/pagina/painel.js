@@ -267,7 +267,8 @@
   function marcaSituacao(tipo, mensagem) {
     situacao.setAttribute('data-estado', tipo);
     poeTexto(situacaoMarca, mensagem);
-    alternaClasse(document.body, 'desatualizado', tipo === 'desatualizado' || tipo === 'erro');
+    alternaClasse(document.body, 'desatualizado',
+      tipo === 'desatualizado' || tipo === 'erro' || tipo === 'ocupado');
   }
 
   function limiteAtrasoMs() {
@@ -312,7 +313,11 @@
         corpo = null;
       }
       if (pedido !== estado.pedido) return;
-      if (!resposta.ok || !corpo || typeof corpo.data !== 'string') {
+      if (!resposta.ok && corpo && corpo.causa === 'ocupado') {
+        // The database is there but did not answer in time: the figures stay, told apart from a
+        // server or database that cannot be reached.
+        marcaSituacao('ocupado', corpo.erro);
+      } else if (!resposta.ok || !corpo || typeof corpo.data !== 'string') {
         const motivo = corpo && corpo.erro ? corpo.erro : 'Erro ' + resposta.status + ' do servidor';
         marcaSituacao('erro', 'Dados desatualizados: ' + motivo);
       } else {

@@ -125,6 +125,11 @@ const Escolha escolhas[] = {
     {"enderecoPorNomeDeServico", [](const Dialeto& d) { return d.enderecoPorNomeDeServico(); }, true, false},
     {"subconsultaPedeApelido", [](const Dialeto& d) { return d.subconsultaPedeApelido(); }, false, true},
     {"likePedeTexto", [](const Dialeto& d) { return d.likePedeTexto(); }, false, true},
+    {"esperaEsgotada 57014", [](const Dialeto& d) { return d.esperaEsgotada(s(u"57014")); }, false, true},
+    {"esperaEsgotada 55P03", [](const Dialeto& d) { return d.esperaEsgotada(s(u"55P03")); }, false, true},
+    {"esperaEsgotada 1013", [](const Dialeto& d) { return d.esperaEsgotada(s(u"1013")); }, true, false},
+    {"esperaEsgotada 30006", [](const Dialeto& d) { return d.esperaEsgotada(s(u"30006")); }, true, false},
+    {"esperaEsgotada 23505", [](const Dialeto& d) { return d.esperaEsgotada(s(u"23505")); }, false, false},
 };
 
 } // namespace

@@ -81,7 +81,8 @@ if grep -iE '^[[:space:]]*(PASSWORD|PANEL PASSWORD HASH)[[:space:]]*=' "$painel_
   falha "sample panel settings carry a password or a password hash"
 fi
 for chave in 'SERVER NAME' 'USER NAME' 'PASSWORD' 'DRIVER NAME' 'LISTEN ADDRESS' 'LISTEN PORT' \
-  'PANEL PASSWORD HASH' 'IDLE STATION MINUTES' 'SERVICE FAILURE MINUTES' 'REFRESH MS'; do
+  'PANEL PASSWORD HASH' 'IDLE STATION MINUTES' 'SERVICE FAILURE MINUTES' 'REFRESH MS' \
+  'DATABASE TIMEOUT MS'; do
   grep -qE "^#?$chave=" "$painel_conf" || falha "sample panel settings do not show $chave"
 done
 grep -qE '^#LISTEN ADDRESS=127\.0\.0\.1$' "$painel_conf" || falha "sample panel settings do not listen on loopback"
@@ -92,7 +93,7 @@ unidade=$raiz/lib/systemd/system/korim-painel.service
 grep -qE '^-rw-r--r-- root/root .* \./lib/systemd/system/korim-painel\.service$' <<<"$listagem" \
   || falha "the unit is not 0644 root: $(grep korim-painel.service <<<"$listagem")"
 for linha in 'ExecStart=/usr/bin/korim-painel --settings /etc/korim/painel.conf' 'User=korim-painel' \
-  'Group=korim-painel' 'Restart=on-failure' 'RestartPreventExitStatus=2 3' 'NoNewPrivileges=yes' 'ProtectSystem=strict' 'ProtectHome=yes' \
+  'Group=korim-painel' 'Restart=on-failure' 'RestartPreventExitStatus=2 3' 'LimitNOFILE=1024' 'NoNewPrivileges=yes' 'ProtectSystem=strict' 'ProtectHome=yes' \
   'PrivateTmp=yes' 'PrivateDevices=yes' 'CapabilityBoundingSet=' 'RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX' \
   'WantedBy=multi-user.target'; do
   grep -qxF -- "$linha" "$unidade" || falha "the unit lacks '$linha'"

@@ -246,10 +246,13 @@ TEST_F(ServidorDoPainel, SairEncerraASessao) {
 TEST_F(ServidorDoPainel, OutrosMetodosRecusados) {
     const QByteArray token = entrar();
     const QList<QPair<QByteArray, QString>> casos{
-        {"PUT", QStringLiteral("/api/retrato")}, {"DELETE", QStringLiteral("/")},
-        {"POST", QStringLiteral("/")},           {"POST", QStringLiteral("/api/retrato")},
-        {"GET", QStringLiteral("/sair")},        {"HEAD", QStringLiteral("/painel.css")},
-        {"PATCH", QStringLiteral("/entrar")},    {"OPTIONS", QStringLiteral("/qualquer")},
+        {"PUT", QStringLiteral("/api/retrato")},
+        {"DELETE", QStringLiteral("/")},
+        {"POST", QStringLiteral("/")},
+        {"POST", QStringLiteral("/api/retrato")},
+        {"GET", QStringLiteral("/sair")},
+        {"PATCH", QStringLiteral("/entrar")},
+        {"OPTIONS", QStringLiteral("/qualquer")},
         {"DELETE", QStringLiteral("/entrar")},
     };
     for (const auto& [metodo, caminho] : casos) {
