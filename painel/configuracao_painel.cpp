@@ -7,11 +7,16 @@
 #include "painel/senha_painel.h"
 
 #include <QHash>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 
 namespace korim::painel {
 
 namespace {
 constexpr qint64 kLimiteArquivo = 64 * 1024;
+// A certificate with its whole chain is a few KiB.
+constexpr qint64 kLimiteTls = 256 * 1024;
 
 // Name (upper case) to value, the first occurrence winning as in the station's settings.
 QHash<QString, QString> valores(const QString& texto) {
@@ -64,6 +69,19 @@ ConfiguracaoPainel ConfiguracaoPainel::interpretar(const QString& texto) {
                                   "--hash-password)"));
     validarHashSenha(c.hashSenha);
 
+    c.certificadoTls = v.value(QStringLiteral("TLS CERT"));
+    c.chaveTls = v.value(QStringLiteral("TLS KEY"));
+    if (c.certificadoTls.isEmpty() != c.chaveTls.isEmpty())
+        throw Erro(
+            QStringLiteral("configuração do painel: TLS CERT e TLS KEY vão juntos (falta %1)")
+                .arg(c.certificadoTls.isEmpty() ? QStringLiteral("TLS CERT") : QStringLiteral("TLS KEY")));
+    // The service's working folder is no place to resolve a relative path against.
+    for (const auto& [nome, caminho] : {std::pair{QStringLiteral("TLS CERT"), c.certificadoTls},
+                                        std::pair{QStringLiteral("TLS KEY"), c.chaveTls}})
+        if (!caminho.isEmpty() && !caminho.startsWith(u'/'))
+            throw Erro(QStringLiteral("configuração do painel: %1 deve ser um caminho absoluto: %2")
+                           .arg(nome, caminho));
+
     c.retrato.minutosEstacaoParada = inteiro(v, QStringLiteral("IDLE STATION MINUTES"), 10, 1, 24 * 60);
     c.retrato.minutosFalhaServico = inteiro(v, QStringLiteral("SERVICE FAILURE MINUTES"), 15, 1, 24 * 60);
     c.retrato.intervaloMs = inteiro(v, QStringLiteral("REFRESH MS"), 1000, 200, 60000);
@@ -85,6 +103,44 @@ QString lerConfiguracaoPainel(const QString& caminho) {
     recusarAbertoAOutros(caminho, QString::fromUtf16(u"arquivo de configuração do painel"));
     return QString::fromUtf8(lerArquivoLimitado(caminho, kLimiteArquivo,
                                                 QString::fromUtf16(u"arquivo de configuração do painel")));
+}
+
+QSslConfiguration lerTlsPainel(const QString& certificado, const QString& chave) {
+    const QList<QSslCertificate> cadeia = QSslCertificate::fromData(
+        lerArquivoLimitado(certificado, kLimiteTls,
+                           QString::fromUtf16(u"arquivo do certificado TLS do painel")),
+        QSsl::Pem);
+    if (cadeia.isEmpty() || cadeia.constFirst().isNull())
+        throw Erro(
+            QString::fromUtf16(u"certificado TLS do painel inválido (PEM esperado): %1").arg(certificado));
+
+    const QString descricaoChave = QString::fromUtf16(u"arquivo da chave TLS do painel");
+    try {
+        recusarAbertoAOutros(chave, descricaoChave);
+    } catch (const ErroArquivoAberto& e) {
+        // The rule is the settings files', whose words speak of the database password.
+        throw ErroArquivoAberto(
+            QString::fromUtf16(u"%1 acessível a outros usuários: %2").arg(descricaoChave, chave),
+            e.comando());
+    }
+    const QByteArray pem = lerArquivoLimitado(chave, kLimiteTls, descricaoChave);
+    QSslKey k;
+    for (const QSsl::KeyAlgorithm algoritmo : {QSsl::Ec, QSsl::Rsa, QSsl::Dsa}) {
+        k = QSslKey(pem, algoritmo, QSsl::Pem, QSsl::PrivateKey);
+        if (!k.isNull())
+            break;
+    }
+    if (k.isNull())
+        throw Erro(
+            QString::fromUtf16(u"chave TLS do painel inválida (PEM sem senha esperado): %1").arg(chave));
+
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificateChain(cadeia);
+    tls.setPrivateKey(k);
+    // Browsers show no client certificate to a panel.
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    return tls;
 }
 
 } // namespace korim::painel

@@ -4,6 +4,7 @@
 #include "painel/consultas_painel.h"
 
 #include <QHostAddress>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 
@@ -16,10 +17,14 @@ struct ConfiguracaoPainel {
     QHostAddress enderecoEscuta{QHostAddress::LocalHost};
     quint16 portaEscuta = 8470; // 0: any free port (the program prints the one it got)
     QString hashSenha;          // PANEL PASSWORD HASH
+    // TLS CERT and TLS KEY: absolute paths of PEM files, both or neither; with them, HTTPS only.
+    QString certificadoTls;
+    QString chaveTls;
     ParametrosRetrato retrato;
 
     // Raises korim::Erro naming the setting at fault: a missing SERVER NAME or password hash, a
-    // driver other than PostgreSQL, an address, port or number out of form.
+    // driver other than PostgreSQL, an address, port or number out of form, one of TLS CERT and
+    // TLS KEY without the other or not an absolute path.
     static ConfiguracaoPainel interpretar(const QString& texto);
 };
 
@@ -31,5 +36,9 @@ QString localizarConfiguracaoPainel(const QStringList& locais);
 // The text of the settings file: a regular file of at most 64 KiB that others may not read or write
 // (it holds the database password). Raises korim::Erro.
 QString lerConfiguracaoPainel(const QString& caminho);
+// The server side of HTTPS from PEM files: the certificate (any after the first are its chain) and
+// its key without a passphrase, the key's file closed to others. Raises korim::Erro naming the file
+// (ErroArquivoAberto for a key open to others).
+QSslConfiguration lerTlsPainel(const QString& certificado, const QString& chave);
 
 } // namespace korim::painel

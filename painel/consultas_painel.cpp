@@ -77,6 +77,24 @@ const QString kFalhas = QStringLiteral("SELECT count(*) AS quantidade, max(data_
 
 const QString kAgora = QStringLiteral("SELECT LOCALTIMESTAMP(0)");
 
+// The day's registrations in the order made (the index on date and time), each with its lot and its
+// reasons looked up by registration, whichever control point noted them. The lot's LIMIT keeps the
+// planner from hashing every lot of every date for a day's few hundred rows.
+const QString kDia = QStringLiteral(
+    "SELECT R.id_registro_abate, L.numero_lote, L.sequencia AS lote_sequencia, R.sequencia_abate,\n"
+    "       R.numero_brinco, R.cracha, R.resultado_classificacao,\n"
+    "       (SELECT string_agg(M.descricao, ', ' ORDER BY M.descricao)\n"
+    "          FROM (SELECT DISTINCT HA.motivo_desclassificacao AS motivo\n"
+    "                  FROM korim_pec.historico_anomalia HA\n"
+    "                 WHERE HA.id_registro_abate = R.id_registro_abate) H\n"
+    "          JOIN korim_pec.motivo_desclassificacao M ON M.sigla = H.motivo) AS motivos,\n"
+    "       R.estacao_trabalho, R.data_registro\n"
+    "  FROM korim_pec.registro_abate R\n"
+    " CROSS JOIN LATERAL (SELECT LA.numero_lote, LA.sequencia FROM korim_pec.lote_abate LA\n"
+    "                      WHERE LA.id_lote_abate = R.id_lote_abate LIMIT 1) L\n"
+    " WHERE R.data_abate = :data\n"
+    " ORDER BY R.data_registro, R.id_registro_abate");
+
 // What the integration log writes for an attempt the service did not accept.
 const QString kSituacaoFalha = QString::fromUtf16(u"Falha na Execução");
 
@@ -115,13 +133,13 @@ ConsultasPainel::ConsultasPainel(const QSqlDatabase& db, const ParametrosRetrato
     : conexao_(db.connectionName()), parametros_(parametros), lotes_(preparada(db, kLotes)),
       classificacoes_(preparada(db, kClassificacoes)), anomalias_(preparada(db, kAnomalias)),
       ultimos_(preparada(db, kUltimos)), estacoes_(preparada(db, kEstacoes)), falhas_(preparada(db, kFalhas)),
-      agora_(preparada(db, kAgora)) {}
+      agora_(preparada(db, kAgora)), dia_(preparada(db, kDia)) {}
 
 QList<QPair<QString, QString>> ConsultasPainel::textos() {
     return {{QStringLiteral("lotes"), kLotes},         {QStringLiteral("classificacoes"), kClassificacoes},
             {QStringLiteral("anomalias"), kAnomalias}, {QStringLiteral("ultimos"), kUltimos},
             {QStringLiteral("estacoes"), kEstacoes},   {QStringLiteral("falhasServico"), kFalhas},
-            {QStringLiteral("agora"), kAgora}};
+            {QStringLiteral("agora"), kAgora},         {QStringLiteral("registrosDoDia"), kDia}};
 }
 
 QList<LotePainel> ConsultasPainel::lotes(const QDate& data) {
@@ -237,6 +255,28 @@ QDateTime ConsultasPainel::agora() {
     if (!agora_.proximo())
         return {};
     return agora_.valor(0).toDateTime();
+}
+
+QList<RegistroDia> ConsultasPainel::registrosDoDia(const QDate& data) {
+    FechaConsultaAoSair fecha(dia_);
+    dia_.vincular(QStringLiteral("data"), data);
+    executar(dia_);
+    QList<RegistroDia> r;
+    while (dia_.proximo()) {
+        RegistroDia g;
+        g.id = dia_.valor(0).toLongLong();
+        g.lote = longoOuNulo(dia_.valor(1));
+        g.loteSequencia = inteiroOuNulo(dia_.valor(2));
+        g.sequencia = inteiroOuNulo(dia_.valor(3));
+        g.brinco = textoOuNulo(dia_.valor(4));
+        g.cracha = textoOuNulo(dia_.valor(5));
+        g.classificacao = textoOuNulo(dia_.valor(6));
+        g.motivos = dia_.valor(7).toString();
+        g.estacao = textoOuNulo(dia_.valor(8));
+        g.hora = dia_.valor(9).toDateTime();
+        r << g;
+    }
+    return r;
 }
 
 RetratoPainel ConsultasPainel::retrato(const QDate& data) {

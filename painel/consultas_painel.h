@@ -3,6 +3,7 @@
 #include "module/consulta.h"
 #include "module/erro.h"
 #include "painel/conexao_painel.h"
+#include "painel/dia_csv.h"
 #include "painel/retrato_painel.h"
 
 #include <QDate>
@@ -59,6 +60,9 @@ public:
     FalhasServico falhasServico();
     // The server's clock and date.
     QDateTime agora();
+    // Every registration of the date with its lot and reasons, in the order they were made: the
+    // end-of-shift file.
+    QList<RegistroDia> registrosDoDia(const QDate& data);
 
     // Everything the page shows for the date (a null date: the server's today), alerts included;
     // read in one transaction, so every figure comes from the same moment of the database.
@@ -80,6 +84,7 @@ private:
     Consulta estacoes_;
     Consulta falhas_;
     Consulta agora_;
+    Consulta dia_;
 };
 
 } // namespace korim::painel

@@ -1,5 +1,6 @@
 #include "painel/limites_conexao.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVariant>
@@ -136,6 +137,8 @@ private:
         socket_->skip(socket_->bytesAvailable());
         connect(socket_, &QTcpSocket::readyRead, this, [this] { socket_->skip(socket_->bytesAvailable()); });
         connect(socket_, &QTcpSocket::bytesWritten, this, [this] { encerrarEscrita(); });
+        if (auto* ssl = qobject_cast<QSslSocket*>(socket_))
+            connect(ssl, &QSslSocket::encryptedBytesWritten, this, [this] { encerrarEscrita(); });
         descartando_ = true;
         relogio_.start(kDescarte);
         socket_->write(recusa_(status));
@@ -143,9 +146,26 @@ private:
         encerrarEscrita();
     }
 
-    // The answer sent, the client sees the end of the stream at once.
+    // The answer sent, the client sees the end of the stream at once (over TLS, once the encrypted
+    // answer has left too).
     void encerrarEscrita() {
-        if (escritaEncerrada_ || socket_->bytesToWrite() > 0 ||
+        const auto* ssl = qobject_cast<QSslSocket*>(socket_);
+        if (ssl && !tlsLiberado_) {
+            // Refused from within the TLS socket's own read, the answer is not all encrypted yet:
+            // look again once that read has returned.
+            if (!tlsAdiado_)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        tlsLiberado_ = true;
+                        socket_->flush();
+                        encerrarEscrita();
+                    },
+                    Qt::QueuedConnection);
+            tlsAdiado_ = true;
+            return;
+        }
+        if (escritaEncerrada_ || socket_->bytesToWrite() > 0 || (ssl && ssl->encryptedBytesToWrite() > 0) ||
             socket_->state() != QAbstractSocket::ConnectedState)
             return;
         escritaEncerrada_ = true;
@@ -169,6 +189,8 @@ private:
     qint64 restante_ = 0;
     bool descartando_ = false;
     bool escritaEncerrada_ = false;
+    bool tlsAdiado_ = false;
+    bool tlsLiberado_ = false;
 };
 } // namespace
 
@@ -193,7 +215,7 @@ void EscutaLimitada::incomingConnection(qintptr descritor) {
         ::close(static_cast<int>(descritor));
         return;
     }
-    auto* socket = new QTcpSocket(this);
+    auto* socket = comTls() ? new QSslSocket(this) : new QTcpSocket(this);
     if (!socket->setSocketDescriptor(descritor)) {
         qWarning("Painel: conexão não aceita: %s", qUtf8Printable(socket->errorString()));
         delete socket;
@@ -209,6 +231,20 @@ void EscutaLimitada::incomingConnection(qintptr descritor) {
         }
     });
     new VigiaConexao(socket, limites_, recusa_);
+    if (auto* ssl = qobject_cast<QSslSocket*>(socket)) {
+        ssl->setSslConfiguration(tls_);
+        // Plain HTTP on this port, or a client that does not trust the certificate: no answer.
+        connect(ssl, &QAbstractSocket::errorOccurred, ssl, [ssl](QAbstractSocket::SocketError erro) {
+            if (ssl->isEncrypted())
+                return;
+            if (erro != QAbstractSocket::RemoteHostClosedError)
+                qInfo("Painel: conexão TLS de %s recusada: %s", qUtf8Printable(ssl->peerAddress().toString()),
+                      qUtf8Printable(ssl->errorString()));
+            ssl->deleteLater();
+        });
+        // The HTTP server sees only what was decrypted, so it may have the socket before the handshake.
+        ssl->startServerEncryption();
+    }
     addPendingConnection(socket);
 }
 

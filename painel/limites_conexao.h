@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <chrono>
 #include <functional>
@@ -23,12 +24,17 @@ struct LimitesConexao {
 // the process may open), closes idle and slow connections, and reads each request head as it
 // arrives, before the server's parser, answering on its own a head too long (431), a body announced
 // too long (413), one without a length (411) or a malformed length (400), and then closing without
-// reading the rest.
+// reading the rest. With a TLS configuration every connection is HTTPS: the handshake starts as the
+// connection is accepted, and all of the above reads what was decrypted.
 class EscutaLimitada : public QTcpServer {
 public:
     // `recusa(status)`: the whole answer (status line, headers, body) for a refused request.
     EscutaLimitada(LimitesConexao limites, std::function<QByteArray(int status)> recusa,
                    QObject* parent = nullptr);
+
+    // Serves HTTPS only from now on (a null configuration: plain HTTP).
+    void usarTls(const QSslConfiguration& tls) { tls_ = tls; }
+    bool comTls() const { return !tls_.isNull(); }
 
     int abertas() const { return abertas_; }
     int maxConexoes() const { return maxConexoes_; }
@@ -43,6 +49,7 @@ protected:
 private:
     LimitesConexao limites_;
     std::function<QByteArray(int)> recusa_;
+    QSslConfiguration tls_;
     int maxConexoes_;
     int abertas_ = 0;
     bool noLimite_ = false;

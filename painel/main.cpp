@@ -32,7 +32,8 @@ QString textoAjuda() {
         u"       korim-painel --help | --version\n"
         u"  --settings       arquivo de configuração (SERVER NAME, USER NAME, PASSWORD, DRIVER NAME,\n"
         u"                   LISTEN ADDRESS, LISTEN PORT, PANEL PASSWORD HASH, IDLE STATION MINUTES,\n"
-        u"                   SERVICE FAILURE MINUTES, REFRESH MS, DATABASE TIMEOUT MS); sem ele:\n"
+        u"                   SERVICE FAILURE MINUTES, REFRESH MS, DATABASE TIMEOUT MS, TLS CERT,\n"
+        u"                   TLS KEY); sem ele:\n"
         u"                   $XDG_CONFIG_HOME/korim/painel.conf (~/.config/korim/painel.conf),\n"
         u"                   depois /etc/korim/painel.conf\n"
         u"  --hash-password  lê uma senha da entrada padrão e escreve a linha de PANEL PASSWORD HASH\n"
@@ -53,11 +54,14 @@ int gerarHash() {
 
 int servir(QCoreApplication& app, QString arquivo) {
     painel::ConfiguracaoPainel configuracao;
+    QSslConfiguration tls; // null: plain HTTP
     try {
         if (arquivo.isEmpty())
             arquivo = painel::localizarConfiguracaoPainel(
                 painel::locaisConfiguracaoPainel(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()));
         configuracao = painel::ConfiguracaoPainel::interpretar(painel::lerConfiguracaoPainel(arquivo));
+        if (!configuracao.certificadoTls.isEmpty())
+            tls = painel::lerTlsPainel(configuracao.certificadoTls, configuracao.chaveTls);
     } catch (const Erro& e) {
         return falha(SaidaConfiguracao, e.mensagem());
     }
@@ -75,7 +79,7 @@ int servir(QCoreApplication& app, QString arquivo) {
         return falha(SaidaConfiguracao, e.mensagem());
     }
     painel::ServidorPainel servidor(*consultas, configuracao.hashSenha);
-    const quint16 porta = servidor.escutar(configuracao.enderecoEscuta, configuracao.portaEscuta);
+    const quint16 porta = servidor.escutar(configuracao.enderecoEscuta, configuracao.portaEscuta, tls);
     if (porta == 0)
         return falha(SaidaFalha, QString::fromUtf16(u"não foi possível escutar em %1 porta %2 (em uso?)")
                                      .arg(configuracao.enderecoEscuta.toString())
@@ -84,7 +88,8 @@ int servir(QCoreApplication& app, QString arquivo) {
     if (configuracao.enderecoEscuta.protocol() == QAbstractSocket::IPv6Protocol)
         endereco = u'[' + endereco + u']';
     // Who starts the panel (a test, a benchmark, an administrator) reads the address from this line.
-    std::printf("korim-painel: escutando em http://%s:%u/\n", qUtf8Printable(endereco), unsigned(porta));
+    std::printf("korim-painel: escutando em %s://%s:%u/\n", tls.isNull() ? "http" : "https",
+                qUtf8Printable(endereco), unsigned(porta));
     std::fflush(stdout);
     return app.exec();
 }

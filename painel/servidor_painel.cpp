@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -126,17 +127,19 @@ ServidorPainel::ServidorPainel(ConsultasPainel& consultas, QString hashSenha,
 
 ServidorPainel::~ServidorPainel() = default;
 
-quint16 ServidorPainel::escutar(const QHostAddress& endereco, quint16 porta) {
+quint16 ServidorPainel::escutar(const QHostAddress& endereco, quint16 porta, const QSslConfiguration& tls) {
     // The HTTP server's own listening socket has no limits: the panel's goes in front of it.
-    auto escuta = std::make_unique<EscutaLimitada>(protecoes_.conexoes, [](int status) {
+    const bool seguro = !tls.isNull();
+    auto escuta = std::make_unique<EscutaLimitada>(protecoes_.conexoes, [seguro](int status) {
         Resposta r{
             status, jsonErro(QString::fromUtf16(u"Pedido recusado")), kJson, {{"Connection", "close"}}};
         if (status == 413)
             r.corpo = jsonErro(QString::fromUtf16(u"Pedido grande demais"));
         else if (status == 431)
             r.corpo = jsonErro(QString::fromUtf16(u"Cabeçalho grande demais"));
-        return textoResposta(r);
+        return textoResposta(r, true, seguro);
     });
+    escuta->usarTls(tls);
     if (!escuta->listen(endereco, porta)) {
         qWarning("Painel: não foi possível escutar: %s", qUtf8Printable(escuta->errorString()));
         return 0;
@@ -309,6 +312,37 @@ ServidorPainel::Resposta ServidorPainel::retrato(const QHttpServerRequest& reque
     return novo.resposta;
 }
 
+ServidorPainel::Resposta ServidorPainel::dia(const QHttpServerRequest& request, const QString& resto) {
+    const bool csv = resto.endsWith(QStringLiteral(".csv"));
+    if (!comSessao(request))
+        return csv ? Resposta{401, jsonErro(QString::fromUtf16(u"Sessão expirada")), kJson, {}}
+                   : Resposta{303, {}, {}, {{"Location", "/entrar"}}};
+    static const QRegularExpression forma(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(\\.csv)?$"));
+    const QRegularExpressionMatch m = forma.match(resto);
+    const QDate data = m.hasMatch() ? QDate::fromString(m.captured(1), Qt::ISODate) : QDate();
+    if (!data.isValid())
+        return Resposta{400, jsonErro(QString::fromUtf16(u"Data inválida")), kJson, {}};
+    if (!csv)
+        return recurso(QStringLiteral("dia.html"), kHtml);
+    try {
+        // The date is the validated one, so the file's name is this program's own text.
+        const QByteArray nome = "dia-" + data.toString(Qt::ISODate).toLatin1() + ".csv";
+        return Resposta{200,
+                        csvDoDia(consultas_.registrosDoDia(data)),
+                        QByteArrayLiteral("text/csv; charset=utf-8"),
+                        {{"Content-Disposition", "attachment; filename=\"" + nome + '"'}}};
+    } catch (const ErroBancoOcupado& e) {
+        qWarning("Painel: banco de dados ocupado: %s", qUtf8Printable(e.mensagem()));
+        return Resposta{503, jsonErro(mensagemBancoOcupado()), kJson, {}};
+    } catch (const ErroConexao& e) {
+        qWarning("Painel: banco de dados indisponível: %s", qUtf8Printable(e.mensagem()));
+        return Resposta{503, jsonErro(QString::fromUtf16(u"Banco de dados indisponível")), kJson, {}};
+    } catch (const Erro& e) {
+        qWarning("Painel: falha ao consultar o banco de dados: %s", qUtf8Printable(e.mensagem()));
+        return Resposta{500, jsonErro(QString::fromUtf16(u"Falha ao consultar o banco de dados")), kJson, {}};
+    }
+}
+
 void ServidorPainel::atender(const QHttpServerRequest& request, QTcpSocket* socket) {
     const bool cabeca = request.method() == QHttpServerRequest::Method::Head;
     const QHttpServerRequest::Method metodo = cabeca ? QHttpServerRequest::Method::Get : request.method();
@@ -339,10 +373,16 @@ ServidorPainel::Resposta ServidorPainel::tratar(const QHttpServerRequest& reques
         return recurso(QStringLiteral("painel.js"), QByteArrayLiteral("text/javascript; charset=utf-8"));
     if (caminho == QStringLiteral("/api/retrato"))
         return retrato(request);
+    if (caminho == QStringLiteral("/dia.css"))
+        return recurso(QStringLiteral("dia.css"), QByteArrayLiteral("text/css; charset=utf-8"));
+    if (caminho == QStringLiteral("/dia.js"))
+        return recurso(QStringLiteral("dia.js"), QByteArrayLiteral("text/javascript; charset=utf-8"));
+    if (caminho.startsWith(QStringLiteral("/dia/")))
+        return dia(request, caminho.mid(5));
     return Resposta{404, jsonErro(QString::fromUtf16(u"Página não encontrada")), kJson, {}};
 }
 
-QByteArray ServidorPainel::textoResposta(const Resposta& resposta, bool comCorpo) {
+QByteArray ServidorPainel::textoResposta(const Resposta& resposta, bool comCorpo, bool seguro) {
     QByteArray texto =
         "HTTP/1.1 " + QByteArray::number(resposta.status) + ' ' + frase(resposta.status) + "\r\n";
     // Everything comes from the program itself and nothing may be kept or framed.
@@ -351,8 +391,13 @@ QByteArray ServidorPainel::textoResposta(const Resposta& resposta, bool comCorpo
              "Cache-Control: no-store\r\n"
              "X-Content-Type-Options: nosniff\r\n"
              "Referrer-Policy: no-referrer\r\n";
+    // Served over HTTPS, the browser is told never to try plain HTTP here again, nor to send the
+    // session over it.
+    if (seguro)
+        texto += "Strict-Transport-Security: max-age=31536000\r\n";
     for (const auto& [nome, valor] : resposta.cabecalhos)
-        texto += nome + ": " + valor + "\r\n";
+        texto += nome + ": " + valor +
+                 (seguro && nome.compare("Set-Cookie", Qt::CaseInsensitive) == 0 ? "; Secure\r\n" : "\r\n");
     if (!resposta.tipo.isEmpty())
         texto += "Content-Type: " + resposta.tipo + "\r\n";
     // HEAD: the length the body would have, and no body.
@@ -361,7 +406,7 @@ QByteArray ServidorPainel::textoResposta(const Resposta& resposta, bool comCorpo
 }
 
 void ServidorPainel::responder(QTcpSocket* socket, const Resposta& resposta, bool comCorpo) {
-    socket->write(textoResposta(resposta, comCorpo));
+    socket->write(textoResposta(resposta, comCorpo, qobject_cast<QSslSocket*>(socket) != nullptr));
 }
 
 } // namespace korim::painel

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QSslConfiguration>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,7 +39,11 @@ struct ProtecoesPainel {
 //   GET  /entrar              the login page        POST /entrar  senha=... -> 303 / with the cookie
 //   POST /sair                ends the session -> 303 /entrar
 //   GET  /                    the page (303 /entrar without a session)
-//   GET  /painel.css, /painel.js
+//   GET  /painel.css, /painel.js, /dia.css, /dia.js
+//   GET  /dia/YYYY-MM-DD      the day's printable report (303 /entrar without a session, 400 on a bad
+//                             date); its figures come from /api/retrato
+//   GET  /dia/YYYY-MM-DD.csv  the day's registrations as a spreadsheet file (401 without a session,
+//                             400 on a bad date, 503 as /api/retrato)
 //   GET  /api/retrato[?data=YYYY-MM-DD]   the snapshot (401 without a session, 400 on a bad date,
 //                                         503 while the database cannot be reached, or is busy:
 //                                         {"erro": "Banco de dados ocupado", "causa": "ocupado"})
@@ -46,6 +51,7 @@ struct ProtecoesPainel {
 // The password is checked off the serving thread (`ProtecoesPainel`); an address's wrong passwords
 // are answered ever later, and after a few it is locked out for a while (429), each logged with
 // the address. Requests are bounded before the server reads them (`LimitesConexao`).
+// Over HTTPS every answer carries Strict-Transport-Security and the session cookie is Secure.
 class ServidorPainel : public QObject {
     Q_OBJECT
 public:
@@ -55,8 +61,9 @@ public:
                    ProtecoesPainel protecoes = {}, QObject* parent = nullptr);
     ~ServidorPainel() override;
 
-    // Listens; returns the port (the one chosen when `porta` is 0), 0 on failure.
-    quint16 escutar(const QHostAddress& endereco, quint16 porta);
+    // Listens; returns the port (the one chosen when `porta` is 0), 0 on failure. With `tls` (not
+    // null) it serves HTTPS only.
+    quint16 escutar(const QHostAddress& endereco, quint16 porta, const QSslConfiguration& tls = {});
     SessoesPainel& sessoes() { return sessoes_; }
 
     static const QByteArray kCookie; // "korim_painel"
@@ -80,12 +87,13 @@ private:
     void entrar(const QHttpServerRequest& request, QTcpSocket* socket);
     void aposVerificar(const QHostAddress& endereco, bool confere, const QPointer<QTcpSocket>& socket);
     Resposta retrato(const QHttpServerRequest& request);
+    Resposta dia(const QHttpServerRequest& request, const QString& resto);
     Resposta sair(const QHttpServerRequest& request);
     bool comSessao(const QHttpServerRequest& request);
     static QByteArray token(const QHttpServerRequest& request);
     static Resposta recurso(const QString& nome, const QByteArray& tipo, int status = 200);
     static Resposta paginaEntrar(int status, const QString& erro);
-    static QByteArray textoResposta(const Resposta& resposta, bool comCorpo = true);
+    static QByteArray textoResposta(const Resposta& resposta, bool comCorpo = true, bool seguro = false);
     static void responder(QTcpSocket* socket, const Resposta& resposta, bool comCorpo = true);
     static Resposta tentativasDemais(qint64 esperaMs);
 

@@ -248,6 +248,12 @@
       if (campoData.value !== r.data) campoData.value = r.data;
     }
     document.body.setAttribute('data-data', r.data);
+    // The day's printable report and file, for the date on screen.
+    const relatorio = el('relatorio-dia');
+    if (relatorio) {
+      poeAtributo(relatorio, 'href', '/dia/' + r.data);
+      relatorio.hidden = false;
+    }
     poeTexto(dataLotes, dataBr(r.data));
     document.body.setAttribute('data-gerado-em', r.geradoEm);
     mostraAlertas(r.alertas);

@@ -82,7 +82,7 @@ if grep -iE '^[[:space:]]*(PASSWORD|PANEL PASSWORD HASH)[[:space:]]*=' "$painel_
 fi
 for chave in 'SERVER NAME' 'USER NAME' 'PASSWORD' 'DRIVER NAME' 'LISTEN ADDRESS' 'LISTEN PORT' \
   'PANEL PASSWORD HASH' 'IDLE STATION MINUTES' 'SERVICE FAILURE MINUTES' 'REFRESH MS' \
-  'DATABASE TIMEOUT MS'; do
+  'DATABASE TIMEOUT MS' 'TLS CERT' 'TLS KEY'; do
   grep -qE "^#?$chave=" "$painel_conf" || falha "sample panel settings do not show $chave"
 done
 grep -qE '^#LISTEN ADDRESS=127\.0\.0\.1$' "$painel_conf" || falha "sample panel settings do not listen on loopback"

@@ -362,6 +362,7 @@ TEST_F(PlanosDoPainel, CadaConsultaUsaIndice) {
         {QStringLiteral("estacoes"), QStringLiteral("(CURRENT_DATE - 50)")},
         {QStringLiteral("falhasServico"), QString::fromUtf16(u"('Falha na Execução', 15)")},
         {QStringLiteral("agora"), QString()},
+        {QStringLiteral("registrosDoDia"), QStringLiteral("(CURRENT_DATE - 50)")},
     };
     for (const auto& [nome, sql] : ConsultasPainel::textos()) {
         for (const bool generico : {false, true}) {

@@ -46,7 +46,7 @@ void aguardar(int ms) {
     laco.exec();
 }
 
-NavegadorWebDriver::NavegadorWebDriver() {
+NavegadorWebDriver::NavegadorWebDriver(const QStringList& maisArgumentos) {
     if (!perfil_.isValid())
         throw std::runtime_error("cannot make the browser's profile folder");
     const quint16 porta = portaLivre();
@@ -79,7 +79,7 @@ NavegadorWebDriver::NavegadorWebDriver() {
         aguardar(100);
     }
 
-    const QJsonArray argumentos{
+    QJsonArray argumentos{
         QStringLiteral("--headless"),
         QStringLiteral("--no-sandbox"),
         QStringLiteral("--disable-gpu"),
@@ -93,6 +93,8 @@ NavegadorWebDriver::NavegadorWebDriver() {
         QStringLiteral("--window-size=1920,1080"),
         QStringLiteral("--user-data-dir=") + perfil_.filePath(QStringLiteral("perfil")),
     };
+    for (const QString& a : maisArgumentos)
+        argumentos.append(a);
     const QJsonObject opcoes{{QStringLiteral("binary"), QStringLiteral(KORIM_CHROMIUM)},
                              {QStringLiteral("args"), argumentos}};
     const QJsonObject capacidades{{QStringLiteral("browserName"), QStringLiteral("chrome")},
@@ -204,6 +206,14 @@ void NavegadorWebDriver::tamanhoTela(int largura, int altura) {
 QByteArray NavegadorWebDriver::capturaPng() {
     return QByteArray::fromBase64(
         comando("GET", QStringLiteral("/session/%1/screenshot").arg(sessao_)).toString().toLatin1());
+}
+
+QByteArray NavegadorWebDriver::imprimirPdf(double larguraCm, double alturaCm) {
+    const QJsonObject papel{{QStringLiteral("width"), larguraCm}, {QStringLiteral("height"), alturaCm}};
+    return QByteArray::fromBase64(comando("POST", QStringLiteral("/session/%1/print").arg(sessao_),
+                                          {{QStringLiteral("page"), papel}}, 60000)
+                                      .toString()
+                                      .toLatin1());
 }
 
 QStringList NavegadorWebDriver::errosDoConsole() {

@@ -18,7 +18,8 @@ namespace korim::teste {
 // driver stopped when the object goes. Failures raise std::runtime_error with the driver's answer.
 class NavegadorWebDriver {
 public:
-    NavegadorWebDriver();
+    // `argumentos`: more of the browser's command line.
+    explicit NavegadorWebDriver(const QStringList& argumentos = {});
     ~NavegadorWebDriver();
     NavegadorWebDriver(const NavegadorWebDriver&) = delete;
     NavegadorWebDriver& operator=(const NavegadorWebDriver&) = delete;
@@ -39,6 +40,9 @@ public:
     // The page's viewport exactly this size (CSS pixels, scale 1), through the DevTools protocol.
     void tamanhoTela(int largura, int altura);
     QByteArray capturaPng();
+    // The page printed to PDF by the browser on paper of this size (centimetres), as its print
+    // dialog would, without headers or footers.
+    QByteArray imprimirPdf(double larguraCm, double alturaCm);
     // The page's console messages of level SEVERE since the last call (script errors, refusals by
     // the content security policy, failed loads).
     QStringList errosDoConsole();
